@@ -1,0 +1,3 @@
+#include "cux/cux.h"
+
+int main() { return static_cast<int>(cux::GetLivingObjectCount()); }

@@ -1,0 +1,7 @@
+#include "bitmap/classes.h"
+
+namespace cux {
+
+ClassTable BitmapClasses() { return {}; }
+
+}  // namespace cux

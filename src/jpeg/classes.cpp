@@ -1,0 +1,7 @@
+#include "jpeg/classes.h"
+
+namespace cux {
+
+ClassTable JpegClasses() { return {}; }
+
+}  // namespace cux

@@ -1,0 +1,7 @@
+#include "metablocks/classes.h"
+
+namespace cux {
+
+ClassTable MetablockClasses() { return {}; }
+
+}  // namespace cux

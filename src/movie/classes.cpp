@@ -1,0 +1,7 @@
+#include "movie/classes.h"
+
+namespace cux {
+
+ClassTable MovieClasses() { return {}; }
+
+}  // namespace cux

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "paths/interfaces/parser_interfaces.h"
+#include "runtime/io/stream_io.h"
+
+namespace cux {
+
+/// What each write of a block has left behind, newest last. A write that was only a copy is dropped
+/// again; a save over the source adopts the newest record.
+template <class Record = u64>
+class WriteRecords {
+ public:
+  void Add(Record record) { records_.push_back(std::move(record)); }
+
+  void Forget(Drop how) {
+    if (how == Drop::All) records_.clear();
+    if (how == Drop::Newest && !records_.empty()) records_.pop_back();
+  }
+
+  /// Null when there is none.
+  Record* Newest() { return records_.empty() ? nullptr : &records_.back(); }
+  const Record* Newest() const { return records_.empty() ? nullptr : &records_.back(); }
+
+  /// The newest record, if any, after which all are forgotten.
+  std::optional<Record> Adopt() {
+    std::optional<Record> newest;
+    if (!records_.empty()) newest = std::move(records_.back());
+    records_.clear();
+    return newest;
+  }
+
+ private:
+  std::vector<Record> records_;
+};
+
+/// A run of bytes in a stream.
+struct Extent {
+  u64 offset = 0;
+  u64 length = 0;
+
+  u64 End() const { return offset + length; }
+};
+
+/// Where a block lies in its stream, and where it has been written since.
+struct Placement {
+  u64 base = 0;    ///< The stream position from which offsets count.
+  u64 offset = 0;  ///< Of the block, from the base.
+  u64 length = 0;
+  WriteRecords<Extent> writes;
+
+  u64 Start() const { return base + offset; }
+
+  /// The offset of the newest write, or else the present one.
+  u64 LatestOffset() const { return writes.Newest() ? writes.Newest()->offset : offset; }
+
+  /// The block is the `new_length` bytes at the stream's position.
+  void Bind(CuxStream_i& stream, u64 new_base, u64 new_length) {
+    *this = {new_base, PositionOf(stream) - new_base, new_length, {}};
+  }
+
+  /// Runs `write`, which advances `target`, and records what it covered. Returns the offset.
+  template <class Write>
+  u64 Record(CuxStream_i& target, u64 target_base, Write&& write) {
+    const u64 start = PositionOf(target);
+    write();
+    writes.Add({start - target_base, PositionOf(target) - start});
+    return start - target_base;
+  }
+
+  /// After a save: takes the new base, and offset and length of the newest write if there is one.
+  void Rebase(u64 new_base) {
+    base = new_base;
+    if (const std::optional<Extent> written = writes.Adopt()) {
+      offset = written->offset;
+      length = written->length;
+    }
+  }
+};
+
+}  // namespace cux

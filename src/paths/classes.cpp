@@ -1,0 +1,7 @@
+#include "paths/classes.h"
+
+namespace cux {
+
+ClassTable FrameworkClasses() { return {}; }
+
+}  // namespace cux

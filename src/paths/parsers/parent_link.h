@@ -1,0 +1,29 @@
+#pragma once
+
+#include "paths/interfaces/parser_interfaces.h"
+#include "runtime/object/weak_link.h"
+
+namespace cux {
+
+/// The way up from a parser or node. Without a parent, notices succeed and go nowhere.
+class ParentLink : public WeakLink<CuxBaseParsePrivate_i> {
+ public:
+  using WeakLink::operator=;
+
+  Result NotifyChange(u16 code, bool flag) const {
+    return Get() ? PlainSuccess(Get()->NotifyChange(code, flag)) : ResultOk;
+  }
+
+  Result NotifyValue(u32 value) const {
+    return Get() ? PlainSuccess(Get()->NotifyValue(value)) : ResultOk;
+  }
+};
+
+/// Gives a block or a hosted root its parent and the parent's format code.
+template <class Child>
+void AttachChild(Child& child, u32 format_code, CuxBaseParsePrivate_i* parent) {
+  Check(child.SetFormatCode(format_code));
+  if (parent) Check(child.SetParent(parent));
+}
+
+}  // namespace cux

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "cux/parser.h"
+#include "paths/language/query_parser.h"
+
+namespace cux {
+
+/// Gives a parser the text form of each request: the text is parsed and handed to the list form.
+/// Only SetValue passes on a success other than ResultOk.
+template <class Base>
+class WithTextPaths : public Base {
+ public:
+  using Base::Base;
+
+  Result GetValue(const char16_t* path, CuxVariant_i* value) override {
+    return PlainSuccess(OnText(path, [&](auto* list) { return this->GetValueAt(list, value); }));
+  }
+
+  Result SetValue(const char16_t* path, CuxVariant_i* value) override {
+    return OnText(path, [&](auto* list) { return this->SetValueAt(list, value); });
+  }
+
+  Result Remove(const char16_t* path) override {
+    return PlainSuccess(OnText(path, [&](auto* list) { return this->RemoveAt(list); }));
+  }
+
+  Result GetChildNames(const char16_t* path, CuxVariant_i* names) override {
+    return PlainSuccess(
+        OnText(path, [&](auto* list) { return this->GetChildNamesAt(list, names); }));
+  }
+
+  Result GetChildNamesEx(const char16_t* path, CuxVariant_i* names) override {
+    return this->GetChildNames(path, names);
+  }
+
+  Result Exists(const char16_t* path, bool* exists) override {
+    const Result result = OnText(path, [&](auto* list) { return this->ExistsAt(list, exists); });
+    if (Failed(result) && exists) *exists = false;
+    return PlainSuccess(result);
+  }
+
+ protected:
+  /// How this parser reads a path text: ParsedPath with its format code.
+  virtual Ref<CuxPathBlockList_i> ParseText(const char16_t* text) = 0;
+
+  template <class Request>
+  Result OnText(const char16_t* text, Request&& request) {
+    return RuntimeBoundary([&] { return request(ParseText(text).Get()); });
+  }
+};
+
+/// The same for a root, whose extended listing has a list form of its own, and whose Exists starts
+/// from false.
+template <class Base>
+class WithRootTextPaths : public WithTextPaths<Base> {
+ public:
+  Result GetChildNamesEx(const char16_t* path, CuxVariant_i* names) override {
+    return PlainSuccess(
+        this->OnText(path, [&](auto* list) { return this->GetChildNamesExAt(list, names); }));
+  }
+
+  Result Exists(const char16_t* path, bool* exists) override {
+    if (exists) *exists = false;
+    return WithTextPaths<Base>::Exists(path, exists);
+  }
+};
+
+}  // namespace cux

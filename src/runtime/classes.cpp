@@ -1,0 +1,7 @@
+#include "runtime/classes.h"
+
+namespace cux {
+
+ClassTable RuntimeClasses() { return {}; }
+
+}  // namespace cux

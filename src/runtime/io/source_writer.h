@@ -1,0 +1,28 @@
+#pragma once
+
+#include "cux/stream.h"
+#include "runtime/io/staged_stream.h"
+
+namespace cux {
+
+/// The only way by which a save changes the file that it was read from. Growth comes first: the
+/// bytes beyond the old end are written, and cut off again on failure, before any old byte changes.
+/// So a full disk leaves the file as it was.
+class SourceWriter {
+ public:
+  /// Makes the first `length` bytes of `store` the rest of `source` from `position` on.
+  void Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length);
+
+  /// Writes those of the staged bytes that differ from the source's, and gives it the staged size.
+  /// When a write fails, the ones before it are taken back.
+  void Apply(StagedStream& staged);
+
+  /// Fails with ParseResultNotOpened after a write that left the source half changed: the parser's
+  /// positions no longer describe it, so no save may build on them.
+  void RequireIntact() const { Require(!damaged_, ParseResultNotOpened); }
+
+ private:
+  bool damaged_ = false;
+};
+
+}  // namespace cux

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <map>
+
+#include "cux/stream.h"
+#include "runtime/object/component.h"
+
+namespace cux {
+
+/// A stream that shows a source as it would be after the writes and resizes made so far, which it
+/// keeps in memory; the source is only read. A parser writes its in-place edits here, at their
+/// positions in the source. Once all have succeeded they go to the source (SourceWriter::Apply), or
+/// any range of the result is copied to a target.
+///
+/// It behaves like a file: it may be positioned, read and written beyond its end.
+class StagedStream : public Component<CuxStream_i> {
+ public:
+  /// The staged runs by position. They neither overlap nor reach beyond the size.
+  using Edits = std::map<u64, Bytes>;
+
+  explicit StagedStream(CuxStream_i& source);
+
+  Result Read(void* buffer, u64 count, u64* bytes_read) override;
+  Result Write(const void* buffer, u64 count, u64* bytes_written) override;
+  Result GetPosition(u64* position) override;
+  Result SetPosition(u64 position) override;
+  Result Seek(i64 offset, u32 origin) override;
+  Result SetSize(u64 size) override;
+  Result GetSize(u64* size) override;
+  Result CopyTo(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
+  Result Clone(CuxStream_i** out) override;
+  Result Reopen(u32 /*mode*/) override { return ResultNotApplicable; }
+  Result Close() override { return ResultNotApplicable; }
+  bool IsOpen() override { return true; }
+  Result GetMode(u32* mode) override;
+
+  CuxStream_i& Source() const { return *source_; }
+  const Edits& StagedEdits() const { return edits_; }
+  /// How much of the source no resize has cut off.
+  u64 KeptSize() const { return kept_size_; }
+
+ private:
+  /// A run of the result that comes from one place: an edit, the source, or else zeros.
+  struct Piece {
+    u64 length;
+    const u8* staged;
+    bool from_source;
+  };
+
+  Piece NextPiece(u64 limit) const;
+  u64 Available(u64 count) const;
+  void Stage(ByteView bytes);
+
+  Ref<CuxStream_i> source_;
+  Edits edits_;
+  u64 size_;
+  u64 kept_size_;
+  u64 position_ = 0;
+};
+
+}  // namespace cux

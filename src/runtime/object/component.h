@@ -1,0 +1,215 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+#include "cux/ref.h"
+#include "cux/unknown.h"
+#include "runtime/object/boundary.h"
+
+// The object model. A class derives from Component<its interfaces>, or from Extended<a base class,
+// further interfaces>, implements their operations and is made by MakeObject.
+
+namespace cux {
+namespace uxCOMNs {
+
+inline constinit std::atomic<u32> LivingObjectCount{0};
+
+/// References are counted atomically; nothing else is guarded.
+struct MultiThreadPolicy {
+  static u32 Increment(std::atomic<u32>& count) {
+    return count.fetch_add(1, std::memory_order_relaxed) + 1;
+  }
+  static u32 Decrement(std::atomic<u32>& count) {
+    return count.fetch_sub(1, std::memory_order_acq_rel) - 1;
+  }
+};
+
+class CuxInterfaceImplBase {
+ protected:
+  std::atomic<u32> references_{0};
+};
+
+/// What every component has: its reference count, its place in LivingObjectCount, and the hooks
+/// that a class customises by declaring a member of the same name.
+template <class ThreadPolicy>
+class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
+ public:
+  /// Asked of QueryInterface, this id yields the root, uncounted. It is not an interface.
+  static constexpr GUID kRootId = MakeGuid("01050920-0000-0000-0000-0000000000FF");
+
+  CuxInterfaceImplObjectRoot(const CuxInterfaceImplObjectRoot&) = delete;
+  CuxInterfaceImplObjectRoot& operator=(const CuxInterfaceImplObjectRoot&) = delete;
+
+  /// Expires with the object.
+  std::weak_ptr<void> Lifetime() {
+    if (!lifetime_) lifetime_ = std::make_shared<char>();
+    return lifetime_;
+  }
+
+ protected:
+  /// Hook: QueryInterface refuses an out pointer that is not null on entry.
+  static constexpr bool kRequiresNullOut = false;
+  /// Hook: runs once the object is whole and counted. It may fail by throwing.
+  void OnCreate() {}
+  /// Hook: runs before the destructor, while virtual calls still reach the whole object.
+  void OnLastRelease() noexcept {}
+
+  CuxInterfaceImplObjectRoot() { ThreadPolicy::Increment(LivingObjectCount); }
+  ~CuxInterfaceImplObjectRoot() { ThreadPolicy::Decrement(LivingObjectCount); }
+
+  u32 CountUp() { return ThreadPolicy::Increment(references_); }
+  u32 CountDown() { return ThreadPolicy::Decrement(references_); }
+
+  /// Called at count 0. The dying object may still count references to itself up and down.
+  void BeginDying() {
+    references_.store(1, std::memory_order_relaxed);
+    lifetime_.reset();
+  }
+
+ private:
+  std::shared_ptr<void> lifetime_;
+};
+
+}  // namespace uxCOMNs
+
+using ObjectRoot = uxCOMNs::CuxInterfaceImplObjectRoot<uxCOMNs::MultiThreadPolicy>;
+
+/// The faces of a class: the last interface of each of its chains.
+template <class... Faces>
+struct FaceList {
+  template <class... More>
+  using With = FaceList<Faces..., More...>;
+};
+
+/// The base of a class that implements `First` and `Others`.
+template <class First, class... Others>
+class Component : public ObjectRoot, public First, public Others... {
+ public:
+  using Faces = FaceList<First, Others...>;
+  /// Hook: the face that answers for CuxUnknown_i.
+  using IdentityFace = First;
+
+  // Declared again so that the names are not ambiguous between the faces.
+  Result QueryInterface(const GUID& iid, void** out) override = 0;
+  u32 AddRef() override = 0;
+  u32 Release() override = 0;
+};
+
+/// The base of a class that adds the interfaces `More` to the component class `Base`.
+template <class Base, class... More>
+class Extended : public Base, public More... {
+ public:
+  using Faces = typename Base::Faces::template With<More...>;
+  using Base::Base;
+
+  Result QueryInterface(const GUID& iid, void** out) override = 0;
+  u32 AddRef() override = 0;
+  u32 Release() override = 0;
+};
+
+namespace uxCOMNs {
+
+/// The most derived class of every component: supplies the operations of CuxUnknown_i.
+template <class T>
+class CuxInterfaceImplObject final : public T {
+ public:
+  template <class... Args>
+  static Ref<T> Make(Args&&... args) {
+    Ref<CuxInterfaceImplObject> object = new CuxInterfaceImplObject(std::forward<Args>(args)...);
+    object->OnCreate();
+    return object;
+  }
+
+  Result QueryInterface(const GUID& iid, void** out) override {
+    if (out == nullptr) return ResultNullArgument;
+    if (T::kRequiresNullOut && *out != nullptr) return ResultNullArgument;
+    if (iid == ObjectRoot::kRootId) {
+      *out = static_cast<ObjectRoot*>(this);
+      return ResultOk;
+    }
+    *out = FindFace(iid, typename T::Faces{});
+    if (*out == nullptr) return ResultNoInterface;
+    this->CountUp();
+    return ResultOk;
+  }
+
+  u32 AddRef() override { return this->CountUp(); }
+
+  u32 Release() override {
+    const u32 left = this->CountDown();
+    if (left == 0) Destroy();
+    return left;
+  }
+
+ private:
+  template <class... Args>
+  explicit CuxInterfaceImplObject(Args&&... args) : T(std::forward<Args>(args)...) {}
+
+  [[gnu::noinline]] void Destroy() {
+    this->BeginDying();
+    this->OnLastRelease();
+    delete this;
+  }
+
+  template <class Interface>
+  static bool ChainHolds(const GUID& iid) {
+    if constexpr (std::is_same_v<Interface, CuxUnknown_i>) {
+      return false;
+    } else {
+      return iid == Interface::kIid || ChainHolds<typename Interface::Extends>(iid);
+    }
+  }
+
+  // All interfaces of one chain share the address of its face.
+  template <class... Faces>
+  void* FindFace(const GUID& iid, FaceList<Faces...> /*faces*/) {
+    if (iid == CuxUnknown_i::kIid) return static_cast<typename T::IdentityFace*>(this);
+    void* face = nullptr;
+    ((face = !face && ChainHolds<Faces>(iid) ? static_cast<Faces*>(this) : face), ...);
+    return face;
+  }
+};
+
+}  // namespace uxCOMNs
+
+/// A new object of the component class T.
+template <class T, class... Args>
+Ref<T> MakeObject(Args&&... args) {
+  return uxCOMNs::CuxInterfaceImplObject<T>::Make(std::forward<Args>(args)...);
+}
+
+/// The creator of class T, as the class tables hold it.
+template <class T>
+Result ClassCreator(const GUID& iid, void** out) {
+  if (out == nullptr) return ResultNullArgument;
+  return RuntimeBoundary([&] { return MakeObject<T>()->QueryInterface(iid, out); });
+}
+
+/// Another interface of `object`, or null when it has none such.
+template <class Interface, class T>
+Ref<Interface> TryQuery(T& object) {
+  Ref<Interface> face;
+  Ignore(object.QueryInterface(Interface::kIid, face.PutVoid()));
+  return face;
+}
+
+/// Another interface of `object`; fails with the code of the query.
+template <class Interface, class T>
+Ref<Interface> Query(T& object) {
+  Ref<Interface> face;
+  Check(object.QueryInterface(Interface::kIid, face.PutVoid()));
+  return face;
+}
+
+/// Whether two faces belong to one object.
+template <class A, class B>
+bool IsSameObject(A& a, B& b) {
+  if (static_cast<void*>(&a) == static_cast<void*>(&b)) return true;
+  const Ref<CuxUnknown_i> identity = TryQuery<CuxUnknown_i>(a);
+  return identity && identity.Get() == TryQuery<CuxUnknown_i>(b).Get();
+}
+
+}  // namespace cux

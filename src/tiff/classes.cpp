@@ -1,0 +1,7 @@
+#include "tiff/classes.h"
+
+namespace cux {
+
+ClassTable TiffClasses() { return {}; }
+
+}  // namespace cux

@@ -1,0 +1,7 @@
+#include "trailer/classes.h"
+
+namespace cux {
+
+ClassTable TrailerClasses() { return {}; }
+
+}  // namespace cux
