@@ -19,6 +19,20 @@ struct CuxBaseXMPBlockParsePrivate_i : CuxUnknown_i {
   virtual Result SetPaddingUnit(const u32* unit) = 0;
   /// The packet's length without padding.
   virtual Result GetSerializedSize(u32* size) = 0;
+
+  // For extended XMP. Nodes travel whole, with their languages and qualifiers. Both operations are
+  // edits like a set: they open a new packet, and a failure leaves the properties as they were.
+
+  /// Copies in all properties of `extended`. A struct that both have is joined field by field; any
+  /// other property that both have is replaced.
+  virtual Result MergeExtended(CuxBaseXMPBlockParsePrivate_i* extended) = 0;
+  /// Moves properties to `extended`, in the order of the listing and structs field by field, until
+  /// GetSerializedSize is below `limit` or only xmpNote:HasExtendedXMP, which stays, is left. This
+  /// packet then has no padding.
+  virtual Result MoveToExtended(CuxBaseXMPBlockParsePrivate_i* extended, u32 limit) = 0;
+  /// Clears what GetModifiedFlags and the modification status report. The edits stay, and the
+  /// packet is still written with them.
+  virtual Result ForgetChanges() = 0;
 };
 
 constexpr u32 kXmpPaddingUnit = 2560;
