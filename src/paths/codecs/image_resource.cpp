@@ -19,6 +19,15 @@ ImageResourceHeader ImageResourceHeader::Read(ByteReader& reader) {
   return header;
 }
 
+std::optional<ImageResourceHeader> ImageResourceHeader::Peek(ByteView bytes) {
+  constexpr std::size_t kNameLengthOffset = 6;
+  if (bytes.size() < kMinSize) return std::nullopt;
+  // The shortest header already has room for one byte of the name.
+  if (bytes.size() < kMinSize + bytes[kNameLengthOffset] / 2U * 2U) return std::nullopt;
+  ByteReader reader(bytes, kBigEndian);
+  return Read(reader);
+}
+
 void ImageResourceHeader::AppendTo(Bytes& out) const {
   ByteWriter writer(out, kBigEndian);
   writer.U32(signature).U16(id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "runtime/io/byte_order.h"
 
 // One record of a run of image resources, as TIFF tag 0x8649 and a JPEG's APP13 segment hold them:
@@ -19,6 +21,9 @@ struct ImageResourceHeader {
 
   /// Takes a header from a big-endian reader. The signature is not examined.
   static ImageResourceHeader Read(ByteReader& reader);
+
+  /// The header that `bytes` start with, if they hold all of it.
+  static std::optional<ImageResourceHeader> Peek(ByteView bytes);
 
   void AppendTo(Bytes& out) const;
 

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "runtime/types.h"
+
+// The markers of ITU-T T.81, with their leading FF.
+
+namespace cux::jpeg {
+
+constexpr u8 kMarkerPrefix = 0xFF;
+
+constexpr u16 kTem = 0xFF01;
+constexpr u16 kSof0 = 0xFFC0;
+constexpr u16 kDht = 0xFFC4;
+constexpr u16 kJpg = 0xFFC8;
+constexpr u16 kDac = 0xFFCC;
+constexpr u16 kSof15 = 0xFFCF;
+constexpr u16 kRst0 = 0xFFD0;
+constexpr u16 kRst7 = 0xFFD7;
+constexpr u16 kSoi = 0xFFD8;
+constexpr u16 kEoi = 0xFFD9;
+constexpr u16 kSos = 0xFFDA;
+constexpr u16 kApp0 = 0xFFE0;
+constexpr u16 kApp1 = 0xFFE1;
+constexpr u16 kApp2 = 0xFFE2;
+constexpr u16 kApp13 = 0xFFED;
+constexpr u16 kApp15 = 0xFFEF;
+
+constexpr u32 kMarkerSize = 2;
+constexpr u32 kLengthFieldSize = 2;
+constexpr u32 kSegmentHeaderSize = kMarkerSize + kLengthFieldSize;
+/// The 16-bit length of a segment counts itself.
+constexpr u32 kMaxPayloadSize = 0xFFFF - kLengthFieldSize;
+
+constexpr bool IsApp(u32 marker) { return marker >= kApp0 && marker <= kApp15; }
+constexpr bool IsRestart(u32 marker) { return marker >= kRst0 && marker <= kRst7; }
+
+/// Three other markers lie among the sixteen codes of the frame headers.
+constexpr bool IsFrameHeader(u32 marker) {
+  return marker >= kSof0 && marker <= kSof15 && marker != kDht && marker != kJpg && marker != kDac;
+}
+
+}  // namespace cux::jpeg
