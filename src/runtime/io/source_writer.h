@@ -21,6 +21,15 @@ class SourceWriter {
   /// positions no longer describe it, so no save may build on them.
   void RequireIntact() const { Require(!damaged_, ParseResultNotOpened); }
 
+  /// Runs `rebase`, which makes the parser describe the source as just written. If it fails, the
+  /// parser describes neither the old file nor the new one, and no further save is allowed.
+  template <class Rebase>
+  void Adopt(Rebase&& rebase) {
+    damaged_ = true;
+    rebase();
+    damaged_ = false;
+  }
+
  private:
   bool damaged_ = false;
 };

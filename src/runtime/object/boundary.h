@@ -90,6 +90,15 @@ Result ParserBoundary(Body&& body) noexcept {
   return Boundary(kParserCodes, std::forward<Body>(body));
 }
 
+/// Whether a failure tells of what a file holds or lacks. Any other, such as a failed read or
+/// allocation, says nothing about the file and may never be taken for "absent".
+constexpr bool IsContentFailure(Result result) {
+  constexpr u32 kFacilityMask = 0xFFFF0000;
+  const bool from_parser = (result & kFacilityMask) == (ParseResultFailed & kFacilityMask);
+  if (!from_parser) return result == ResultOutOfRange;
+  return result != ParseResultOutOfMemory && result != ParseResultFailed;
+}
+
 /// Turns the successes that say "nothing was done" into ResultOk.
 constexpr Result PlainSuccess(Result result) { return Failed(result) ? result : ResultOk; }
 

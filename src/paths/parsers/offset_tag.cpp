@@ -1,0 +1,59 @@
+#include "paths/parsers/offset_tag.h"
+
+#include "runtime/io/stream_io.h"
+#include "runtime/value/values.h"
+
+namespace cux {
+namespace {
+
+/// How far an entry's type field lies before the value in its record.
+constexpr u64 kTypeToValueDistance = 6;
+
+/// A maker note need not have the byte order of its file, so the record itself has to tell.
+ByteOrder OrderOfLongRecord(CuxStream_i& written, u64 value_position) {
+  const auto type = ReadArrayAt<sizeof(u16)>(written, value_position - kTypeToValueDistance);
+  const ByteOrder order = type[0] == 0 ? kBigEndian : kLittleEndian;
+  Require(VariantType{LoadInt<u16>(type, 0, order)} == VariantType::Long, ParseResultBadData);
+  return order;
+}
+
+}  // namespace
+
+std::optional<u32> OffsetTag::Read(HostedRoot& root) const {
+  const Ref<CuxVariant_i> value = NewVariant();
+  const Result result = root.GetValue(path_, value.Get());
+  const bool has_no_macro = result == ResultPathNoMacroTable || result == ResultPathMacroNotFound;
+  if (has_no_macro || IsContentFailure(result)) return std::nullopt;
+  Check(result);
+  if (!ShapeOf(*value).IsScalar(VariantType::Long)) return std::nullopt;
+  const auto offset = static_cast<u32>(IntegerOf(*value, VariantType::Long));
+  return offset != 0 ? std::optional(offset) : std::nullopt;
+}
+
+void OffsetTag::Patch(HostedRoot& root, CuxStream_i& written, u64 start, u64 offset) const {
+  if (!NeedsUpdate(root, offset)) return;
+  u32 root_offset = 0;
+  u32 value_offset = 0;
+  bool found = false;
+  Check(root.GetOffsetOf(nullptr, &root_offset, &found));
+  Check(root.GetOffsetOfText(path_, &value_offset, &found));
+  if (!found) return;
+
+  const CuxStreamPositionGuard position(written);
+  const u64 field = start + (value_offset - root_offset);
+  WriteExactAt(written, field, ToBytes(Narrow<u32>(offset), OrderOfLongRecord(written, field)));
+}
+
+void OffsetTag::Set(HostedRoot& root, u64 offset) const {
+  if (!NeedsUpdate(root, offset)) return;
+  const Ref<CuxVariant_i> value = NewVariant();
+  Check(value->SetLong(Narrow<u32>(offset)));
+  Check(root.SetValue(path_, value.Get()));
+}
+
+bool OffsetTag::NeedsUpdate(HostedRoot& root, u64 offset) const {
+  const std::optional<u32> present = Read(root);
+  return present && *present != offset;
+}
+
+}  // namespace cux
