@@ -1,0 +1,75 @@
+#pragma once
+
+#include <array>
+#include <memory>
+
+#include "tiff/directories/meta_block_parser.h"
+#include "tiff/image/image_data.h"
+
+namespace cux {
+
+/// An image directory, IFD0 or one that follows it: its entries and, as the element "image", the
+/// strips or the JPEG stream that they locate. A rebuild carries its tiles too; it fails with
+/// ParseResultUnsupportedLayout when an entry locates data that it cannot move.
+class CuxIFDBlockParser
+    : public DirectoryClass<CuxIFDBlockParser, CuxMetaBlockParser, CuxBaseIFDBlockParsePrivate_i> {
+ public:
+  Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result RemoveAt(CuxPathBlockList_i* path) override;
+  Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
+  Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
+  Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
+  Result GetModificationStatus(Status** out) override;
+  Result SetModificationStatus(Status* status) override;
+  u32 GetParserType() override { return kIfdParserType; }
+
+  Result GetImageDataSize(u64* size) override;
+  /// A raw file's directories differ by their class, so the flag changes nothing.
+  Result SetRawFileFlag(u8 /*flag*/) override { return ResultOk; }
+  Result WriteImageData(CuxStream_i* stream, u64 base) override;
+  u32 GetOriginalOffset() override;
+  Result SetOriginalOffset(u32 offset) override;
+  Result PatchNextIfdLink(CuxStream_i* stream, u32 next_offset) override;
+  Result WriteIfd(CuxStream_i* stream, u64 base, u32* written_offset) override;
+
+  u64 RebuiltSize() override;
+
+ protected:
+  u32 GetBlockTag() const override { return Key::Ifd; }
+
+  void LoadOwn() override;
+  ChangeFlags OwnFlags() override;
+  void WriteOwnInPlace(const TiffTarget& target) override;
+  void DropOwnRecords(Drop how) override;
+  void ForgetEntries() noexcept override;
+  bool HasUnmovableData() override;
+  bool CanChangeByteOrder() override;
+
+  EntryList RebuiltEntries() override;
+  void WriteOwn(const TiffTarget& target) override;
+  void RequireMovable();
+
+  /// What "image" stands for, looked for on first need; null when there is none or it is removed.
+  CuxImageData* CreateImageData();
+
+ private:
+  /// A directory that was made in memory, or copied, has its tags but none of the data.
+  bool LiesInFile() const { return stream_ && Offset() != 0; }
+  bool HasPair(const ImagePair& pair);
+  std::unique_ptr<CuxImageData> Locate(const ImagePair& pair);
+  /// The image, and what the other pairs of tags locate.
+  std::vector<CuxImageData*> AllImageData();
+  bool PointsIntoFile(u16 tag);
+
+  Result SetImage(const EntryRequest& request, CuxVariant_i& value);
+  u32 RowSize();
+  void UpdateImageDataTags();
+  void RemoveEntries(std::initializer_list<u16> tags);
+
+  std::unique_ptr<CuxImageData> image_;
+  std::array<std::unique_ptr<CuxImageData>, std::size(kImagePairs)> carried_;
+  u32 inherited_offset_ = 0;
+};
+
+}  // namespace cux

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "paths/model/path_step.h"
+#include "paths/parsers/block_parser.h"
+#include "tiff/directories/directory_interfaces.h"
+#include "tiff/directories/value_area.h"
+
+namespace cux {
+
+/// One TIFF directory, and through it the chain of those that follow. The records are read in one
+/// go; each becomes an entry when its tag is first asked for.
+///
+/// Of the operations on a chain only WriteTo, the sizes and the modification status concern this
+/// directory alone. Rebase cannot fail: it forgets every entry, and the saved file is read anew.
+class CuxMetaBlockParser : public CuxBlockParser {
+ public:
+  ~CuxMetaBlockParser();
+
+  /// Opens the whole chain; one that loops or leaves the data gives ParseResultBadFormat. The TIFF
+  /// data ends `length` bytes behind the stream's position, or with the stream when that is 0.
+  Result Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) override;
+
+  Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result RemoveAt(CuxPathBlockList_i* path) override;
+  Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
+  Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
+  Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
+
+  Result LoadAll() override;
+  u32 GetByteOrder() override { return byte_order_; }
+  /// Changes all or nothing; ParseResultNotImplemented when some data could not follow.
+  Result SetByteOrder(u32 order) override;
+  Result SetFormatCode(u32 code) override;
+  Result SetParent(CuxBaseParsePrivate_i* parent) override;
+  Result GetLinkedBlock(i32 n, Block** out) override;
+  Result SetLinkedBlock(Block* next) override;
+  Result IsRemoved(bool* removed) override;
+
+  Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
+  Result GetModificationStatus(Status** out) override;
+  Result SetModificationStatus(Status* status) override;
+
+  /// The size of what WriteTo gives: the directory and its values, with offsets from its start.
+  Result GetSize(u64* size) override;
+  Result GetSize32(u32* size) override;
+  Result WriteTo(CuxStream_i* target) override;
+  Result WriteAt(CuxStream_i* stream, u64 base, u32* written_offset) override;
+  Result WriteInPlace(CuxStream_i* stream) override;
+  Result Rebase(CuxStream_i* stream, u64 base) override;
+  Result DropWriteRecords(Drop how) override;
+
+  /// The body of Init, for the directory at `extent` of `source`.
+  virtual void Open(const TiffSource& source, Extent extent);
+  /// Tells a chain that was rebuilt and re-based where its TIFF data now ends, from the base.
+  void SetDataSize(u64 size);
+
+  /// The next directory of the chain, removed or not, or null.
+  CuxMetaBlockParser* Next() const { return next_.Get(); }
+  bool Removed() const { return flags_.removed; }
+  u32 FormatCode() const { return format_code_; }
+  ByteOrder Order() const { return byte_order_; }
+  TiffSource Source() const { return {stream_.Get(), placement_.base, data_size_, stored_order_}; }
+  /// Of the directory in Source().
+  u64 Offset() const { return placement_.offset; }
+
+  /// The entry of a tag, or null when there is none or it is removed.
+  CuxIFDEntryNode* FindEntry(u16 tag);
+  /// Makes an entry of every record, and so fails when one cannot be read.
+  void LoadAllEntries();
+
+  /// Exactly the bytes that this directory takes in a rebuilt file, with its values and image data,
+  /// when it starts at an even position.
+  virtual u64 RebuiltSize();
+  /// Likewise what WriteAt writes: every directory that is not removed, with the pad bytes between.
+  u64 RebuiltChainSize();
+
+ protected:
+  struct Slot {
+    IFDEntryRecord record;
+    std::unique_ptr<CuxIFDEntryNode> entry;  ///< Null until it is asked for.
+  };
+
+  /// A new object of the same class; see DirectoryClass.
+  virtual Ref<CuxMetaBlockParser> CreateSiblingParser() const;
+  /// The kind of the modification status.
+  virtual u32 GetBlockTag() const { return 0; }
+  /// An entry of the class that suits the tag, and so decides which tags are nested blocks.
+  virtual std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag);
+
+  // Reading.
+  void Bind(const TiffSource& source, Extent extent);
+  /// Reads the directory unless that is done.
+  void EnsureDirectory();
+  virtual void LoadDirectory();
+  /// Reads the records and returns the link behind them, or 0 when the data ends before it.
+  u32 ReadRecords();
+  /// The record as the entry is to see it.
+  virtual IFDEntryRecord Corrected(const IFDEntryRecord& record) const { return record; }
+  /// The slots, by ascending tag, that are listed and written.
+  virtual std::span<Slot> ListedSlots();
+  /// The entry of a tag, removed or not, or null.
+  CuxIFDEntryNode* LoadEntryByTag(u16 tag);
+  /// The entry of a tag, which is added, without a value, when there is none.
+  CuxIFDEntryNode& ProvideEntry(u16 tag);
+  std::vector<std::u16string> ListEntryNames(u32 naming_context);
+  /// The directory that holds this one's entry, or null.
+  CuxMetaBlockParser* ParentDirectory() const;
+
+  // What a chain-wide operation does with each directory.
+  virtual void LoadOwn();
+  virtual ChangeFlags OwnFlags();
+  virtual void WriteOwnInPlace(const TiffTarget& target);
+  virtual void DropOwnRecords(Drop how);
+  virtual void ForgetEntries() noexcept;
+  /// Whether the directory or one below it locates data that a rebuild would leave behind.
+  virtual bool HasUnmovableData();
+  virtual bool CanChangeByteOrder() { return !HasUnmovableData(); }
+
+  // Writing.
+  /// The entries that are not removed, by ascending tag.
+  EntryList LiveEntries();
+  /// The same for a rebuilt file, where an entry that depends on the layout has a stand-in.
+  virtual EntryList RebuiltEntries() { return LiveEntries(); }
+  /// The entries in the order of their values in a rebuilt file.
+  virtual EntryList InValueOrder(EntryList entries) const { return entries; }
+  /// Writes the records at the next even offset, with the link 0, and records that offset.
+  void WriteDirectory(const TiffTarget& target, const EntryList& entries);
+  /// Writes the RebuiltSize bytes of this directory.
+  virtual void WriteOwn(const TiffTarget& target);
+  /// Writes the bytes of WriteTo into an empty stream.
+  virtual void WriteStandalone(const TiffTarget& copy);
+  /// Fills in the link of the directory last written.
+  void PatchLink(CuxStream_i& stream, u32 next_offset) const;
+  void ReportWrittenOffset(u32* written_offset) const;
+
+  /// Calls `write` on each directory that is not removed, and links what it wrote.
+  template <class Write>
+  void WriteChain(CuxStream_i& stream, u32* written_offset, Write&& write) {
+    if (written_offset) *written_offset = 0;
+    const CuxMetaBlockParser* previous = nullptr;
+    for (CuxMetaBlockParser* directory = this; directory; directory = directory->Next()) {
+      if (directory->Removed()) continue;
+      write(*directory);
+      if (previous) {
+        previous->PatchLink(stream, static_cast<u32>(directory->placement_.LatestOffset()));
+      } else {
+        directory->ReportWrittenOffset(written_offset);
+      }
+      previous = directory;
+    }
+  }
+
+  /// The order in which the file holds the directory; `byte_order_` is that of the next save.
+  ByteOrder stored_order_ = kLittleEndian;
+  /// As the file holds it.
+  u32 next_offset_ = 0;
+
+ private:
+  /// An empty directory of this class, format and parent.
+  Ref<CuxMetaBlockParser> NewSibling() const;
+  Ref<CuxMetaBlockParser> Clone();
+  Ref<CuxMemoryStream_i> StandaloneCopy();
+  void OpenFollowers();
+  void SetDuplicatesAside();
+  std::vector<Slot>::iterator SlotAtOrAfter(u16 tag);
+  CuxIFDEntryNode& EntryOf(Slot& slot);
+  CuxIFDEntryNode& AddEntry(std::unique_ptr<CuxIFDEntryNode> entry);
+  void ConvertRecordInPlace(const IFDEntryRecord& record, const TiffTarget& target);
+
+  /// By ascending tag. Of the records of one tag the first counts.
+  std::vector<Slot> slots_;
+  std::vector<IFDEntryRecord> duplicates_;
+  Ref<CuxMetaBlockParser> next_;
+  u64 data_size_ = 0;
+  u64 link_position_ = 0;  ///< In the stream last written to.
+  u16 record_count_ = 0;
+  u16 nested_directories_ = 0;
+  bool entries_added_ = false;
+};
+
+/// The base of a directory class `Self` that adds the interfaces `Faces` to the class `Base`. The
+/// directories that follow one, and its clones, are of its own class.
+template <class Self, class Base, class... Faces>
+class DirectoryClass : public Extended<Base, Faces...> {
+ protected:
+  Ref<CuxMetaBlockParser> CreateSiblingParser() const override { return MakeObject<Self>(); }
+};
+
+}  // namespace cux

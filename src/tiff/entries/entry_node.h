@@ -1,0 +1,149 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "paths/changes/status.h"
+#include "tiff/entries/entry_record.h"
+
+namespace cux {
+
+class CuxMetaBlockParser;
+
+/// What a path asks of an entry, or of image data.
+struct EntryRequest {
+  CuxPathBlockList_i* path;  ///< Stands behind the entry's own element.
+  std::vector<u32> indexes;
+
+  bool Continues() const { return path && path->Current(); }
+  /// No index, or [*].
+  bool IsWhole() const {
+    return indexes.empty() || (indexes.size() == 1 && indexes[0] == kAllIndexes);
+  }
+  /// No index, [*] or [0].
+  bool IsLeaf() const { return IsWhole() || (indexes.size() == 1 && indexes[0] == 0); }
+};
+
+/// One entry of a directory: its record, its value, which stays in the file until it is needed, and
+/// the edits. Its directory owns it, and drops it after a save.
+class CuxIFDEntryNode {
+ public:
+  /// An entry that the file does not hold, without type or value.
+  CuxIFDEntryNode(CuxMetaBlockParser& owner, u16 tag);
+  CuxIFDEntryNode(const CuxIFDEntryNode&) = delete;
+  CuxIFDEntryNode& operator=(const CuxIFDEntryNode&) = delete;
+  virtual ~CuxIFDEntryNode() = default;
+
+  /// Becomes the entry of a record in the owner's stream. Fails when the value is not there.
+  virtual void InitFromStream(const IFDEntryRecord& record);
+
+  virtual Result GetValueAt(const EntryRequest& request, CuxVariant_i& out);
+  virtual Result SetValueAt(const EntryRequest& request, CuxVariant_i& value);
+  virtual Result RemoveAt(const EntryRequest& request);
+  virtual Result GetChildNamesAt(const EntryRequest& request, CuxVariant_i& names);
+  virtual Result ExistsAt(const EntryRequest& request, bool& exists);
+  /// The offset of an element from the base: as last written, or else as read.
+  virtual std::optional<u32> GetValueLocation(const EntryRequest& request);
+
+  u16 Tag() const { return record_.tag; }
+  TiffFieldType Type() const { return type_; }
+  u32 Count() const { return count_; }
+  bool IsRemoved() const { return flags_.removed; }
+  /// The elements of a SHORT or LONG value; nothing for another type.
+  std::optional<std::vector<u32>> Integers();
+  /// The characters of an ASCII value; nothing for another type.
+  std::optional<std::string_view> Text();
+  /// The first four bytes of the value as a number.
+  u32 FirstU32() { return LoadInt<u32>(Value(), 0, record_.order); }
+  /// Replaces type and value by 32-bit numbers.
+  void AssignIntegers(TiffFieldType type, std::span<const u32> numbers);
+  /// Removes the whole entry.
+  void Remove();
+
+  virtual void LoadAll();
+  virtual void SetByteOrder(ByteOrder order);
+  virtual void SetFormatCode(u32 /*code*/) {}
+  /// The parser of the value, when that is a directory.
+  virtual CuxMetaBlockParser* ChildDirectory() { return nullptr; }
+  /// Whether the entry points to a directory that the library does not follow.
+  bool HoldsUnknownPointer() const;
+
+  virtual ChangeFlags GetModifiedFlags();
+  virtual Ref<Status> GetModificationStatus();
+  virtual void SetModificationStatus(Status& status);
+
+  /// The bytes of the value as it is written.
+  virtual u64 GetSize();
+  /// Appends the record, which will lie at `offset`. WriteValueData fills in the value's offset.
+  void WriteRecord(Bytes& directory, u32 offset, ByteOrder order);
+  /// Writes a value that does not fit the record at the target's position.
+  virtual void WriteValueData(const TiffTarget& target);
+  /// Overwrites the value last written by as many 32-bit numbers.
+  void PatchWrittenValue(const TiffTarget& target, std::span<const u32> numbers) const;
+  /// The value's offset as read minus its offset as last written.
+  i64 GetValueOffsetDelta() const;
+  /// Writes the edits, which have not changed the size, where the entry lies.
+  virtual void WriteInPlace(const TiffTarget& target);
+  virtual void DropWriteRecords(Drop how) { writes_.Forget(how); }
+
+ protected:
+  using Field = std::array<u8, tiff::kFieldSize>;
+
+  /// What a record says behind its tag.
+  struct RecordBody {
+    TiffFieldType type;
+    u32 count;
+    Field field;
+  };
+
+  /// Where one write put the entry, from the base.
+  struct Written {
+    u32 record;
+    u32 value;
+  };
+
+  /// The record of a new layout; the field of a value that does not fit it is zero.
+  virtual RecordBody NewRecord(ByteOrder order);
+  virtual std::u16string DecodeText(std::string_view bytes) const;
+
+  /// Writes the record over the one that was read.
+  void OverwriteRecord(const TiffTarget& target, const RecordBody& body) const;
+  /// Enters the offset of the value in the record last written.
+  void LinkValue(const TiffTarget& target, u32 offset);
+
+  CuxMetaBlockParser& owner_;
+  IFDEntryRecord record_;
+  ChangeFlags flags_;
+  WriteRecords<Written> writes_;
+
+ private:
+  /// In the byte order of `record_`, whatever order the directory is to be written in.
+  ByteView Value();
+  Bytes& EditableValue();
+  Bytes ValueIn(ByteOrder order);
+  u64 UnitSize() const { return FieldByteSize(type_, 1); }
+
+  void Assign(TiffFieldType type, Bytes value);
+  void SetElement(Bytes elements, u32 index);
+  void SetElements(ByteView elements, std::span<const u32> indexes);
+  void RemoveElements(std::vector<u32> indexes);
+  void ToVariant(ByteView elements, CuxVariant_i& out) const;
+  bool AffectsFileKind(const EntryRequest& request) const;
+
+  TiffFieldType type_ = TiffFieldType::None;
+  u32 count_ = 0;
+  std::optional<Bytes> value_;
+};
+
+/// The owner's name in a maker note, which older cameras store in the ANSI code page.
+class CuxIFDEntryOwnerNode : public CuxIFDEntryNode {
+ public:
+  using CuxIFDEntryNode::CuxIFDEntryNode;
+
+ protected:
+  std::u16string DecodeText(std::string_view bytes) const override;
+};
+
+using EntryList = std::vector<CuxIFDEntryNode*>;
+
+}  // namespace cux

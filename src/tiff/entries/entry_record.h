@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <limits>
+
+#include "paths/changes/placement.h"
+#include "runtime/value/values.h"
+
+// The on-disk form of a directory: a 16-bit count, 12-byte records and a 32-bit link.
+
+namespace cux {
+namespace tiff {
+
+constexpr u32 kCountSize = 2;
+constexpr u32 kRecordSize = 12;
+constexpr u32 kLinkSize = 4;
+
+/// Where the fields of a record begin.
+constexpr u32 kTypeAt = 2;
+constexpr u32 kCountAt = 4;
+constexpr u32 kFieldAt = 8;
+/// A value of up to this size lies in the record's field, a larger one at the offset found there.
+constexpr u32 kFieldSize = 4;
+
+constexpr u64 DirectorySize(u64 records) { return kCountSize + kRecordSize * records + kLinkSize; }
+constexpr u64 AlignEven(u64 offset) { return offset + offset % 2; }
+
+}  // namespace tiff
+
+/// The field types with a rule of their own. 1 to 12 are also the numbers of VariantType.
+enum class TiffFieldType : u16 {
+  None = 0,
+  Byte = 1,
+  Ascii = 2,
+  Short = 3,
+  Long = 4,
+  Undefined = 7,
+  SLong = 9,
+  Double = 12,
+  Ifd = 13,
+  Utf8 = 129,  ///< Exif 3.0. It is carried through a save but cannot be read.
+};
+
+/// The variant type of a field's elements; Empty when the type cannot be read.
+constexpr VariantType VariantTypeOf(TiffFieldType type) {
+  return type <= TiffFieldType::Double ? static_cast<VariantType>(type) : VariantType::Empty;
+}
+
+/// The bytes that `count` elements take; 0 for an unknown type.
+inline u64 FieldByteSize(TiffFieldType type, u32 count) {
+  return type == TiffFieldType::Utf8 ? count : TiffTypeByteSize(static_cast<u16>(type), count);
+}
+
+/// One record as the file holds it.
+struct IFDEntryRecord {
+  u16 tag = 0;
+  TiffFieldType type = TiffFieldType::None;
+  u32 count = 0;
+  std::array<u8, tiff::kFieldSize> field = {};
+  u32 position = 0;  ///< From the base. 0 for an entry that the file does not hold.
+  ByteOrder order = kLittleEndian;
+
+  u64 ValueSize() const { return FieldByteSize(type, count); }
+  bool IsInline() const { return ValueSize() <= tiff::kFieldSize; }
+  u32 FieldAsOffset() const { return LoadInt<u32>(field, 0, order); }
+  Extent Value() const {
+    return {IsInline() ? u64{position} + tiff::kFieldAt : FieldAsOffset(), ValueSize()};
+  }
+};
+
+/// The TIFF structure that a directory is read from.
+struct TiffSource {
+  static constexpr u64 kWholeStream = std::numeric_limits<u64>::max();
+
+  CuxStream_i* stream;
+  u64 base;  ///< The stream position of the TIFF header.
+  u64 size;  ///< How far the structure reaches from the base.
+  ByteOrder order;
+
+  void RequireInside(Extent extent) const {
+    Require(Fits(extent.offset, extent.length, size), ParseResultBadData);
+  }
+};
+
+/// The TIFF structure that is being written.
+struct TiffTarget {
+  CuxStream_i& stream;
+  u64 base;
+  ByteOrder order;
+
+  /// The stream's position from the base. Fails beyond what a TIFF offset can hold.
+  u32 Offset() const { return Narrow<u32>(PositionOf(stream) - base); }
+  void Patch(u64 offset, ByteView bytes) const { PatchAt(stream, base + offset, bytes); }
+  void PatchU32(u64 offset, u32 value) const { Patch(offset, ToBytes(value, order)); }
+};
+
+}  // namespace cux
