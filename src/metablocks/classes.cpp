@@ -1,7 +1,16 @@
 #include "metablocks/classes.h"
 
+#include "metablocks/iptc/iptc_parser.h"
+#include "metablocks/psir/psir_parser.h"
+
 namespace cux {
 
-ClassTable MetablockClasses() { return {}; }
+ClassTable MetablockClasses() {
+  static constexpr ClassRow kRows[] = {
+      PublicClass<CuxIPTCParser>(ClassId::IPTCParser),
+      PublicClass<CuxPSIRParser>(ClassId::PSIRParser),
+  };
+  return kRows;
+}
 
 }  // namespace cux

@@ -35,6 +35,10 @@ inline std::string_view UpToNul(ByteView bytes) {
   return text.substr(0, text.find('\0'));
 }
 
+inline bool IsAllZero(ByteView bytes) {
+  return AsChars(bytes).find_first_not_of('\0') == std::string_view::npos;
+}
+
 /// Four characters as the big-endian number that names a box.
 constexpr u32 FourCC(const char (&text)[5]) {
   u32 code = 0;
