@@ -1,3 +1,4 @@
+#include "metablocks/xmp/toolkit.h"
 #include "runtime/object/managed_global.h"
 
 namespace cux {
@@ -5,7 +6,10 @@ namespace {
 
 // Unlike the destructor of a static object, this runs after the host's own static objects have
 // released what they hold of ours, also when the library was loaded with dlopen.
-[[gnu::destructor]] void Unload() { DestroyManagedGlobals(); }
+[[gnu::destructor]] void Unload() {
+  TerminateXmpToolkitAtExit();
+  DestroyManagedGlobals();
+}
 
 }  // namespace
 }  // namespace cux

@@ -21,7 +21,7 @@ struct CuxBaseXMPBlockParsePrivate_i : CuxUnknown_i {
   virtual Result GetSerializedSize(u32* size) = 0;
 
   // For extended XMP. Nodes travel whole, with their languages and qualifiers. Both operations are
-  // edits like a set: they open a new packet, and a failure leaves the properties as they were.
+  // edits like a set: they open a new packet, and a failure leaves this one as it was.
 
   /// Copies in all properties of `extended`. A struct that both have is joined field by field; any
   /// other property that both have is replaced.

@@ -1,0 +1,87 @@
+#include "metablocks/xmp/packet.h"
+
+#include <algorithm>
+
+#include "metablocks/xmp/packet_scan.h"
+#include "runtime/object/boundary.h"
+
+namespace cux::xmp {
+namespace {
+
+/// As long as the read-only trailer, which it replaces.
+constexpr std::string_view kWritableTrailer = "<?xpacket end=\"w\"?>";
+/// A hundred spaces and a line feed.
+constexpr std::size_t kPaddingLineLength = 101;
+
+std::string Padded(std::string_view unpadded, std::size_t size) {
+  const std::size_t padding_start = unpadded.size() - kWritableTrailer.size();
+  const std::size_t padding = size - unpadded.size();
+  std::string packet;
+  packet.reserve(size);
+  packet.append(unpadded.substr(0, padding_start)).append(padding, ' ').append(kWritableTrailer);
+  for (std::size_t end = kPaddingLineLength; end < padding; end += kPaddingLineLength) {
+    packet[padding_start + end - 1] = '\n';
+  }
+  return packet;
+}
+
+/// The toolkit writes U+FFFE and U+FFFF, which XML forbids, and could not read them back.
+bool HoldsNonCharacter(std::string_view packet) {
+  return packet.find("\xEF\xBF\xBE") != std::string_view::npos ||
+         packet.find("\xEF\xBF\xBF") != std::string_view::npos;
+}
+
+}  // namespace
+
+Packet::Packet(std::string stored)
+    : written_(std::move(stored)), reserved_size_(Narrow<u32>(written_.size())) {
+  Require(!NestsTooDeeply(written_), ParseResultBadData);
+  LoadedModel();
+}
+
+Packet::Packet(Model model)
+    : model_(std::move(model)),
+      written_(model_->Serialize(Layout::Formatted)),
+      reserved_size_(Narrow<u32>(written_.size())) {}
+
+Model& Packet::LoadedModel() {
+  if (!model_) model_.emplace(unpadded_.empty() ? written_ : unpadded_);
+  return *model_;
+}
+
+const std::string& Packet::Unpadded() {
+  if (unpadded_.empty()) unpadded_ = LoadedModel().Serialize(Layout::Unpadded);
+  return unpadded_;
+}
+
+const std::string& Packet::Written() {
+  if (!written_.empty()) return written_;
+  if (Unpadded().size() >= reserved_size_) return unpadded_;
+  written_ = Padded(unpadded_, reserved_size_);
+  return written_;
+}
+
+u32 Packet::WrittenSize() {
+  return written_.empty() ? std::max(Narrow<u32>(Unpadded().size()), reserved_size_)
+                          : reserved_size_;
+}
+
+void Packet::Reserve(u32 size) {
+  reserved_size_ = std::max(Narrow<u32>(Unpadded().size()), size);
+  written_.clear();
+}
+
+void Packet::Commit(u32 padding_unit) {
+  std::string unpadded = LoadedModel().Serialize(Layout::Unpadded);
+  Require(!HoldsNonCharacter(unpadded), ParseResultInvalidRequest);
+  Require(!NestsTooDeeply(unpadded), ParseResultBadData);
+  const u32 size = Narrow<u32>(unpadded.size());
+  if (padding_unit != 0 && size > reserved_size_) {
+    const u64 units = (size - reserved_size_) / padding_unit + 1;
+    reserved_size_ = Narrow<u32>(reserved_size_ + units * padding_unit);
+  }
+  unpadded_ = std::move(unpadded);
+  written_.clear();
+}
+
+}  // namespace cux::xmp

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "metablocks/xmp/toolkit.h"
+#include "runtime/object/scope_guard.h"
+
+namespace cux::xmp {
+
+/// A packet's properties together with its bytes. It keeps the bytes it came with until it is
+/// edited; from then on it is serialised, and padded to its reserved size.
+class Packet {
+ public:
+  /// A packet without properties.
+  explicit Packet(u32 reserved_size = 0) : reserved_size_(reserved_size) {}
+  /// Parses stored bytes, whose length becomes the reserved size.
+  explicit Packet(std::string stored);
+  /// A packet that counts as stored in the toolkit's formatted layout.
+  explicit Packet(Model model);
+
+  const Model& Properties() { return LoadedModel(); }
+
+  /// The serialisation that takes the least room in a file.
+  const std::string& Unpadded();
+  const std::string& Written();
+  u32 WrittenSize();
+
+  u32 ReservedSize() const { return reserved_size_; }
+  /// Gives up the stored bytes and reserves `size`, or what the properties take if that is more.
+  void Reserve(u32 size);
+  /// After a save: the room that the packet was written with is now its own.
+  void Settle() { reserved_size_ = WrittenSize(); }
+
+  /// Runs `change(model)`, whole or not at all. If the packet then outgrows its reserved size, that
+  /// grows by whole padding units, or stays when the unit is 0.
+  template <class Change>
+  void Edit(u32 padding_unit, Change&& change) {
+    Model& model = LoadedModel();
+    // The toolkit cannot copy a model, so the undo is to parse the last good bytes again.
+    ScopeGuard undo([&, revision = model.Revision()] {
+      if (model.Revision() != revision) model_.reset();
+    });
+    change(model);
+    Commit(padding_unit);
+    undo.Dismiss();
+  }
+
+ private:
+  Model& LoadedModel();
+  void Commit(u32 padding_unit);
+
+  // Each of these three is made from the others when it is needed and missing.
+  std::optional<Model> model_;
+  std::string unpadded_;
+  std::string written_;
+
+  u32 reserved_size_;
+};
+
+}  // namespace cux::xmp

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "runtime/types.h"
+
+// What has to be known of a packet's bytes before the toolkit sees them.
+
+namespace cux::xmp {
+
+/// The toolkit recurses once for each level of elements, so deeper packets are refused.
+constexpr u32 kMaxNesting = 256;
+
+/// Judged by the first two bytes.
+bool IsUtf8Packet(std::string_view packet);
+
+/// Whether the elements of a packet, in UTF-16 or an 8-bit encoding, nest beyond kMaxNesting.
+bool NestsTooDeeply(std::string_view packet);
+
+}  // namespace cux::xmp

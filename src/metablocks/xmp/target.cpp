@@ -1,0 +1,107 @@
+#include "metablocks/xmp/target.h"
+
+#include "metablocks/xmp/packet_scan.h"
+#include "paths/model/path_step.h"
+#include "runtime/object/boundary.h"
+#include "runtime/text/conversions.h"
+
+namespace cux::xmp {
+namespace {
+
+NodeOption FormOf(const Step& step) {
+  switch (step.id) {
+    case ElementId::XmpAlternative:
+      return kAlternative;
+    case ElementId::XmpBag:
+      return kBag;
+    case ElementId::XmpSequence:
+      return kSequence;
+    case ElementId::XmpStruct:
+      return kStruct;
+    default:
+      return kSimple;
+  }
+}
+
+/// Whether a node is what its step names, and can have the `next` step, which may be null.
+bool Suits(const Node& node, const Step& step, const Step* next) {
+  if (!node.Is(FormOf(step))) return false;
+  switch (step.id) {
+    case ElementId::XmpProperty:
+      return node.Form() == kSimple && !next;
+    case ElementId::XmpAlternative:
+      return !next || next->IsLanguage();
+    case ElementId::XmpBag:
+    case ElementId::XmpSequence:
+      return !next || next->IsItem();
+    default:
+      return !next || (node.Is(kStruct) && next->IsNamed());
+  }
+}
+
+/// RDF's own names are the syntax of a packet: with a property of such a name it would not parse.
+bool CanName(const Step& step) {
+  return step.prefix == "rdf" ? step.name == "type" : NamespaceOf(step.prefix).has_value();
+}
+
+}  // namespace
+
+Steps StepsOf(CuxPathBlockList_i& path) {
+  Steps steps;
+  PathStep step(&path);
+  for (bool more = static_cast<bool>(step); more; more = step.Advance()) {
+    BlockInfo_i& element = step.Element();
+    steps.push_back({element.GetId(), ToUtf8Text(element.GetText2()),
+                     ToUtf8Text(element.GetText1()), ToUtf8Text(element.GetText3()),
+                     element.GetKeyValue(), element.GetName()});
+  }
+  return steps;
+}
+
+Target::Target(const Model& model, Steps steps)
+    : steps_(std::move(steps)), status_(ComposeAddresses()) {
+  if (status_ == XmpPathStatus::Missing) status_ = CheckPath(model);
+}
+
+XmpPathStatus Target::ComposeAddresses() {
+  const Step& first = steps_.front();
+  std::optional<std::string> uri = NamespaceOf(first.prefix);
+  if (!uri) return XmpPathStatus::UnknownPrefix;
+  if (steps_.size() > kMaxNesting || (first.prefix == "rdf" && !CanName(first))) {
+    return XmpPathStatus::Conflict;
+  }
+  addresses_.push_back({std::move(*uri), first.name});
+  for (const Step& step : std::span(steps_).subspan(1)) {
+    if (!step.IsNamed() && &step == &Last()) break;
+    if (step.IsNamed() ? !CanName(step) : step.IsItem() && step.item == 0) {
+      return XmpPathStatus::Conflict;
+    }
+    addresses_.push_back(step.IsNamed()  ? Holder().Field(step.prefix + ':' + step.name)
+                         : step.IsItem() ? Holder().Item(step.item)
+                                         : Holder().Language(step.language));
+  }
+  return XmpPathStatus::Missing;
+}
+
+XmpPathStatus Target::CheckPath(const Model& model) {
+  for (std::size_t i = 0; i < addresses_.size(); ++i) {
+    std::optional<Node> node = model.Get(addresses_[i]);
+    if (!node) return XmpPathStatus::Missing;
+    const Step* next = i + 1 < steps_.size() ? &steps_[i + 1] : nullptr;
+    if (!Suits(*node, steps_[i], next)) return XmpPathStatus::Conflict;
+    node_ = std::move(*node);
+  }
+  return XmpPathStatus::Present;
+}
+
+void Target::CreateMissingNodes(Model& model) const {
+  for (std::size_t i = 0; i < addresses_.size(); ++i) {
+    if (!steps_[i].IsNamed() || model.Has(addresses_[i])) continue;
+    const NodeOption form = FormOf(steps_[i]);
+    if (form == kSimple) return;
+    const bool by_language = i + 1 < steps_.size() && steps_[i + 1].IsLanguage();
+    model.Set(addresses_[i], {}, form == kAlternative && by_language ? kAlternativeText : form);
+  }
+}
+
+}  // namespace cux::xmp

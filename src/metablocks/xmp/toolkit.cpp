@@ -1,0 +1,242 @@
+#include "metablocks/xmp/toolkit.h"
+
+#include <exempi/xmp.h>
+#include <exempi/xmperrors.h>
+
+#include <atomic>
+#include <type_traits>
+
+#include "runtime/object/boundary.h"
+
+namespace cux {
+namespace {
+
+constinit std::atomic<bool> toolkit_started{false};
+
+}  // namespace
+
+void TerminateXmpToolkitAtExit() noexcept {
+  if (toolkit_started.exchange(false)) xmp_terminate();
+}
+
+namespace xmp {
+namespace {
+
+/// The C interface reports an error's id negated.
+Result LastError() { return MapToolkitError(-xmp_get_error()); }
+
+void Done(bool succeeded) {
+  if (!succeeded) Fail(LastError());
+}
+
+/// The answer of a lookup, where false stands both for "not there" and for an error.
+bool Found(bool found) {
+  if (!found && xmp_get_error() != 0) Done(LastError() == ParseResultNotFound);
+  return found;
+}
+
+/// A start that has failed is not tried again.
+void EnsureXmpToolkitInitialized() {
+  static const Result start = ParserBoundary([] {
+    Done(xmp_init());
+    toolkit_started = true;
+  });
+  Check(start);
+}
+
+template <auto kFree, class Pointer>
+auto Owned(Pointer handle) {
+  Done(handle != nullptr);
+  const auto free = [](Pointer owned) { kFree(owned); };
+  return std::unique_ptr<std::remove_pointer_t<Pointer>, decltype(free)>(handle, free);
+}
+
+/// Receives a text from the toolkit.
+class TextOut {
+ public:
+  operator XmpStringPtr() const { return text_.get(); }
+  std::string Text() const { return {xmp_string_cstr(*this), xmp_string_len(*this)}; }
+
+ private:
+  decltype(Owned<xmp_string_free>(XmpStringPtr{})) text_ = Owned<xmp_string_free>(xmp_string_new());
+};
+
+template <class Handle>
+XmpPtr Raw(const Handle& handle) {
+  return static_cast<XmpPtr>(handle.get());
+}
+
+/// Calls `visit(uri, last step, node)` for each child. The children of the empty address are the
+/// namespaces, and those of an empty path the top-level properties of its namespace.
+template <class Visit>
+void ForEachChild(XmpPtr model, const Address& parent, Visit&& visit) {
+  const auto options = static_cast<XmpIterOptions>(XMP_ITER_JUSTCHILDREN | XMP_ITER_JUSTLEAFNAME);
+  const auto iterator = Owned<xmp_iterator_free>(
+      xmp_iterator_new(model, parent.uri.c_str(), parent.path.c_str(), options));
+  const TextOut uri, step, value;
+  u32 bits = 0;
+  while (xmp_iterator_next(iterator.get(), uri, step, value, &bits)) {
+    visit(uri.Text(), step.Text(), Node{value.Text(), bits});
+  }
+  Done(xmp_get_error() == 0);
+}
+
+}  // namespace
+
+Result MapToolkitError(i32 error_id) {
+  switch (-error_id) {
+    case XMPErr_BadParam:
+    case XMPErr_BadValue:
+    case XMPErr_BadOptions:
+      return ParseResultInvalidRequest;
+    case XMPErr_Unimplemented:
+      return ParseResultNotImplemented;
+    case XMPErr_NoMemory:
+      return ParseResultOutOfMemory;
+    case XMPErr_BadSchema:
+    case XMPErr_BadXPath:
+      return ParseResultNotFound;
+    case XMPErr_BadIndex:
+      return ParseResultOutOfRange;
+    case XMPErr_BadParse:
+    case XMPErr_BadSerialize:
+    case XMPErr_BadFileFormat:
+    case XMPErr_BadXML:
+    case XMPErr_BadRDF:
+    case XMPErr_BadXMP:
+    case XMPErr_BadUnicode:
+    case XMPErr_BadPSIR:
+    case XMPErr_BadIPTC:
+      return ParseResultBadData;
+    case XMPErr_NoFileHandler:
+    case XMPErr_TooLargeForJPEG:
+    case XMPErr_BadTIFF:
+    case XMPErr_BadJPEG:
+    case XMPErr_BadPSD:
+    case XMPErr_BadMPEG:
+      return ParseResultUnsupportedContent;
+    default:
+      return ParseResultFailed;
+  }
+}
+
+Address Address::Field(std::string_view qualified_name) const {
+  return {uri, (path + '/').append(qualified_name)};
+}
+
+Address Address::Qualifier(std::string_view qualified_name) const {
+  return {uri, (path + "/?").append(qualified_name)};
+}
+
+Address Address::Item(u32 number) const { return {uri, path + '[' + std::to_string(number) + ']'}; }
+
+Address Address::Language(std::string_view language) const {
+  std::string selected = path + "[?xml:lang=\"";
+  // A quote is doubled, so that no tag can end the selector and go on as a path.
+  for (const char c : language) selected.append(c == '"' ? 2 : 1, c);
+  return {uri, selected + "\"]"};
+}
+
+std::optional<std::string> NamespaceOf(const std::string& prefix) {
+  if (prefix.empty()) return std::nullopt;
+  EnsureXmpToolkitInitialized();
+  const TextOut uri;
+  if (!Found(xmp_prefix_namespace_uri(prefix.c_str(), uri))) return std::nullopt;
+  return uri.Text();
+}
+
+void Model::Free::operator()(void* handle) const { xmp_free(static_cast<XmpPtr>(handle)); }
+
+Model::Model(std::string_view packet) {
+  EnsureXmpToolkitInitialized();
+  handle_.reset(xmp_new_empty());
+  Done(handle_ != nullptr);
+  if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
+}
+
+std::string Model::Serialize(Layout layout) const {
+  const TextOut packet;
+  Done(xmp_serialize(Raw(handle_), packet, static_cast<u32>(layout), 0));
+  return packet.Text();
+}
+
+std::optional<Node> Model::Get(const Address& address) const {
+  const TextOut value;
+  u32 bits = 0;
+  const bool found =
+      xmp_get_property(Raw(handle_), address.uri.c_str(), address.path.c_str(), value, &bits);
+  if (!Found(found)) return std::nullopt;
+  return Node{value.Text(), bits};
+}
+
+bool Model::Has(const Address& address) const {
+  return Found(xmp_has_property(Raw(handle_), address.uri.c_str(), address.path.c_str()));
+}
+
+u32 Model::CountItems(const Address& array) const {
+  u32 count = 0;
+  while (Has(array.Item(count + 1))) ++count;
+  return count;
+}
+
+std::optional<std::string> Model::GetLocalizedText(const Address& array,
+                                                   const std::string& language) const {
+  const TextOut chosen, text;
+  u32 bits = 0;
+  const bool found = xmp_get_localized_text(Raw(handle_), array.uri.c_str(), array.path.c_str(), "",
+                                            language.c_str(), chosen, text, &bits);
+  if (!Found(found)) return std::nullopt;
+  return text.Text();
+}
+
+std::vector<Child> Model::Properties() const {
+  std::vector<Child> properties;
+  ForEachChild(Raw(handle_), {}, [&](const std::string& uri, const std::string&, const Node&) {
+    ForEachChild(Raw(handle_), {uri}, [&](const std::string&, const std::string& name, Node node) {
+      properties.push_back({name, {uri, name}, std::move(node)});
+    });
+  });
+  return properties;
+}
+
+std::vector<Child> Model::Children(const Address& parent) const {
+  std::vector<Child> children;
+  u32 items = 0;
+  ForEachChild(Raw(handle_), parent, [&](const std::string&, std::string step, Node node) {
+    if (step.starts_with('[')) {
+      children.push_back({{}, parent.Item(++items), std::move(node)});
+      return;
+    }
+    if (step.starts_with('?')) step.erase(0, 1);
+    Address address = node.Is(kQualifier) ? parent.Qualifier(step) : parent.Field(step);
+    children.push_back({std::move(step), std::move(address), std::move(node)});
+  });
+  return children;
+}
+
+void Model::Set(const Address& address, const std::string& value, u32 options) {
+  ++revision_;
+  Done(xmp_set_property(Raw(handle_), address.uri.c_str(), address.path.c_str(), value.c_str(),
+                        options));
+}
+
+void Model::InsertItemAfter(const Address& array, u32 number, const std::string& value) {
+  ++revision_;
+  Done(xmp_set_array_item(Raw(handle_), array.uri.c_str(), array.path.c_str(), Narrow<i32>(number),
+                          value.c_str(), XMP_PROP_ARRAY_INSERT_AFTER));
+}
+
+void Model::SetLocalizedText(const Address& array, const std::string& language,
+                             const std::string& text) {
+  ++revision_;
+  Done(xmp_set_localized_text(Raw(handle_), array.uri.c_str(), array.path.c_str(), "",
+                              language.c_str(), text.c_str(), kSimple));
+}
+
+void Model::Delete(const Address& address) {
+  ++revision_;
+  Done(xmp_delete_property(Raw(handle_), address.uri.c_str(), address.path.c_str()));
+}
+
+}  // namespace xmp
+}  // namespace cux

@@ -1,0 +1,118 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cux/result.h"
+#include "runtime/types.h"
+
+// The bridge to the XMP Toolkit. Texts are UTF-8, and its errors arrive as result codes.
+
+namespace cux {
+
+/// Stops the toolkit if this library started it. Runs at unload.
+void TerminateXmpToolkitAtExit() noexcept;
+
+namespace xmp {
+
+Result MapToolkitError(i32 error_id);
+
+/// The toolkit's option bits of a node. Each form of array includes the bits of the one before.
+enum NodeOption : u32 {
+  kSimple = 0,
+  kUri = 0x2,
+  kHasQualifiers = 0x10,
+  kQualifier = 0x20,
+  kStruct = 0x100,
+  kBag = 0x200,
+  kSequence = 0x600,
+  kAlternative = 0xE00,
+  kAlternativeText = 0x1E00,
+  kFormMask = kStruct | kAlternativeText,
+  /// Of a set: the node first loses its form, children and qualifiers.
+  kReplace = 0x20000000,
+};
+
+enum class Layout : u32 {
+  Formatted = 0,     ///< Indented, in a wrapper with the toolkit's own padding.
+  Bare = 0x810,      ///< The metadata element alone.
+  Unpadded = 0x820,  ///< In a wrapper that calls the packet read-only.
+};
+
+/// Where a node is: the namespace of its top-level property, and a path in the toolkit's syntax.
+struct Address {
+  std::string uri;
+  std::string path;
+
+  Address Field(std::string_view qualified_name) const;
+  Address Qualifier(std::string_view qualified_name) const;
+  /// Items count from 1.
+  Address Item(u32 number) const;
+  Address Language(std::string_view language) const;
+};
+
+struct Node {
+  std::string value;
+  u32 options = kSimple;
+
+  u32 Form() const { return options & kFormMask; }
+  bool Is(NodeOption option) const { return (options & option) == option; }
+};
+
+/// A top-level property, field, item or qualifier.
+struct Child {
+  /// The qualified name; empty for an item.
+  std::string name;
+  Address address;
+  Node node;
+};
+
+/// The URI of a prefix that the toolkit knows, by itself or from any packet parsed so far.
+std::optional<std::string> NamespaceOf(const std::string& prefix);
+
+/// The toolkit's tree of properties. An edit that fails may leave a part of its work behind.
+class Model {
+ public:
+  /// No bytes give no properties.
+  explicit Model(std::string_view packet = {});
+
+  std::string Serialize(Layout layout) const;
+
+  /// A path that the toolkit cannot follow leads to nothing.
+  std::optional<Node> Get(const Address& address) const;
+  bool Has(const Address& address) const;
+  u32 CountItems(const Address& array) const;
+  /// The text that suits `language` best.
+  std::optional<std::string> GetLocalizedText(const Address& array,
+                                              const std::string& language) const;
+
+  /// The top-level properties, namespace by namespace.
+  std::vector<Child> Properties() const;
+  /// A node's qualifiers, then its fields or items.
+  std::vector<Child> Children(const Address& parent) const;
+
+  /// Creates the node, and the structs and next items on the way to it. A struct or an array takes
+  /// the empty value and its whole form, and loses the children that it had.
+  void Set(const Address& address, const std::string& value, u32 options = kSimple);
+  void InsertItemAfter(const Address& array, u32 number, const std::string& value);
+  /// The toolkit keeps x-default and the items that equal it in step.
+  void SetLocalizedText(const Address& array, const std::string& language, const std::string& text);
+  void Delete(const Address& address);
+
+  /// How many edits were begun.
+  u64 Revision() const { return revision_; }
+
+ private:
+  struct Free {
+    void operator()(void* handle) const;
+  };
+
+  std::unique_ptr<void, Free> handle_;
+  u64 revision_ = 0;
+};
+
+}  // namespace xmp
+}  // namespace cux

@@ -1,0 +1,459 @@
+#include <gmock/gmock.h>
+
+#include <algorithm>
+
+#include "paths/changes/change_flags.h"
+#include "paths/interfaces/format_interfaces.h"
+#include "support/client.h"
+#include "support/faulty_stream.h"
+#include "support/xmp_builder.h"
+
+namespace cux::test {
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr char kTitle[] = "/<xmpalt>dc:title";
+constexpr char kCreator[] = "/<xmpseq>dc:creator";
+constexpr char kHistory[] = "/<xmpseq>xmpMM:History";
+constexpr char kAll[] = "/<xmpstruct>t:All";
+
+std::string Item(std::string_view array, int number) {
+  return std::string(array) + "/{uint=" + std::to_string(number) + "}";
+}
+
+/// The parser as a host holds it.
+class Xmp : public Tree {
+ public:
+  Xmp() : Tree(New<CuxBaseBlockParse_i>(ClassId::XMPParser)) {}
+  explicit Xmp(std::string_view packet, u32 padding_unit = 0) : Xmp() {
+    SetXmpPaddingUnit(Parser(), padding_unit);
+    Must(Open(packet));
+  }
+
+  Result Open(std::string_view packet) const {
+    return Hosted()->Init(MemoryStream(packet).Get(), kBigEndian, 0, Narrow<u32>(packet.size()));
+  }
+  Ref<Block> Hosted() const { return Query<Block>(Parser()); }
+  Ref<CuxBaseXMPBlockParsePrivate_i> Private() const {
+    return Query<CuxBaseXMPBlockParsePrivate_i>(Parser());
+  }
+
+  u32 UnpaddedSize() const {
+    u32 size = 0;
+    Must(Private()->GetSerializedSize(&size));
+    return size;
+  }
+  Blob Exported() const {
+    const auto stream = MemoryStream();
+    Must(Private()->ExportPacket(stream.Get()));
+    return ContentOf(*stream);
+  }
+  /// Sets a text that brings the unpadded packet to this size.
+  void FillTo(u32 size) const {
+    Must(Set("/xmp:Label", Text("x")));
+    Must(Set("/xmp:Label", Text(std::string(size + 1 - UnpaddedSize(), 'x'))));
+  }
+};
+
+Value ObjectValue(CuxUnknown_i& object) {
+  Value value = EmptyValue();
+  Must(value->SetObject(&object));
+  return value;
+}
+
+/// What stands between the first start tag of this name and its end tag.
+Blob Inside(const Blob& xml, const std::string& name) {
+  const std::size_t start = xml.find('>', xml.find('<' + name));
+  return xml.substr(start, xml.find("</" + name) - start);
+}
+
+Blob Utf16(std::string_view ascii, Endian order) {
+  Blob wide;
+  for (const char c : ascii) wide += Number(static_cast<u8>(c), 2, order);
+  return wide;
+}
+
+Blob WithoutWrapper(const Blob& packet) { return packet.substr(packet.find("<x:xmpmeta")); }
+
+TEST(XmpValues, ReadsEachForm) {
+  const Xmp xmp(RichXmpPacket());
+  const std::pair<std::string, std::string> cases[] = {
+      {"/dc:format", "Text image/jpeg"},
+      {kTitle, "Text Coast"},
+      {"/<xmpalt>dc:title/{'de-DE'}", "Text Küste"},
+      {"/<xmpalt>dc:title/{'ja'}", "Text Coast"},
+      {kCreator, "Text[A,B]"},
+      {"/<xmpbag>dc:creator", "Text[A,B]"},
+      {Item(kCreator, 2), "Text[B]"},
+      {Item(kCreator, 0), "ParseResultOutOfRange"},
+      {Item(kCreator, 3), "ParseResultOutOfRange"},
+      {Item(kHistory, 2) + "/stEvt:action", "Text saved"},
+      {Item(kHistory, 0) + "/stEvt:action", "ParseResultNotFound"},
+      {kHistory, "Object"},
+      {"/<xmpstruct>t:All/<xmpbag>t:None", "ParseResultNotFound"},
+      {"/<xmpseq>dc:subject", "ParseResultNotFound"},
+      {"/dc:creator", "ParseResultNotFound"},
+      {"/dc:format/dc:format", "ParseResultNotFound"},
+      {"/dc:source", "ParseResultNotFound"},
+      {"/nosuch:a", "ParseResultNotFound"},
+      {"/{uint=1}", "ParseResultNotFound"},
+  };
+  for (const auto& [path, expected] : cases) EXPECT_EQ(xmp.Get(path), expected) << path;
+
+  EXPECT_EQ(xmp.Exists("/<xmpalt>dc:title/{'ja'}"), "true");
+  EXPECT_EQ(xmp.Exists(Item(kCreator, 3)), "false");
+  EXPECT_EQ(xmp.Exists("/nosuch:a"), "ParseResultNotFound");
+  EXPECT_EQ(xmp.Flags(), "");
+}
+
+TEST(XmpValues, ListsChildrenAsPathElements) {
+  const Xmp xmp(RichXmpPacket());
+  EXPECT_EQ(xmp.Names("/"),
+            "xmp:Rating dc:format <xmpseq>dc:creator <xmpbag>dc:subject <xmpalt>dc:title "
+            "<xmpseq>xmpMM:History <xmpstruct>t:All");
+  EXPECT_EQ(xmp.Names(kTitle), "{'x-default'} {'de-DE'} {'fr-FR'}");
+  EXPECT_EQ(xmp.Names(kCreator), "{uint=1} {uint=2}");
+  EXPECT_EQ(xmp.Names(Item(kHistory, 1)), "stEvt:action stEvt:when");
+  EXPECT_EQ(xmp.Names("/<xmpstruct>t:All/<xmpstruct>t:Noted"), "t:Inner");
+  EXPECT_EQ(xmp.Names(Item(kHistory, 3)), "ParseResultOutOfRange");
+  EXPECT_EQ(xmp.Names("/dc:format"), "ParseResultNotImplemented");
+}
+
+TEST(XmpValues, SetsTextsItemsAndLanguages) {
+  const Xmp xmp(RichXmpPacket());
+  Must(xmp.Set(Item(kCreator, 3), Text("C")));
+  Must(xmp.Set(Item(kCreator, 2), Texts({"x", "y"})));
+  Must(xmp.Set("/<xmpbag>dc:subject", Texts({"a", "<b>", "&"})));
+  Must(xmp.Set("/<xmpalt>dc:title/{'it'}", Text("Costa")));
+  Must(xmp.Set("/<xmpalt>dc:rights", Text("© me")));
+  Must(xmp.Set(Item("/<xmpstruct>t:New/<xmpseq>t:List", 1) + "/t:Leaf", Text("deep")));
+
+  const Xmp again(xmp.Written());
+  EXPECT_EQ(again.Get(kCreator), "Text[A,x,y,C]");
+  EXPECT_EQ(again.Get("/<xmpbag>dc:subject"), "Text[a,<b>,&]");
+  EXPECT_EQ(again.Names(kTitle), "{'x-default'} {'de-DE'} {'fr-FR'} {'it'}");
+  EXPECT_EQ(again.Get("/<xmpalt>dc:rights"), "Text © me");
+  EXPECT_EQ(again.Get("/<xmpstruct>t:New/<xmpseq>t:List/{uint=1}/t:Leaf"), "Text deep");
+}
+
+TEST(XmpValues, ARefusedSetChangesNothing) {
+  std::string too_deep;
+  for (int i = 0; i < 254; ++i) too_deep += "/<xmpstruct>t:Down";
+  const std::tuple<std::string, Value, Result> cases[] = {
+      {"/dc:source", Texts({"a"}), ParseResultUnexpectedClass},
+      {"/<xmpstruct>t:New/<xmpalt>t:Names", Texts({"a"}), ParseResultUnexpectedClass},
+      {"/<xmpstruct>t:New", Text("a"), ParseResultInvalidRequest},
+      {"/dc:source", Long(1), ParseResultBadValueType},
+      {"/", Text("a"), ParseResultUnexpectedClass},
+      {"/nosuch:a", Text("a"), ParseResultNotFound},
+      {"/<xmpstruct>t:New/nosuch:a", Text("a"), ParseResultNotFound},
+      {"/dc:creator", Text("a"), ParseResultNotFound},
+      {Item("/<xmpbag>t:New", 2), Text("a"), ParseResultOutOfRange},
+      {Item(kCreator, 0), Text("a"), ParseResultOutOfRange},
+      {Item("/t:New", 1), Text("a"), ParseResultFailed},
+      {"@[2:1],/dc:source", Text("a"), ParseResultNotCreated},
+      // Each of these would give a packet that cannot be read again.
+      {"/rdf:Description", Text("a"), ParseResultNotFound},
+      {"/<xmpstruct>t:All/rdf:value", Text("a"), ParseResultNotFound},
+      {"/dc:source", Text("\xEF\xBF\xBF"), ParseResultInvalidRequest},
+      {too_deep + "/t:Leaf", Text("a"), ParseResultBadData},
+  };
+  const Xmp untouched(RichXmpPacket());
+  const Xmp edited(RichXmpPacket());
+  Must(edited.Set("/xmp:Label", Text("kept")));
+  for (const Xmp* xmp : {&untouched, &edited}) {
+    const Blob before = xmp->Exported();
+    for (const auto& [path, value, expected] : cases) {
+      EXPECT_EQ(xmp->Set(path, value), expected) << path;
+      EXPECT_EQ(xmp->Exported(), before) << path;
+    }
+  }
+  EXPECT_EQ(untouched.Flags(), "");
+  EXPECT_EQ(untouched.Written(), RichXmpPacket());
+}
+
+TEST(XmpValues, Removes) {
+  const Xmp xmp(RichXmpPacket(4000));
+  EXPECT_EQ(xmp.Remove("/dc:source"), ParseResultNotFound);
+  EXPECT_EQ(xmp.Remove(Item(kCreator, 3)), ParseResultOutOfRange);
+  EXPECT_EQ(xmp.Remove("/<xmpalt>dc:title/{'x\"]/?xml:lang'}"), ResultPathMalformed);
+  EXPECT_EQ(xmp.Remove("/<xmpalt>dc:title/{'de-DE\"]'}"), ResultPathMalformed);
+  EXPECT_EQ(xmp.Remove("/<xmpalt>dc:title/{'de-DE\"'}"), ParseResultNotFound);
+  EXPECT_EQ(xmp.Flags(), "");
+
+  Must(xmp.Remove(Item(kCreator, 1)));
+  EXPECT_EQ(xmp.Get(kCreator), "Text[B]");
+  Must(xmp.Remove(Item(kCreator, 1)));
+  EXPECT_EQ(xmp.Exists(kCreator), "false");
+  Must(xmp.Remove("/<xmpalt>dc:title/{'fr-FR'}"));
+  EXPECT_EQ(xmp.Names(kTitle), "{'x-default'} {'de-DE'}");
+  EXPECT_EQ(xmp.Flags(), "modified removed");
+  EXPECT_FALSE(WasRemoved(*xmp.Hosted()));
+
+  Must(xmp.Remove("/"));
+  EXPECT_TRUE(WasRemoved(*xmp.Hosted()));
+  EXPECT_EQ(xmp.Get("/dc:format"), "ParseResultNotFound");
+  EXPECT_EQ(xmp.Exists("/"), "false");
+}
+
+TEST(XmpSubtrees, AreIndependentCopiesWithPathsOfTheirOwn) {
+  const Xmp xmp(RichXmpPacket());
+  const Tree event = xmp.GetTree(Item(kHistory, 2));
+  EXPECT_EQ(event.Names("/"), "stEvt:action");
+  EXPECT_EQ(event.Flags(), "");
+  EXPECT_EQ(event.Set("@[2:1],/stEvt:when", Text("never")), ParseResultNotCreated);
+  EXPECT_EQ(event.Set("@[2:1],/stEvt:action", Text("printed")), ResultOk);
+  EXPECT_EQ(event.Get("/stEvt:action"), "Text printed");
+  EXPECT_EQ(xmp.Get(Item(kHistory, 2) + "/stEvt:action"), "Text saved");
+
+  const Tree all = xmp.GetTree(kAll);
+  EXPECT_EQ(Inside(Xmp(all.Written()).Exported(), "t:All"), Inside(xmp.Exported(), "t:All"));
+  EXPECT_EQ(all.GetTree(Item("/<xmpseq>t:Choice", 2)).Get("/t:Width"), "Text 2");
+
+  Must(xmp.Set("/dc:source", Text("new")));
+  const Tree clone = xmp.GetTree("/");
+  EXPECT_EQ(clone.Get("/dc:source"), "Text new");
+  EXPECT_EQ(clone.Flags(), xmp.Flags());
+}
+
+TEST(XmpSubtrees, AnObjectReplacesTheChildrenOfANodeWithoutLoss) {
+  const Xmp xmp(RichXmpPacket());
+  Must(xmp.Set("/<xmpstruct>t:Copy/t:Old", Text("gone")));
+  Must(xmp.Set("/<xmpstruct>t:Copy", xmp.GetValue(kAll)));
+  EXPECT_EQ(Inside(xmp.Exported(), "t:Copy"), Inside(xmp.Exported(), "t:All"));
+
+  Must(xmp.Set(Item(kHistory, 3), xmp.GetValue(Item(kHistory, 1))));
+  Must(xmp.Set(Item(kHistory, 1), xmp.GetValue(Item(kHistory, 2))));
+  Must(xmp.Set("/<xmpbag>t:Events", xmp.GetValue(kHistory)));
+  EXPECT_EQ(xmp.Names(Item("/<xmpbag>t:Events", 1)), "stEvt:action");
+  EXPECT_EQ(xmp.Get(Item("/<xmpbag>t:Events", 3) + "/stEvt:when"), "Text 2020");
+  EXPECT_EQ(xmp.Exists("/<xmpseq>t:Events"), "false");
+
+  const Tree all = xmp.GetTree(kAll);
+  Must(all.Set("/<xmpstruct>t:Self", ObjectValue(all.Parser())));
+  EXPECT_EQ(all.Get("/<xmpstruct>t:Self/t:Text"), "Text plain");
+  EXPECT_EQ(all.Exists("/<xmpstruct>t:Self/<xmpstruct>t:Self"), "false");
+
+  Must(xmp.Set(kAll, all.GetValue("/<xmpstruct>t:Hollow")));
+  EXPECT_EQ(xmp.Exists("/<xmpstruct>t:All/t:Text"), "false");
+}
+
+TEST(XmpSubtrees, AFailedMergeBringsTheOldChildrenBack) {
+  const Xmp xmp(RichXmpPacket());
+  const Blob before = xmp.Exported();
+  const Tree event = xmp.GetTree(Item(kHistory, 1));
+  const auto no_parser = MemoryStream();
+  CuxUnknown_i* const objects[] = {&event.Parser(), no_parser.Get()};
+  const Value value = EmptyValue();
+  Must(value->SetObjectArray(objects, 2));
+  EXPECT_EQ(xmp.Set(kAll, value), ResultNoInterface);
+  EXPECT_EQ(xmp.Set(kCreator, ObjectValue(event.Parser())), ParseResultNotFound);
+  EXPECT_EQ(xmp.Set("/dc:format", ObjectValue(event.Parser())), ParseResultNotImplemented);
+  EXPECT_EQ(xmp.Exported(), before);
+}
+
+/// A client's own parser, which shows an XMP parser's tree by text paths alone.
+class ForeignTree : public Component<CuxBaseBlockParse_i> {
+ public:
+  explicit ForeignTree(Tree tree) : tree_(std::move(tree)) {}
+
+  Result GetValue(const char16_t* path, CuxVariant_i* value) override {
+    if (std::u16string_view(path) == u"/t:Number") return value->SetLong(1);
+    return tree_.Parser().GetValue(path, value);
+  }
+  Result GetChildNames(const char16_t* path, CuxVariant_i* names) override {
+    return tree_.Parser().GetChildNames(path, names);
+  }
+
+  Result GetValueAt(CuxPathBlockList_i*, CuxVariant_i*) override { return kNo; }
+  Result SetValueAt(CuxPathBlockList_i*, CuxVariant_i*) override { return kNo; }
+  Result SetValue(const char16_t*, CuxVariant_i*) override { return kNo; }
+  Result RemoveAt(CuxPathBlockList_i*) override { return kNo; }
+  Result Remove(const char16_t*) override { return kNo; }
+  Result GetChildNamesAt(CuxPathBlockList_i*, CuxVariant_i*) override { return kNo; }
+  Result GetChildNamesExAt(CuxPathBlockList_i*, CuxVariant_i*) override { return kNo; }
+  Result GetChildNamesEx(const char16_t*, CuxVariant_i*) override { return kNo; }
+  Result ExistsAt(CuxPathBlockList_i*, bool*) override { return kNo; }
+  Result Exists(const char16_t*, bool*) override { return kNo; }
+  Result GetModifiedFlags(bool*, bool*, bool*) override { return kNo; }
+  Result LoadAll() override { return kNo; }
+  Result WriteTo(CuxStream_i*) override { return kNo; }
+  Result GetSize(u64*) override { return kNo; }
+  u32 GetByteOrder() override { return 0; }
+  u32 GetParserType() override { return 0; }
+
+ private:
+  static constexpr Result kNo = ParseResultNotImplemented;
+  Tree tree_;
+};
+
+TEST(XmpSubtrees, AnyParserMergesByItsListing) {
+  const Xmp source(RichXmpPacket());
+  Must(source.Remove(kAll));
+  const Value foreign = ObjectValue(*MakeObject<ForeignTree>(source));
+  const Xmp xmp;
+  Must(xmp.Set(kAll, foreign));
+  const Tree all = xmp.GetTree(kAll);
+  EXPECT_EQ(all.Names("/"), source.Names("/"));
+  EXPECT_EQ(all.Get(kTitle), "Text Coast");
+  EXPECT_EQ(all.Get("/<xmpalt>dc:title/{'de-DE'}"), "Text Küste");
+  EXPECT_EQ(all.Get(Item(kHistory, 1) + "/stEvt:when"), "Text 2020");
+
+  const Blob before = xmp.Exported();
+  Must(source.Set("/t:Number", Text("1")));
+  EXPECT_EQ(xmp.Set(kAll, foreign), ParseResultBadValueType);
+  EXPECT_EQ(xmp.Exported(), before);
+}
+
+TEST(XmpPacket, RefusesWhatItCannotRead) {
+  const auto nested = [](int levels, std::string_view start_tag) {
+    Blob open, close;
+    for (int i = 0; i < levels; ++i) open += start_tag, close += "</t:A>";
+    return WithoutWrapper(XmpPacketOf(open + close));
+  };
+  const Blob plain = "<t:A rdf:parseType='Resource'>";
+  EXPECT_EQ(Xmp().Open(nested(250, plain)), ResultOk);
+  const Blob packet = RichXmpPacket();
+  const Blob cases[] = {
+      packet.substr(0, packet.size() / 2),
+      packet + "junk",
+      Zeros(64),
+      nested(260, plain),
+      nested(260, plain + "<!--></t:A>--><?pi </t:A>?>"),
+      nested(200000, "<t:A t:B='/>'><![CDATA[</t:A>]]>"),
+      Utf16(nested(260, plain), Endian::Big),
+      Hex("FF FE") + Utf16(nested(260, plain), Endian::Little),
+  };
+  for (const Blob& bytes : cases) {
+    const Xmp xmp;
+    EXPECT_EQ(xmp.Open(bytes), ParseResultBadData) << &bytes - cases;
+    EXPECT_EQ(xmp.Get("/dc:format"), "ParseResultNotOpened");
+    EXPECT_EQ(xmp.Set("/dc:format", Text("a")), ParseResultBadData);
+  }
+  EXPECT_EQ(Xmp().Open(""), ParseResultNullArgument);
+  EXPECT_EQ(Xmp().Hosted()->Init(MemoryStream(packet).Get(), kBigEndian, 0, 0xFFFFFFFF),
+            ParseResultBadFormat);
+}
+
+TEST(XmpPacket, Utf16IsRewrittenAsUtf8) {
+  const Blob stored = Utf16(WithoutWrapper(XmpPacketOf("", "dc:format='a'")), Endian::Little);
+  const Xmp xmp(stored);
+  EXPECT_EQ(xmp.Flags(), "modified");
+  EXPECT_THAT(xmp.Written(), HasSubstr("<dc:format>a</dc:format>"));
+  EXPECT_EQ(xmp.Written().size(), stored.size());
+}
+
+TEST(XmpPacket, AnUntouchedPacketKeepsItsBytesThoughItWouldSerialiseLonger) {
+  Blob attributes;
+  for (int i = 0; i < 100; ++i) attributes += " t:Setting" + std::to_string(i) + "='0'";
+  const Blob packet = XmpPacketOf("", attributes);
+  const Xmp xmp(packet, kXmpPaddingUnit);
+  ASSERT_GT(xmp.UnpaddedSize(), packet.size());
+  for (int save = 0; save < 2; ++save) {
+    EXPECT_EQ(xmp.Flags(), "");
+    const auto file = MemoryStream();
+    Must(xmp.Hosted()->WriteAt(file.Get(), 0, nullptr));
+    Must(xmp.Hosted()->Rebase(file.Get(), 0));
+    EXPECT_EQ(ContentOf(*file), packet);
+  }
+}
+
+TEST(XmpPacket, GrowsByPaddingUnits) {
+  const Blob stored = XmpPacketOf("", "", 3000 - XmpPacketOf("").size());
+  const struct {
+    u32 unit, filled, written, line_feeds;
+    const char* flags;
+  } cases[] = {
+      {2560, 2899, 3000, 0, "modified"},          {2560, 2898, 3000, 1, "modified"},
+      {2560, 3000, 3000, 0, "modified"},          {2560, 3500, 5560, 20, "modified resized"},
+      {2560, 5560, 8120, 25, "modified resized"}, {0, 3500, 3500, 0, "modified resized"},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.filled);
+    const Xmp xmp(stored, row.unit);
+    xmp.FillTo(row.filled);
+    const Blob written = xmp.Written();
+    EXPECT_EQ(written.size(), row.written);
+    EXPECT_EQ(WrittenSizeOf(xmp.Parser()), row.written);
+    EXPECT_EQ(xmp.Flags(), row.flags);
+    EXPECT_THAT(written,
+                EndsWith(row.filled == row.written ? "\"r\"?>" : " <?xpacket end=\"w\"?>"));
+    EXPECT_EQ(std::ranges::count(written, '\n'), row.line_feeds);
+    EXPECT_EQ(written.find('\n'), row.line_feeds ? row.filled - 19 + 100 : Blob::npos);
+    EXPECT_EQ(Xmp(written).UnpaddedSize(), row.filled);
+  }
+}
+
+TEST(XmpPacket, ANewPacketKeepsTheLengthItWasGiven) {
+  const Xmp xmp;
+  EXPECT_EQ(xmp.Hosted()->WriteInPlace(MemoryStream().Get()), ParseResultNotOpened);
+  Must(xmp.Hosted()->SetMinimumLength(8192));
+  Must(xmp.Set("/dc:format", Text("a")));
+  EXPECT_EQ(xmp.Written().size(), 8192u);
+  Must(xmp.Hosted()->SetMinimumLength(0));
+  EXPECT_EQ(xmp.Written().size(), xmp.UnpaddedSize());
+  EXPECT_EQ(Xmp(Xmp().Written()).Exists("/"), "true");
+}
+
+TEST(XmpPacket, WritesInPlaceOnlyWhatFitsItsPlace) {
+  const Blob packet = RichXmpPacket(2000);
+  FaultyStream file("head" + packet + "pixels");
+  const Xmp xmp;
+  SetXmpPaddingUnit(xmp.Parser());
+  Must(file.SetPosition(4));
+  Must(xmp.Hosted()->Init(&file, kBigEndian, 1, Narrow<u32>(packet.size())));
+  Must(xmp.Hosted()->WriteInPlace(&file));
+  EXPECT_EQ(file.writes, 0u);
+
+  Must(xmp.Set("/dc:format", Text("image/png")));
+  Must(xmp.Hosted()->WriteInPlace(&file));
+  EXPECT_EQ(file.content, "head" + xmp.Written() + "pixels");
+
+  Must(xmp.Set("/dc:format", Text(std::string(5000, 'x'))));
+  Must(xmp.Set("/dc:format", Text("short")));
+  EXPECT_EQ(xmp.Flags(), "modified resized");
+  EXPECT_EQ(xmp.Hosted()->WriteInPlace(&file), ParseResultNotOpened);
+
+  const auto rebuilt = MemoryStream("longer head");
+  Must(rebuilt->Seek(0, kSeekEnd));
+  u32 offset = 0;
+  Must(xmp.Hosted()->WriteAt(rebuilt.Get(), 1, &offset));
+  Must(xmp.Hosted()->Rebase(rebuilt.Get(), 1));
+  EXPECT_EQ(offset, 10u);
+  EXPECT_EQ(xmp.Flags(), "");
+  Must(xmp.Set("/dc:format", Text("again")));
+  EXPECT_EQ(xmp.Flags(), "modified");
+  Must(xmp.Hosted()->WriteInPlace(rebuilt.Get()));
+  EXPECT_EQ(ContentOf(*rebuilt), "longer head" + xmp.Written());
+}
+
+TEST(ExtendedXmp, MovesNoMoreThanItMustAndMergesBackWhole) {
+  const Xmp whole(RichXmpPacket());
+  Must(whole.Set("/xmpNote:HasExtendedXMP", Text("id")));
+  u32 previous_size = 0;
+  for (u32 limit = 0; limit <= whole.UnpaddedSize() + 50; limit += 50) {
+    SCOPED_TRACE(limit);
+    const Xmp standard(whole.Written(), kXmpPaddingUnit);
+    const Xmp extended;
+    Must(standard.Private()->MoveToExtended(extended.Private().Get(), limit));
+    const u32 size = standard.UnpaddedSize();
+    EXPECT_TRUE(size < limit || standard.Names("/") == "xmpNote:HasExtendedXMP");
+    EXPECT_GE(size, std::exchange(previous_size, size));
+    EXPECT_EQ(standard.Written().size(), size);
+    EXPECT_THAT(extended.Exported(), Not(HasSubstr("HasExtendedXMP")));
+
+    const Xmp joined(standard.Written());
+    Must(joined.Private()->MergeExtended(Xmp(extended.Exported()).Private().Get()));
+    Must(joined.Private()->ForgetChanges());
+    EXPECT_EQ(joined.Flags(), "");
+    // The order of the properties may have changed.
+    EXPECT_TRUE(std::ranges::is_permutation(Xmp(joined.Written()).Exported(), whole.Exported()));
+  }
+  EXPECT_EQ(previous_size, whole.UnpaddedSize());
+}
+
+}  // namespace
+}  // namespace cux::test
