@@ -1,0 +1,26 @@
+#pragma once
+
+#include "jpeg/segments/app2/chunked_parser.h"
+
+namespace cux {
+
+/// The FlashPix extension of Exif: a contents list, then the data of the streams that it names.
+/// The chunks are kept in file order and are not interpreted, except to cut up a new value.
+class CuxJPEGAPP2FlashpixParser : public CuxJPEGAPP2BaseParser {
+ public:
+  /// Adds one segment.
+  Result Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) override;
+
+ protected:
+  CuxJPEGAPP2FlashpixParser() : CuxJPEGAPP2BaseParser(kFormat) {}
+
+ private:
+  static const Format kFormat;
+
+  std::vector<Bytes> Cut(ByteView data) const override;
+  /// The version is always written as 0.
+  ByteView Outgoing(CuxJPEGAPP2Chunk& chunk) override;
+  void PrepareRewrite() override;
+};
+
+}  // namespace cux

@@ -1,0 +1,53 @@
+#include "jpeg/segments/app2/icc_parser.h"
+
+namespace cux {
+namespace {
+
+using jpeg::kIccSignature;
+
+constexpr u32 kNumberOffset = kIccSignature.size();
+constexpr u32 kCountOffset = kNumberOffset + 1;
+constexpr u32 kHeaderSize = kCountOffset + 1;
+constexpr std::size_t kChunkSize = 65492;
+
+}  // namespace
+
+constinit const CuxJPEGAPP2BaseParser::Format CuxJPEGAPP2IccParser::kFormat = {
+    .parser_type = jpeg::SegmentParserType::Icc,
+    .key = Key::Icc,
+    .header_size = kHeaderSize,
+    .without_element = ParseResultNotImplemented,
+    .exists_without_chunks = false,
+};
+
+Result CuxJPEGAPP2IccParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
+  return ParserBoundary([&] {
+    CuxJPEGAPP2Chunk chunk(Required(stream), base, length);
+    const auto header = jpeg::ReadPayloadHeader<kHeaderSize>(*stream, length, kIccSignature);
+    const u8 number = header[kNumberOffset];
+    const u8 count = header[kCountOffset];
+    if (base == 0 && placement_.base != 0) return ParseResultBadFormat;
+    if (number == 0 || number > count) return ParseResultBadFormat;
+
+    if (chunks_.empty()) chunks_.resize(count);
+    if (chunks_.size() != count || !chunks_[number - 1].IsEmpty()) return ParseResultBadFormat;
+    chunks_[number - 1] = std::move(chunk);
+    if (placement_.base == 0) placement_.base = base;
+    return ResultOk;
+  });
+}
+
+std::vector<Bytes> CuxJPEGAPP2IccParser::Cut(ByteView data) const {
+  const u8 count = Narrow<u8>(data.empty() ? 1 : (data.size() + kChunkSize - 1) / kChunkSize);
+  std::vector<Bytes> payloads(count);
+  ByteReader reader(data, kBigEndian);
+  u8 number = 0;
+  for (Bytes& payload : payloads) {
+    ByteWriter writer(payload, kBigEndian);
+    writer.Append(AsBytes(kIccSignature)).U8(++number).U8(count);
+    writer.Append(reader.Take(std::min(reader.Left(), kChunkSize)));
+  }
+  return payloads;
+}
+
+}  // namespace cux

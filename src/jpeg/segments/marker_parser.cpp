@@ -1,0 +1,59 @@
+#include "jpeg/segments/marker_parser.h"
+
+#include "runtime/value/values.h"
+
+namespace cux {
+
+Ref<CuxStream_i> jpeg::BlockValueStream(CuxVariant_i& value) {
+  const ValueShape shape = ShapeOf(value);
+  Require(shape.IsBytes() || shape.type == VariantType::Object, ParseResultBadValueType);
+  return VariantToStream(value);
+}
+
+void jpeg::ReportOffset(std::optional<u64> place, u32* offset, bool* found) {
+  Required(found) = place.has_value();
+  if (place) Required(offset) = static_cast<u32>(*place);
+}
+
+CuxJPEGMarkerParser::CuxJPEGMarkerParser(jpeg::SegmentParserType parser_type, u32 block_id)
+    : parser_type_(parser_type), block_id_(block_id) {
+  byte_order_ = kBigEndian;
+}
+
+Result CuxJPEGMarkerParser::GetChildNamesExAt(CuxPathBlockList_i* /*path*/,
+                                              CuxVariant_i* /*names*/) {
+  return ParseResultNotImplemented;
+}
+
+Result CuxJPEGMarkerParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
+  return ParserBoundary([&] { Changes().RaiseIn(modified, size_changed, removed); });
+}
+
+Result CuxJPEGMarkerParser::GetSize(u64* size) {
+  return ParserBoundary([&] { Required(size) = PayloadSize(); });
+}
+
+Result CuxJPEGMarkerParser::GetModificationStatus(Status** out) {
+  return ParserBoundary([&] {
+    Status*& status = Required(out);
+    status = NewStatus(GetBlockId(), flags_).Detach();
+  });
+}
+
+Result CuxJPEGMarkerParser::SetModificationStatus(Status* status) {
+  return ParserBoundary([&] { flags_ |= StatusFlags(Required(status), GetBlockId()); });
+}
+
+Result CuxJPEGMarkerParser::AppendSegment(u32 /*length*/, CuxStream_i* /*stream*/) {
+  return ParseResultNotImplemented;
+}
+
+Result CuxJPEGMarkerParser::GetSegmentCount(u32* /*count*/) { return ParseResultNotImplemented; }
+
+Result CuxJPEGMarkerParser::GetExtendedXmpGuid(char* /*guid*/) { return ParseResultNotImplemented; }
+
+Result CuxJPEGMarkerParser::GetSegmentData(i32 /*index*/, CuxVariant_i* /*out*/) {
+  return ParseResultNotImplemented;
+}
+
+}  // namespace cux

@@ -1,0 +1,61 @@
+#include "jpeg/segments/segment_payload.h"
+
+#include "jpeg/segments/segment_writer.h"
+
+namespace cux::jpeg {
+
+void ReadPayloadHeader(CuxStream_i& stream, u32 length, std::string_view signature,
+                       ByteSpan header) {
+  Require(length <= kMaxPayloadSize, ParseResultTooLarge);
+  Require(length >= header.size(), ParseResultBadFormat);
+  ReadExact(stream, header);
+  Require(HasSignature(header, signature), ParseResultBadFormat);
+}
+
+SegmentPayload::SegmentPayload(CuxStream_i& stream, u64 base, u32 length) : source_(&stream) {
+  placement_.Bind(stream, base, length);
+}
+
+ByteSpan SegmentPayload::Load() {
+  if (source_) {
+    bytes_ = ReadRange(*source_, placement_.Start(), placement_.length);
+    source_.Reset();
+  }
+  return bytes_;
+}
+
+ByteSpan SegmentPayload::Edit() {
+  const ByteSpan bytes = Load();
+  changes_.modified = true;
+  return bytes;
+}
+
+void SegmentPayload::Replace(Bytes bytes) noexcept {
+  if (!source_ && bytes == bytes_) return;
+  changes_.modified = true;
+  changes_.size_changed |= bytes.size() != Size();
+  bytes_ = std::move(bytes);
+  source_.Reset();
+}
+
+void SegmentPayload::WriteAt(CuxStream_i& target, u64 base, u16 marker) {
+  WriteSegment(target, base, marker, Size(), placement_, [&] {
+    if (source_) {
+      CopyRange(*source_, placement_.Start(), placement_.length, target);
+    } else {
+      WriteExact(target, bytes_);
+    }
+  });
+}
+
+void SegmentPayload::WriteInPlace(CuxStream_i& stream, u32 kept) {
+  if (changes_.modified) WriteExactAt(stream, placement_.Start() + kept, Load().subspan(kept));
+}
+
+void SegmentPayload::Rebase(CuxStream_i& stream, u64 base) {
+  placement_.Rebase(base);
+  if (source_) source_ = &stream;
+  changes_ = {};
+}
+
+}  // namespace cux::jpeg

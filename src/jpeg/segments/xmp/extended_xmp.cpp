@@ -1,0 +1,83 @@
+#include "jpeg/segments/xmp/extended_xmp.h"
+
+#include "runtime/text/conversions.h"
+#include "runtime/value/values.h"
+
+namespace cux::jpeg {
+namespace {
+
+constexpr char16_t kAnnouncementPath[] = u"/xmpNote:HasExtendedXMP";
+constexpr std::string_view kAnnouncementName = ":HasExtendedXMP";
+
+bool HasAnnouncement(Block& packet) {
+  bool exists = false;
+  Check(packet.Exists(kAnnouncementPath, &exists));
+  return exists;
+}
+
+}  // namespace
+
+ExtendedChunkHeader ExtendedChunkHeader::Parse(ByteView payload) {
+  ByteReader reader(payload, kBigEndian);
+  reader.Skip(kExtendedXmpSignature.size());
+  return {std::string(UpToNul(reader.Take(kXmpGuidSize))), reader.U32(), reader.U32()};
+}
+
+bool PlainlyAnnounces(ByteView packet, std::string_view guid) {
+  const std::string_view text = AsChars(packet);
+  const std::size_t name = text.find(kAnnouncementName);
+  if (name == std::string_view::npos) return false;
+  // The value of an attribute or the content of an element.
+  const std::size_t value = text.find_first_not_of("=\"'>", name + kAnnouncementName.size());
+  if (value == std::string_view::npos) return false;
+  return text.substr(value, text.find_first_of("\"'<", value) - value) == guid;
+}
+
+std::optional<Bytes> JoinChunks(std::span<SegmentPayload> chunks) {
+  std::vector<std::pair<u32, ByteView>> pieces;
+  u64 size = 0;
+  for (SegmentPayload& chunk : chunks) {
+    const ByteView payload = chunk.Load();
+    pieces.emplace_back(ExtendedChunkHeader::Parse(payload).offset,
+                        payload.subspan(ExtendedChunkHeader::kSize));
+    size += pieces.back().second.size();
+  }
+  if (chunks.empty() || size != ExtendedChunkHeader::Parse(chunks.front().Load()).full_length) {
+    return std::nullopt;
+  }
+  std::ranges::stable_sort(pieces, {}, &std::pair<u32, ByteView>::first);
+  Bytes data;
+  data.reserve(size);
+  for (const auto& piece : pieces) ByteWriter(data, kBigEndian).Append(piece.second);
+  return data;
+}
+
+void AppendChunks(ByteView data, std::string_view guid, std::vector<Bytes>& payloads) {
+  const u32 full_length = Narrow<u32>(data.size());
+  for (ByteReader reader(data, kBigEndian); reader.Left() != 0;) {
+    ByteWriter writer(payloads.emplace_back(), kBigEndian);
+    writer.Append(AsBytes(kExtendedXmpSignature)).Append(AsBytes(guid));
+    writer.U32(full_length).U32(reader.Position());
+    writer.Append(reader.Take(std::min<u64>(reader.Left(), kXmpSegmentLimit)));
+  }
+}
+
+std::optional<std::string> ReadAnnouncedGuid(Block& packet) {
+  if (!HasAnnouncement(packet)) return std::nullopt;
+  const Ref<CuxVariant_i> value = NewVariant();
+  Check(packet.GetValue(kAnnouncementPath, value.Get()));
+  if (!ShapeOf(*value).IsScalar(VariantType::Text)) return std::string();
+  return ToAnsiText(TextsOf(*value).front());
+}
+
+void SetAnnouncedGuid(Block& packet, std::string_view guid) {
+  const Ref<CuxVariant_i> value = NewVariant();
+  Check(value->SetText(FromAnsiText(guid).c_str()));
+  Check(packet.SetValue(kAnnouncementPath, value.Get()));
+}
+
+void RemoveAnnouncedGuid(Block& packet) {
+  if (HasAnnouncement(packet)) Check(packet.Remove(kAnnouncementPath));
+}
+
+}  // namespace cux::jpeg
