@@ -115,7 +115,8 @@ Result CuxMPEntryDataBlockParser::ExistsAt(CuxPathBlockList_i* path, bool* exist
 Result CuxMPEntryDataBlockParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) {
   return ParserBoundary([&] {
     const PathStep step(&Required(path));
-    if (!step) return jpeg::ReportOffset(placement_.base + placement_.LatestOffset(), offset, found);
+    if (!step)
+      return jpeg::ReportOffset(placement_.base + placement_.LatestOffset(), offset, found);
     Require(step.Is(Key::MpData), ParseResultNotFound);
     Require(step.Occurrence() < entries_.size(), ParseResultOutOfRange);
     const CuxMPEntry& entry = entries_[step.Occurrence()];
@@ -169,7 +170,7 @@ Result CuxMPEntryDataBlockParser::GetModificationStatus(Status** out) {
 Result CuxMPEntryDataBlockParser::SetModificationStatus(Status* status) {
   return ParserBoundary([&] {
     flags_ |= AcceptedFlags(Required(status));
-    const u32 count = std::min<u64>(status->GetChildCount(), entries_.size());
+    const u32 count = std::min(status->GetChildCount(), Narrow<u32>(entries_.size()));
     for (u32 i = 0; i < count; ++i) entries_[i].flags |= AcceptedFlags(*ChildStatus(*status, i));
   });
 }

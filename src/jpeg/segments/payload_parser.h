@@ -19,7 +19,8 @@ class PayloadParser : public CuxJPEGMarkerParser {
 
  protected:
   /// An in-place write leaves the first `fixed_size` bytes of each payload alone.
-  PayloadParser(jpeg::SegmentParserType parser_type, u32 block_id, u16 marker, u32 fixed_size)
+  PayloadParser(jpeg::SegmentParserType parser_type, u32 block_id, u16 marker,
+                std::size_t fixed_size)
       : CuxJPEGMarkerParser(parser_type, block_id), marker_(marker), fixed_size_(fixed_size) {}
 
   /// In the order in which they are written.
@@ -38,7 +39,7 @@ class PayloadParser : public CuxJPEGMarkerParser {
   u16 marker_;
 
  private:
-  u32 fixed_size_;
+  std::size_t fixed_size_;
 };
 
 }  // namespace cux

@@ -48,7 +48,7 @@ void SegmentPayload::WriteAt(CuxStream_i& target, u64 base, u16 marker) {
   });
 }
 
-void SegmentPayload::WriteInPlace(CuxStream_i& stream, u32 kept) {
+void SegmentPayload::WriteInPlace(CuxStream_i& stream, std::size_t kept) {
   if (changes_.modified) WriteExactAt(stream, placement_.Start() + kept, Load().subspan(kept));
 }
 

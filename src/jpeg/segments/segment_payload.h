@@ -6,9 +6,9 @@
 
 namespace cux::jpeg {
 
-/// Fills `header` from the `length`-byte payload at the stream's position. A payload that is shorter
-/// or lacks the signature fails with ParseResultBadFormat, and one that no segment can hold with
-/// ParseResultTooLarge.
+/// Fills `header` from the `length`-byte payload at the stream's position. A payload that is
+/// shorter or lacks the signature fails with ParseResultBadFormat, and one that no segment can hold
+/// with ParseResultTooLarge.
 void ReadPayloadHeader(CuxStream_i& stream, u32 length, std::string_view signature,
                        ByteSpan header);
 
@@ -43,7 +43,7 @@ class SegmentPayload {
   /// Writes the whole segment.
   void WriteAt(CuxStream_i& target, u64 base, u16 marker);
   /// Writes a changed payload over the old one, all but its first `kept` bytes.
-  void WriteInPlace(CuxStream_i& stream, u32 kept);
+  void WriteInPlace(CuxStream_i& stream, std::size_t kept);
   void Rebase(CuxStream_i& stream, u64 base);
   void DropWriteRecords(Drop how) { placement_.writes.Forget(how); }
 

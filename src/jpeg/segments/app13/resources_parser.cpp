@@ -114,7 +114,8 @@ Result CuxJPEGAPP13Parser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bo
     if (!resource) return;
     Check(resource->GetOffsetOf(*path, offset, found));
     // The resources of a payload that is copied whole move with it.
-    if (*found && IsAsRead()) *offset += placement_.LatestOffset() - placement_.offset;
+    if (*found && IsAsRead())
+      *offset += static_cast<u32>(placement_.LatestOffset() - placement_.offset);
   });
 }
 
@@ -231,7 +232,8 @@ void CuxJPEGAPP13Parser::ParsePayload() {
   std::vector<Resource> resources;
   ByteReader reader(payload, kBigEndian);
   reader.Skip(kSignature.size());
-  while (const std::optional<ImageResourceHeader> header = ImageResourceHeader::Peek(reader.Rest())) {
+  while (const std::optional<ImageResourceHeader> header =
+             ImageResourceHeader::Peek(reader.Rest())) {
     if (!Fits(header->Size(), header->data_size, reader.Left())) break;
     resources.push_back(ReadResource(*header, payload, reader.Position() + header->Size()));
     // The last record may lack its pad byte.

@@ -77,8 +77,9 @@ Result CuxJPEGAPP2BaseParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVaria
 Result CuxJPEGAPP2BaseParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
   return ParserBoundary([&] {
     const PathStep step(path);
-    Required(exists) = !IsAbsent() && (!step || (step.Is(format_.key) && step.IsLast() &&
-                                                 !HasSeveralIndexes(step)));
+    Required(exists) =
+        !IsAbsent() &&
+        (!step || (step.Is(format_.key) && step.IsLast() && !HasSeveralIndexes(step)));
   });
 }
 
@@ -96,7 +97,8 @@ Result CuxJPEGAPP2BaseParser::AppendSegment(u32 length, CuxStream_i* stream) {
 
 Result CuxJPEGAPP2BaseParser::GetSegmentCount(u32* count) {
   return ParserBoundary([&] {
-    Required(count) = chunks_.size() - std::ranges::count_if(chunks_, &CuxJPEGAPP2Chunk::IsEmpty);
+    const auto missing = std::ranges::count_if(chunks_, &CuxJPEGAPP2Chunk::IsEmpty);
+    Required(count) = Narrow<u32>(chunks_.size() - missing);
   });
 }
 

@@ -57,7 +57,7 @@ void AppendChunks(ByteView data, std::string_view guid, std::vector<Bytes>& payl
   for (ByteReader reader(data, kBigEndian); reader.Left() != 0;) {
     ByteWriter writer(payloads.emplace_back(), kBigEndian);
     writer.Append(AsBytes(kExtendedXmpSignature)).Append(AsBytes(guid));
-    writer.U32(full_length).U32(reader.Position());
+    writer.U32(full_length).U32(Narrow<u32>(reader.Position()));
     writer.Append(reader.Take(std::min<u64>(reader.Left(), kXmpSegmentLimit)));
   }
 }

@@ -44,9 +44,9 @@ Result CuxJPEGAPP1XmpParser::AppendSegment(u32 length, CuxStream_i* stream) {
   return ParserBoundary([&] {
     jpeg::SegmentPayload chunk(Required(stream), placement_.base, length);
     Require(!segments_.empty(), ParseResultInvalidRequest);
-    ExtendedChunkHeader header = ExtendedChunkHeader::Parse(
-        jpeg::ReadPayloadHeader<ExtendedChunkHeader::kSize>(*stream, length,
-                                                            jpeg::kExtendedXmpSignature));
+    ExtendedChunkHeader header =
+        ExtendedChunkHeader::Parse(jpeg::ReadPayloadHeader<ExtendedChunkHeader::kSize>(
+            *stream, length, jpeg::kExtendedXmpSignature));
     if (header.guid.empty()) return ParseResultBadFormat;
     if (!announced_guid_ && jpeg::PlainlyAnnounces(StandardText(), header.guid)) {
       announced_guid_ = header.guid;
@@ -172,7 +172,7 @@ Result CuxJPEGAPP1XmpParser::Rebase(CuxStream_i* stream, u64 base) {
 Result CuxJPEGAPP1XmpParser::GetSegmentCount(u32* count) {
   return ParserBoundary([&] {
     UpdatePayloads();
-    Required(count) = segments_.size();
+    Required(count) = Narrow<u32>(segments_.size());
   });
 }
 
@@ -224,7 +224,8 @@ Result CuxJPEGAPP1XmpParser::GetRawSegment(u32 index, CuxVariant_i& out) {
   if (index == 0 && segments_.empty()) return ParseResultNotFound;
   ByteView data;
   if (index < segments_.size()) {
-    data = index == 0 ? StandardText() : segments_[index].Load().subspan(ExtendedChunkHeader::kSize);
+    data =
+        index == 0 ? StandardText() : segments_[index].Load().subspan(ExtendedChunkHeader::kSize);
   }
   // No bytes are what a variant refuses as a null array.
   if (data.empty()) return ResultNullArgument;
