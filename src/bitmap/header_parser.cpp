@@ -1,0 +1,94 @@
+#include "bitmap/header_parser.h"
+
+#include "bitmap/info_parser.h"
+#include "cux/class_ids.h"
+#include "runtime/value/values.h"
+
+namespace cux {
+namespace {
+
+/// "BM".
+constexpr u16 kSignature = 0x4D42;
+
+constexpr Field kFileFields[] = {
+    {Key::FileType, 0, VariantType::Short},  {Key::InfoSize, 2, VariantType::Long},
+    {Key::Reserved1, 6, VariantType::Short}, {Key::Reserved2, 8, VariantType::Short},
+    {Key::OffBits, 10, VariantType::Long},
+};
+
+constexpr bitmap::HeaderLayout kFileLayout = {
+    .class_id = ClassId::BitmapHeaderParser,
+    .key = Key::BmpHeader,
+    .parser_type = 0x1004,
+    .size = bitmap::kFileHeaderSize,
+    .fields = kFileFields,
+};
+
+}  // namespace
+
+CuxBitmapHeaderParser::CuxBitmapHeaderParser() : Extended(kFileLayout) {}
+
+void CuxBitmapHeaderParser::DecodeFields(ByteView following) {
+  Require(NumberOf(Key::FileType) == kSignature, ParseResultBadFormat);
+  const u32 size = ByteReader(following, kLittleEndian, ParseResultBadFormat).U32();
+  child_ = DecodeInfoHeader(size, following, ParseResultBadFormat);
+}
+
+Result CuxBitmapHeaderParser::CheckFieldStep(const PathStep& step) const {
+  if (!bitmap::SelectsTheOnlyOne(step)) return ParseResultOutOfRange;
+  return step.IsLast() ? ResultOk : ParseResultNotFound;
+}
+
+Result CuxBitmapHeaderParser::SetElement(const PathStep& step, CuxPathBlockList_i& path,
+                                         CuxVariant_i& value) {
+  if (!step.Is(Key::BmpCoreHeader) && !step.Is(Key::BmpInfoHeader)) {
+    return FieldHeader::SetElement(step, path, value);
+  }
+  Require(bitmap::SelectsTheOnlyOne(step), ParseResultOutOfRange);
+  if (!child_ && ReadOptionFlag(&path)) return ParseResultNotCreated;
+  if (step.IsLast()) {
+    child_ = InfoHeaderOf(value);
+    return ResultOk;
+  }
+  const Ref<FieldHeader> child = child_ ? child_ : CreateInfoParser(step.KeyValue());
+  Require(step.Is(child->Layout().key), ParseResultNotFound);
+  const Result result = child->SetValueAt(&path, &value);
+  if (result == ResultOk) child_ = child;
+  return result;
+}
+
+Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::CreateInfoParser(u32 key) {
+  Ref<FieldHeader> child;
+  if (key == Key::BmpCoreHeader) {
+    child = MakeObject<CuxBitmapInfoOS2Parser>();
+  } else {
+    child = MakeObject<CuxBitmapInfoWindowsParser>();
+  }
+  AttachChild(*child, format_code_, this);
+  return child;
+}
+
+Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::DecodeInfoHeader(u64 size, ByteView bytes,
+                                                                 Result otherwise) {
+  const bool is_core = size == bitmap::kCoreHeaderSize;
+  Require(is_core || size == bitmap::kInfoHeaderSize, otherwise);
+  Ref<FieldHeader> child = CreateInfoParser(is_core ? Key::BmpCoreHeader : Key::BmpInfoHeader);
+  child->Decode(bytes);
+  return child;
+}
+
+Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::InfoHeaderOf(CuxVariant_i& value) {
+  if (ShapeOf(value).type != VariantType::Object) {
+    const Bytes bytes = bitmap::HeaderBytesOf(value);
+    return DecodeInfoHeader(bytes.size(), bytes, ParseResultUnexpectedClass);
+  }
+  const Ref<CuxUnknown_i> object = ObjectOf<CuxUnknown_i>(value);
+  if (const auto info = TryQuery<CuxBaseBitmapInfoWindowsParsePrivate_i>(*object)) {
+    return static_cast<CuxBitmapInfoWindowsParser*>(info.Get());
+  }
+  const auto core = TryQuery<CuxBaseBitmapInfoOS2ParsePrivate_i>(*object);
+  Require(core != nullptr, ParseResultUnexpectedClass);
+  return static_cast<CuxBitmapInfoOS2Parser*>(core.Get());
+}
+
+}  // namespace cux
