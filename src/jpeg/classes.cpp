@@ -2,6 +2,7 @@
 
 #include "jpeg/mpf/entries_parser.h"
 #include "jpeg/mpf/mpf_parser.h"
+#include "jpeg/root/jpeg_parser.h"
 #include "jpeg/segments/app13/resources_parser.h"
 #include "jpeg/segments/app2/flashpix_parser.h"
 #include "jpeg/segments/app2/icc_parser.h"
@@ -14,6 +15,7 @@ namespace cux {
 namespace {
 
 constexpr ClassRow kClasses[] = {
+    PublicClass<CuxJPEGParser>(ClassId::JPEGParser),
     PublicClass<CuxJPEGAPP1ExifParser>(ClassId::JPEGAPP1ExifParser),
     PublicClass<CuxJPEGAPP1XmpParser>(ClassId::JPEGAPP1XmpParser),
     PublicClass<CuxJPEGAPP0Parser>(ClassId::JPEGAPP0Parser),

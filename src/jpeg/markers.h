@@ -24,6 +24,7 @@ constexpr u16 kApp1 = 0xFFE1;
 constexpr u16 kApp2 = 0xFFE2;
 constexpr u16 kApp13 = 0xFFED;
 constexpr u16 kApp15 = 0xFFEF;
+constexpr u16 kCom = 0xFFFE;
 
 constexpr u32 kMarkerSize = 2;
 constexpr u32 kLengthFieldSize = 2;
@@ -32,7 +33,14 @@ constexpr u32 kSegmentHeaderSize = kMarkerSize + kLengthFieldSize;
 constexpr u32 kMaxPayloadSize = 0xFFFF - kLengthFieldSize;
 
 constexpr bool IsApp(u32 marker) { return marker >= kApp0 && marker <= kApp15; }
+/// APP1 and APP2 carry blocks of several types, which a path tells apart by its next element.
+constexpr bool IsSharedApp(u32 marker) { return marker == kApp1 || marker == kApp2; }
 constexpr bool IsRestart(u32 marker) { return marker >= kRst0 && marker <= kRst7; }
+
+/// Whether a segment of a header can begin with these two bytes.
+constexpr bool IsHeaderMarker(u32 marker) {
+  return marker > kTem && marker <= kCom && !IsRestart(marker);
+}
 
 /// Three other markers lie among the sixteen codes of the frame headers.
 constexpr bool IsFrameHeader(u32 marker) {

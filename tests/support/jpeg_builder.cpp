@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "support/tiff_builder.h"
+
 namespace cux::test {
 namespace {
 
@@ -51,6 +53,18 @@ Blob SmallJpeg(std::string_view segments, std::size_t scan_size, std::uint32_t s
 
 Blob WithSegments(std::string_view jpeg, std::string_view segments) {
   return Blob(jpeg).insert(2, segments);
+}
+
+Blob SampleJpeg(std::size_t scan_size) {
+  const Ifd thumbnail = Ifd().Shorts(0x0103, {6}).Thumbnail(SmallJpeg({}, 8192, 2));
+  const Blob xmp =
+      "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+      "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+      "<xmp:Rating>3</xmp:Rating></rdf:Description></rdf:RDF></x:xmpmeta>" +
+      Blob(2048, ' ') + "<?xpacket end='w'?>";
+  return SmallJpeg(ExifSegment(BuildTiff({WithCameraTags(), thumbnail})) + XmpSegment(xmp),
+                   scan_size);
 }
 
 std::vector<SegmentView> HeaderSegments(std::string_view jpeg) {

@@ -24,6 +24,10 @@ Blob SmallJpeg(std::string_view segments = {}, std::size_t scan_size = 16, std::
 /// `jpeg` with `segments` right behind its SOI.
 Blob WithSegments(std::string_view jpeg, std::string_view segments);
 
+/// What a camera writes: Exif with Make "Zelno", a maker note and a thumbnail, then XMP with
+/// xmp:Rating 3.
+Blob SampleJpeg(std::size_t scan_size = 4096);
+
 struct SegmentView {
   std::uint16_t marker;
   std::size_t offset;  ///< Of the payload.

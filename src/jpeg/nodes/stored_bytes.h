@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+
+#include "cux/variant.h"
+#include "paths/changes/placement.h"
+
+namespace cux::jpeg {
+
+/// Opaque bytes that stay a range of their stream until they are loaded or replaced.
+class StoredBytes {
+ public:
+  explicit StoredBytes(Bytes bytes = {}) : bytes_(std::move(bytes)) {}
+  StoredBytes(CuxStream_i& stream, Extent range) : stream_(&stream), range_(range) {}
+
+  u64 Size() const { return stream_ ? range_.length : bytes_.size(); }
+
+  void Load();
+  /// Sets them as an array of Byte or Undefined.
+  void Get(VariantType type, CuxVariant_i& out) const;
+  /// Writes at the target's position.
+  void WriteTo(CuxStream_i& target) const;
+
+ private:
+  Bytes Read() const { return ReadRange(*stream_, range_.offset, range_.length); }
+
+  Ref<CuxStream_i> stream_;  ///< Null once the bytes are in memory.
+  Extent range_;
+  Bytes bytes_;
+};
+
+}  // namespace cux::jpeg

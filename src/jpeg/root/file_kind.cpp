@@ -1,0 +1,76 @@
+#include "jpeg/root/file_kind.h"
+
+#include <optional>
+
+#include "runtime/value/values.h"
+
+namespace cux::jpeg {
+namespace {
+
+constexpr char16_t kExifPath[] = u"/app1/ifd/exif";
+constexpr char16_t kMakePath[] = u"/app1/ifd/{ushort=0x010F}";
+constexpr char16_t kInteropIndexPath[] = u"/app1/ifd/exif/interop/{ushort=0x01}";
+constexpr char16_t kNoteCodePath[] = u"/app1/ifd/exif/makernote/{ushort=0x01}[9]";
+constexpr char16_t kNoteFlagsPath[] = u"/app1/ifd/exif/makernote/{ushort=0x11}[3]";
+
+constexpr u16 kCode9Flag = 0x4000;
+
+bool Exists(CuxBaseBlockParse_i& root, const char16_t* path) {
+  bool exists = false;
+  Check(root.Exists(path, &exists));
+  return exists;
+}
+
+/// Null when there is no such value.
+Ref<CuxVariant_i> ValueAt(CuxBaseBlockParse_i& root, const char16_t* path) {
+  if (!Exists(root, path)) return nullptr;
+  Ref<CuxVariant_i> value = NewVariant();
+  Check(root.GetValue(path, value.Get()));
+  return value;
+}
+
+std::optional<u16> ShortAt(CuxBaseBlockParse_i& root, const char16_t* path) {
+  const Ref<CuxVariant_i> value = ValueAt(root, path);
+  if (!value) return std::nullopt;
+  u16 number = 0;
+  Check(value->GetShort(&number));
+  return number;
+}
+
+bool IsMakerName(CuxVariant_i& make) {
+  const char16_t* text = nullptr;
+  return Succeeded(make.GetText(&text)) && std::u16string_view(text).starts_with(u"Zelno");
+}
+
+bool IsThumbnailInterop(CuxBaseBlockParse_i& root) {
+  const Ref<CuxVariant_i> index = ValueAt(root, kInteropIndexPath);
+  if (!index) return false;
+  const char16_t* text = nullptr;
+  Check(index->GetText(&text));
+  return std::u16string_view(text).starts_with(u"THM");
+}
+
+FileKind KindByMakerNote(CuxBaseBlockParse_i& root) {
+  const std::optional<u16> code = ShortAt(root, kNoteCodePath);
+  if (code == 1) return kOfUnknownOrigin;
+  if (code == 2) return kOwnCode2;
+  if (const std::optional<u16> flags = ShortAt(root, kNoteFlagsPath)) {
+    return (*flags & kCode9Flag) != 0 ? kOwnCode9 : kOwnCode3;
+  }
+  if (code == 3) return kOwnCode3;
+  return code == 9 ? kOwnCode9 : kOfUnknownOrigin;
+}
+
+}  // namespace
+
+FileKind FileKindOf(CuxBaseBlockParse_i& root) {
+  if (!Exists(root, kExifPath)) return kWithoutExif;
+  const Ref<CuxVariant_i> make = ValueAt(root, kMakePath);
+  if (make && !IsMakerName(*make)) {
+    return IsThumbnailInterop(root) ? kForeignThumbnail : kOfUnknownOrigin;
+  }
+  const FileKind kind = make ? KindByMakerNote(root) : kOfUnknownOrigin;
+  return kind == kOfUnknownOrigin && IsThumbnailInterop(root) ? kOwnCode3 : kind;
+}
+
+}  // namespace cux::jpeg

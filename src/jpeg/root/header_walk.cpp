@@ -1,0 +1,76 @@
+#include "jpeg/root/header_walk.h"
+
+#include <algorithm>
+
+namespace cux::jpeg {
+namespace {
+
+constexpr u64 kSegmentHeadSize = kSegmentHeaderSize + kMaxSignatureSize;
+constexpr u64 kSearchChunkSize = u64{64} * 1024;
+
+}  // namespace
+
+HeaderWalk::HeaderWalk(CuxStream_i& stream, Extent jpeg) : stream_(stream), start_(jpeg.offset) {
+  const u64 available = std::max(SizeOf(stream), start_) - start_;
+  length_ = std::min(jpeg.length, available);
+  ends_with_stream_ = length_ == available;
+}
+
+ByteView HeaderWalk::Peek(u64 offset, u64 count) {
+  if (offset >= length_) return {};
+  if (offset < window_.offset || std::min(offset + count, length_) > window_.End()) {
+    window_ = {offset, std::min<u64>(buffer_.size(), length_ - offset)};
+    ReadExactAt(stream_, start_ + offset, ByteSpan(buffer_).first(window_.length));
+  }
+  return ByteView(buffer_).subspan(offset - window_.offset, window_.End() - offset);
+}
+
+std::optional<FoundSegment> HeaderWalk::Next() {
+  if (behind_end_) return std::nullopt;
+  u64 at = offset_;
+  ByteView bytes = Peek(at, kSegmentHeadSize);
+  // Any number of FF bytes may stand in front of a marker.
+  while (bytes.size() >= kMarkerSize && bytes[0] == kMarkerPrefix && bytes[1] == kMarkerPrefix) {
+    bytes = Peek(++at, kSegmentHeadSize);
+  }
+  if (bytes.size() < kMarkerSize) return std::nullopt;
+
+  const auto marker = LoadInt<u16>(bytes, 0, kBigEndian);
+  if (marker == kSos) {
+    offset_ = at;
+    at_scan_ = true;
+    return std::nullopt;
+  }
+  if (marker == kSoi || marker == kEoi) {
+    offset_ = at + kMarkerSize;
+    behind_end_ = marker == kEoi;
+    return FoundSegment{marker, {offset_, 0}, {}};
+  }
+  if (!IsHeaderMarker(marker) || bytes.size() < kSegmentHeaderSize) return std::nullopt;
+
+  const auto length = LoadInt<u16>(bytes, kMarkerSize, kBigEndian);
+  if (length < kLengthFieldSize) return std::nullopt;
+  const Extent payload = {at + kSegmentHeaderSize, length - kLengthFieldSize};
+  // What is left of a file's last segment may still be read, but none reaches into a host's bytes.
+  if (payload.End() > length_ && !ends_with_stream_) return std::nullopt;
+
+  offset_ = payload.End();
+  const ByteView head = bytes.subspan(kSegmentHeaderSize);
+  return FoundSegment{marker, payload, head.first(std::min<u64>(head.size(), payload.length))};
+}
+
+u64 FindEndOfImage(CuxStream_i& stream, Extent scan) {
+  constexpr auto kEoiBytes = ToBytes(kEoi, kBigEndian);
+  Bytes buffer(std::min(scan.length, kSearchChunkSize));
+  // The first byte belongs to a length field. Chunks overlap, since a marker may straddle two.
+  for (u64 at = 1; at + kMarkerSize <= scan.length;) {
+    const ByteSpan chunk = ByteSpan(buffer).first(std::min<u64>(buffer.size(), scan.length - at));
+    ReadExactAt(stream, scan.offset + at, chunk);
+    const std::size_t found = AsChars(chunk).find(AsChars(kEoiBytes));
+    if (found != std::string_view::npos) return at + found;
+    at += chunk.size() - 1;
+  }
+  return scan.length;
+}
+
+}  // namespace cux::jpeg

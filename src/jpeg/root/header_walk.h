@@ -1,0 +1,48 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "jpeg/segments/segment_types.h"
+#include "paths/changes/placement.h"
+
+namespace cux::jpeg {
+
+struct FoundSegment {
+  u16 marker;
+  Extent payload;  ///< Counts from the start of the JPEG.
+  ByteView head;   ///< The payload's first bytes, enough to classify it, until the walk goes on.
+};
+
+/// Finds one segment after the other, up to the first SOS, an EOI, or bytes that are no segment.
+/// It reads through a window, so a run of short segments costs one read.
+class HeaderWalk {
+ public:
+  /// `jpeg` is the range of the stream that the JPEG takes.
+  HeaderWalk(CuxStream_i& stream, Extent jpeg);
+
+  std::optional<FoundSegment> Next();
+
+  /// Where the bytes begin that no segment found so far covers.
+  u64 Offset() const { return offset_; }
+  bool StoppedAtScan() const { return at_scan_; }
+
+ private:
+  /// The bytes from `offset` on that the window has: at least `count` unless the JPEG ends.
+  ByteView Peek(u64 offset, u64 count);
+
+  CuxStream_i& stream_;
+  u64 start_;
+  u64 length_;
+  bool ends_with_stream_;
+  u64 offset_ = 0;
+  bool at_scan_ = false;
+  bool behind_end_ = false;
+  Extent window_;
+  std::array<u8, 1024> buffer_;
+};
+
+/// How many bytes of a scan, which begins behind its SOS marker, stand in front of the first EOI.
+u64 FindEndOfImage(CuxStream_i& stream, Extent scan);
+
+}  // namespace cux::jpeg

@@ -1,0 +1,127 @@
+#include "jpeg/root/jpeg_parser.h"
+
+#include <algorithm>
+
+#include "jpeg/root/file_kind.h"
+
+namespace cux {
+namespace {
+
+/// How many bytes a stream has from `position` on.
+u64 LengthFrom(CuxStream_i& stream, u64 position) {
+  return std::max(SizeOf(stream), position) - position;
+}
+
+bool EndsAsJpeg(CuxStream_i& stream, u32 length) {
+  const CuxStreamPositionGuard position(stream);
+  if (length < jpeg::kMarkerSize || length > LengthFrom(stream, position.Position())) return false;
+  const u64 last_marker = position.Position() + length - jpeg::kMarkerSize;
+  return ReadIntAt<u16>(stream, last_marker, kBigEndian) == jpeg::kEoi;
+}
+
+}  // namespace
+
+Result CuxJPEGParser::Open(CuxStream_i* stream, u64 base) {
+  return ParserBoundary([&] {
+    BindSource(Required(stream), base);
+    ForgetTree();
+    if (length_ == 0) length_ = LengthFrom(*stream_, Start());
+    DetectFileType();
+    Segments().RequireOpenable();
+    file_kind_due_ = Start() == 0;
+  });
+}
+
+Result CuxJPEGParser::OpenEmbedded(CuxStream_i* stream, u32 length, u64 base,
+                                   CuxBaseParsePrivate_i* parent) {
+  return ParserBoundary([&] {
+    if (!EndsAsJpeg(Required(stream), length)) return ParseResultBadFormat;
+    length_ = length;
+    const Result result = Open(stream, base);
+    return Failed(result) ? result : SetParent(parent);
+  });
+}
+
+Result CuxJPEGParser::SetSize32(u32 size) {
+  length_ = size;
+  return ResultOk;
+}
+
+Result CuxJPEGParser::SetFormatCode(u32 code) {
+  return ParserBoundary([&] {
+    if (segments_) segments_->SetFormatCode(code);
+    file_kind_ = code;
+  });
+}
+
+Result CuxJPEGParser::OpenOptionalData() {
+  return ParserBoundary([&] {
+    if (!stream_ || start_offset_ != 0) return;
+    optional_data_.Probe(*stream_, {Start(), std::min(length_, LengthFrom(*stream_, Start()))});
+  });
+}
+
+Result CuxJPEGParser::LoadAll() {
+  return ParserBoundary([&] {
+    Check(OpenOptionalData());
+    Images().LoadAll();
+    for (const jpeg::Segment& segment : Segments().All()) {
+      if (segment.IsLive()) segment.node->LoadAll();
+    }
+  });
+}
+
+Result CuxJPEGParser::DetermineFileKind() {
+  return ParserBoundary([&] { file_kind_ = jpeg::FileKindOf(*this); });
+}
+
+u32 CuxJPEGParser::GetFileKind() {
+  if (file_kind_ == kFormatJpeg) Ignore(DetermineFileKind());
+  return file_kind_;
+}
+
+jpeg::SegmentList& CuxJPEGParser::Segments() {
+  if (segments_) return *segments_;
+  const jpeg::SegmentMaker maker(file_kind_, *this);
+  if (!stream_) return segments_.emplace(maker);
+  return segments_.emplace(maker, *stream_, Extent{Start(), length_});
+}
+
+jpeg::MpImages& CuxJPEGParser::Images() {
+  if (images_) return *images_;
+  jpeg::MpImages images(Segments());
+  if (Segments().FindSignedAs(jpeg::kMpfKind)) images.LoadMpfImages(*stream_, Body());
+  return images_.emplace(std::move(images));
+}
+
+Extent CuxJPEGParser::Body() { return {Start(), length_ - optional_data_.StoredLength()}; }
+
+void CuxJPEGParser::LoadScanAndEndOfImage() {
+  if (!Segments().HasUnloadedScan()) return;
+  const u64 primary_end = Images().FirstOffset().value_or(Body().length);
+  Segments().LoadScanAndEndOfImage(primary_end);
+}
+
+jpeg::SegmentHit CuxJPEGParser::FindSegment(jpeg::SegmentAddress address) {
+  const u32 marker = address.kind.marker;
+  if (marker == jpeg::kSos || marker == jpeg::kEoi) LoadScanAndEndOfImage();
+  // Reading the multi-picture index decides whether its segment is opaque.
+  if (marker == jpeg::kApp2) Images();
+  return Segments().FindSegment(address);
+}
+
+void CuxJPEGParser::ForgetTree() noexcept {
+  images_.reset();
+  segments_.reset();
+  optional_data_.Reset();
+  writes_.Forget(Drop::All);
+  removed_ = structure_changed_ = false;
+}
+
+void CuxJPEGParser::Close() noexcept {
+  ForgetTree();
+  stream_.Reset();
+  length_ = 0;
+}
+
+}  // namespace cux

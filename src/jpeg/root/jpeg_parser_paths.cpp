@@ -1,0 +1,201 @@
+#include "jpeg/root/jpeg_parser.h"
+#include "jpeg/root/segment_edits.h"
+#include "paths/vocabulary/element_names.h"
+#include "runtime/object/class_table.h"
+#include "runtime/value/values.h"
+
+namespace cux {
+
+using jpeg::MpType;
+using jpeg::MpTypeOfElement;
+using jpeg::SegmentAddress;
+using jpeg::SegmentAddressOf;
+using jpeg::SegmentHit;
+using jpeg::SharedAppNames;
+
+/// Hands `request` what the step's element finds among the segments, which may be nothing.
+template <class Request>
+Result CuxJPEGParser::OnSegment(const PathStep& step, Request&& request) {
+  const std::optional<SegmentAddress> address = SegmentAddressOf(step);
+  return address ? request(FindSegment(*address), *address) : ParseResultOutOfRange;
+}
+
+/// Runs an edit, before which the file kind must be known and after which it may have changed.
+template <class Edit>
+Result CuxJPEGParser::Editing(Edit&& edit) {
+  if (std::exchange(file_kind_due_, false)) GetFileKind();
+  const Result result = edit();
+  if (result == ResultOk) RefreshFileKind();
+  return result;
+}
+
+Result CuxJPEGParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  return ParserBoundary([&] {
+    CuxVariant_i& out = Required(value);
+    if (removed_) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step) {
+      SetObject(out, *CloneAs(ClassId::JPEGParser));
+      return ResultOk;
+    }
+    if (step.HasIndexes()) return ParseResultOutOfRange;
+    if (step.Is(Key::OptionalData)) return optional_data_.GetValueAt(path, value);
+    if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {
+      const jpeg::MpImage* image = Images().Find(*type);
+      if (image) image->bytes.Get(VariantType::Byte, out);
+      return image ? ResultOk : ParseResultNotFound;
+    }
+    return OnSegment(step, [&](SegmentHit hit, SegmentAddress /*address*/) {
+      return hit ? hit.Node().GetValueAt(path, out, hit.part) : ParseResultNotFound;
+    });
+  });
+}
+
+Result CuxJPEGParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  return ParserBoundary([&] {
+    if (removed_) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step) return ParseResultNotImplemented;
+    if (step.HasIndexes()) return ParseResultOutOfRange;
+    return Editing([&] { return SetChild(step, *path, value); });
+  });
+}
+
+Result CuxJPEGParser::SetChild(const PathStep& step, CuxPathBlockList_i& path,
+                               CuxVariant_i* value) {
+  if (step.Is(Key::OptionalData)) {
+    if (step.IsLast() && step.Occurrence() > 0) return ParseResultOutOfRange;
+    return optional_data_.SetValueAt(&path, value);
+  }
+  if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {
+    CuxVariant_i& image = Required(value);
+    if (!step.IsLast()) return ParseResultNotFound;
+    if (!Images().Find(*type) && ReadOptionFlag(&path)) return ParseResultNotCreated;
+    Images().Set(*type, OpaqueBytesOf(image));
+    return ResultOk;
+  }
+  return OnSegment(step, [&](SegmentHit hit, SegmentAddress address) {
+    return hit ? SetInSegment(Segments(), hit, path, value)
+               : CreateSegment(Segments(), address, path, value);
+  });
+}
+
+Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
+  return ParserBoundary([&] {
+    if (removed_) return ParseResultNotFound;
+    const PathStep step(path);
+    if (step && step.HasIndexes()) return ParseResultOutOfRange;
+    return Editing([&] {
+      if (!step) {
+        removed_ = true;
+        return ResultOk;
+      }
+      const Result result = PlainSuccess(RemoveChild(step, *path));
+      if (result == ResultOk) HeedIndexNotice();
+      return result;
+    });
+  });
+}
+
+Result CuxJPEGParser::RemoveChild(const PathStep& step, CuxPathBlockList_i& path) {
+  if (step.Is(Key::OptionalData)) return optional_data_.RemoveAt(&path);
+  if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {
+    return step.IsLast() ? Images().Remove(*type) : ParseResultNotFound;
+  }
+  return OnSegment(step, [&](SegmentHit hit, SegmentAddress /*address*/) {
+    if (!hit) return ParseResultNotFound;
+    Segments().ForgetPositions();
+    return hit.Node().RemoveAt(&path);
+  });
+}
+
+void CuxJPEGParser::HeedIndexNotice() {
+  if ((notify_value_ & kMultiPictureChanged) == 0) return;
+  // An index that has not been read cannot be what changed.
+  if (images_) images_->PruneMpfImages();
+  Check(host_.NotifyValue(std::exchange(notify_value_, 0) & ~kMultiPictureChanged));
+}
+
+Result CuxJPEGParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
+  return ParserBoundary([&] { return ListChildren(path, names, SharedAppNames::Once); });
+}
+
+Result CuxJPEGParser::GetChildNamesExAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
+  return ParserBoundary([&] { return ListChildren(path, names, SharedAppNames::PerSegment); });
+}
+
+Result CuxJPEGParser::ListChildren(CuxPathBlockList_i* path, CuxVariant_i* names,
+                                   SharedAppNames style) {
+  CuxVariant_i& out = Required(names);
+  if (removed_) return ParseResultNotFound;
+  const PathStep step(path);
+  if (!step) {
+    if (const auto own = OwnChildNames(style); !own.empty()) SetTexts(out, own);
+    return ResultOk;
+  }
+  if (step.HasIndexes()) return ParseResultOutOfRange;
+  if (step.Is(Key::OptionalData)) return optional_data_.GetChildNamesAt(path, names);
+  if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {
+    return Images().Find(*type) ? ParseResultNotImplemented : ParseResultNotFound;
+  }
+  return OnSegment(step, [&](SegmentHit hit, SegmentAddress address) {
+    if (!hit) return ParseResultNotFound;
+    if (!address.kind.IsAnySharedApp() || address.index >= 0) {
+      return hit.Node().GetChildNamesAt(path, out);
+    }
+    SetTexts(out, ListAppSegmentChildNames(Segments(), address.kind.marker));
+    return ResultOk;
+  });
+}
+
+std::vector<std::u16string> CuxJPEGParser::OwnChildNames(SharedAppNames style) {
+  LoadScanAndEndOfImage();
+  const jpeg::MpImages& images = Images();
+  std::vector<std::u16string> names = SegmentNames(Segments(), style);
+  images.AddNamesTo(names);
+  if (optional_data_.Live()) names.push_back(GetElementName(Key::OptionalData, ElementId::None));
+  return names;
+}
+
+Result CuxJPEGParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
+  return ParserBoundary([&] {
+    const PathStep step(path);
+    Required(exists) = !removed_ && !step;
+    if (removed_ || !step || step.HasIndexes()) return ResultOk;
+    if (step.Is(Key::OptionalData)) return optional_data_.ExistsAt(path, exists);
+    if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {
+      *exists = Images().Find(*type) != nullptr;
+      return ResultOk;
+    }
+    return OnSegment(step, [&](SegmentHit hit, SegmentAddress /*address*/) {
+      return hit ? hit.Node().ExistsAt(path, *exists) : ResultOk;
+    });
+  });
+}
+
+Result CuxJPEGParser::GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offset, bool& found) {
+  const PathStep step(path);
+  offset = 0;
+  found = !step;
+  if (!step) return ResultOk;
+  if (step.Is(Key::OptionalData)) return optional_data_.GetOffsetOf(path, &offset, &found);
+  return OnSegment(step, [&](SegmentHit hit, SegmentAddress /*address*/) {
+    return hit ? hit.Node().GetOffsetOf(path, offset, found) : ResultOk;
+  });
+}
+
+Result CuxJPEGParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) {
+  return ParserBoundary([&] {
+    const Result result = GetRelativeOffsetOfAt(path, Required(offset), Required(found));
+    if (Succeeded(result) && *found) {
+      *offset += static_cast<u32>(writes_.Newest() ? writes_.Newest()->offset : start_offset_);
+    }
+    return result;
+  });
+}
+
+Result CuxJPEGParser::GetOffsetOfText(const char16_t* path, u32* offset, bool* found) {
+  return OnText(path, [&](CuxPathBlockList_i* list) { return GetOffsetOf(list, offset, found); });
+}
+
+}  // namespace cux

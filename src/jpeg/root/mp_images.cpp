@@ -1,0 +1,182 @@
+#include "jpeg/root/mp_images.h"
+
+#include <algorithm>
+
+#include "jpeg/root/mp_index_editor.h"
+#include "paths/vocabulary/element_names.h"
+#include "runtime/value/values.h"
+
+namespace cux::jpeg {
+namespace {
+
+/// The images of a table whose offsets count from `origin`. They must lie within `room`, which like
+/// the origin counts from `start`.
+std::optional<std::vector<MpImage>> ImagesOf(const MpTable& table, CuxStream_i& source, u64 start,
+                                             u64 origin, Extent room) {
+  const std::optional<u32> count = table.NumberOfImages();
+  if (!count || *count > table.Entries().size()) return std::nullopt;
+
+  std::vector<MpImage> images;
+  std::vector<MpType> seen;
+  u64 free_from = room.offset;
+  for (const MpTable::Entry& entry : std::span(table.Entries()).first(*count)) {
+    if (std::ranges::count(seen, entry.type) != 0) return std::nullopt;
+    seen.push_back(entry.type);
+    if (entry.type == MpType::Primary) continue;
+    if (entry.type != MpType::Vga && entry.type != MpType::FullHd) return std::nullopt;
+
+    const Extent place = {origin + entry.offset, entry.size};
+    if (place.offset < free_from || place.End() > room.End()) return std::nullopt;
+    free_from = place.End();
+    images.push_back({entry.type, {source, {start + place.offset, place.length}}, place, {}});
+  }
+  return images;
+}
+
+MpIndexEditor EditorOf(const Segment& index) {
+  return MpIndexEditor(index.BlockNode()->GetBlockParser());
+}
+
+}  // namespace
+
+std::optional<MpType> MpTypeOfElement(u32 key) {
+  if (key == Key::VgaImage) return MpType::Vga;
+  if (key == Key::FullHdImage) return MpType::FullHd;
+  return std::nullopt;
+}
+
+void MpImages::LoadMpfImages(CuxStream_i& source, Extent body) {
+  Segment* index = segments_.FindSignedAs(kMpfKind);
+  if (!index || index->kind != kMpfKind) return;
+
+  const Extent payload = index->payload;
+  const MpTable table(source, {body.offset + payload.offset, payload.length});
+  const u64 header_end = std::min(segments_.TailOffset(), body.length);
+  if (auto images = ImagesOf(table, source, body.offset, payload.offset + MpTable::OriginOffset(),
+                             {header_end, body.length - header_end})) {
+    images_ = std::move(*images);
+  } else {
+    segments_.MakeOpaque(*index);
+  }
+}
+
+MpImage* MpImages::Find(MpType type) {
+  const auto found = std::ranges::find_if(
+      images_, [&](const MpImage& image) { return image.type == type && !image.flags.removed; });
+  return found == images_.end() ? nullptr : &*found;
+}
+
+std::vector<MpType> MpImages::LiveTypes() const {
+  std::vector<MpType> types;
+  for (const MpImage& image : images_) {
+    if (!image.flags.removed) types.push_back(image.type);
+  }
+  return types;
+}
+
+void MpImages::AddNamesTo(std::vector<std::u16string>& names) const {
+  for (const MpType type : LiveTypes()) {
+    const u32 key = type == MpType::Vga ? Key::VgaImage : Key::FullHdImage;
+    names.push_back(GetElementName(key, ElementId::None));
+  }
+}
+
+std::optional<u64> MpImages::FirstOffset() const {
+  if (images_.empty() || !images_.front().origin) return std::nullopt;
+  return images_.front().origin->offset;
+}
+
+u64 MpImages::StoredTotal() const {
+  u64 total = 0;
+  for (const MpImage& image : images_) total += image.origin ? image.origin->length : 0;
+  return total;
+}
+
+u64 MpImages::GetMpfImagesTotalSize() const {
+  u64 total = 0;
+  for (const MpImage& image : images_) total += image.flags.removed ? 0 : image.bytes.Size();
+  return total;
+}
+
+ChangeFlags MpImages::GetModifiedFlags() const {
+  ChangeFlags flags;
+  for (const MpImage& image : images_) flags |= image.flags;
+  return flags;
+}
+
+void MpImages::LoadAll() {
+  for (MpImage& image : images_) image.bytes.Load();
+}
+
+Segment* MpImages::LiveIndex() { return segments_.FindSegment({kMpfKind}).segment; }
+
+Segment MpImages::CopyOfIndex() {
+  const Segment* index = segments_.FindSignedAs(kMpfKind);
+  if (!index) return segments_.Maker().Empty(kApp2, SegmentTypeOfElement(kApp2, Key::Mpf));
+  // Readers take the first index of a file, so a second one beside an opaque one would be lost.
+  Require(index->kind == kMpfKind, ParseResultUnsupportedContent);
+
+  const Ref<CuxVariant_i> payload = NewVariant();
+  Check(index->node->GetValueAt(nullptr, *payload, 0));
+  Segment copy = segments_.Maker().FromValue(kApp2, *payload);
+  copy.payload = index->payload;
+  return copy;
+}
+
+void MpImages::CommitIndex(Segment index) {
+  if (Segment* present = LiveIndex()) {
+    *present = std::move(index);
+  } else {
+    segments_.InsertSegment(std::move(index), 0);
+  }
+}
+
+void MpImages::Set(MpType type, Bytes bytes) {
+  images_.reserve(images_.size() + 1);
+  MpImage* image = Find(type);
+  Segment index = CopyOfIndex();
+  MpIndexEditor editor = EditorOf(index);
+
+  const std::optional<u32> entry = editor.FindMpEntry(type);
+  editor.SetSize(entry ? *entry : editor.AddEntry(type), Narrow<u32>(bytes.size()));
+  if (!entry) {
+    std::vector<MpType> types = LiveTypes();
+    if (!image) types.push_back(type);
+    editor.UpdateDependentImageEntries(types);
+  }
+  CommitIndex(std::move(index));
+
+  if (!image) image = &images_.emplace_back(MpImage{type, StoredBytes(), std::nullopt, {}});
+  image->bytes = StoredBytes(std::move(bytes));
+  image->flags.MarkResized();
+}
+
+Result MpImages::Remove(MpType type) {
+  MpImage* image = Find(type);
+  if (!image) return ParseResultNotFound;
+  if (LiveIndex()) {
+    Segment index = CopyOfIndex();
+    MpIndexEditor editor = EditorOf(index);
+    if (const std::optional<u32> entry = editor.FindMpEntry(type)) editor.RemoveEntry(*entry);
+    editor.UpdateNumberOfImages();
+    std::vector<MpType> types = LiveTypes();
+    std::erase(types, type);
+    editor.UpdateDependentImageEntries(types);
+    CommitIndex(std::move(index));
+  }
+  image->flags.MarkRemoved();
+  return ResultOk;
+}
+
+void MpImages::PruneMpfImages() {
+  const Segment* index = LiveIndex();
+  for (MpImage& image : images_) {
+    if (!index || !EditorOf(*index).FindMpEntry(image.type)) image.flags.MarkRemoved();
+  }
+  if (!index) return;
+  MpIndexEditor editor = EditorOf(*index);
+  editor.UpdateDependentImageEntries(LiveTypes());
+  editor.UpdateNumberOfImages();
+}
+
+}  // namespace cux::jpeg

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "jpeg/nodes/stored_bytes.h"
+#include "jpeg/root/mp_table.h"
+#include "jpeg/root/segment_list.h"
+
+namespace cux::jpeg {
+
+/// A large thumbnail that lies behind the primary image.
+struct MpImage {
+  MpType type;
+  StoredBytes bytes;
+  /// Where the source has it, from the start of the JPEG. Empty for one that an edit added.
+  std::optional<Extent> origin;
+  ChangeFlags flags;
+};
+
+/// The type of the image that a path element names, if it names one.
+std::optional<MpType> MpTypeOfElement(u32 key);
+
+/// The images that "vgaimage" and "fullhdimage" name, in file order. Each edit keeps the index in
+/// the MPF segment in line, or fails and changes neither.
+class MpImages {
+ public:
+  explicit MpImages(SegmentList& segments) : segments_(segments) {}
+
+  /// Takes the images from the index of the JPEG that starts at `body.offset` and has no trailer
+  /// within `body`. An index that lists anything but large thumbnails in their order, each in a
+  /// place of its own behind the header, becomes an opaque segment.
+  void LoadMpfImages(CuxStream_i& source, Extent body);
+
+  /// The removed ones too.
+  const std::vector<MpImage>& All() const { return images_; }
+  /// Null when there is none or it is removed.
+  MpImage* Find(MpType type);
+  void AddNamesTo(std::vector<std::u16string>& names) const;
+
+  /// Where the first image lies in the source, if any does.
+  std::optional<u64> FirstOffset() const;
+  /// How many bytes of the source the images take, whatever has become of them since.
+  u64 StoredTotal() const;
+  /// How many bytes a rebuild writes of them.
+  u64 GetMpfImagesTotalSize() const;
+  ChangeFlags GetModifiedFlags() const;
+  void LoadAll();
+
+  void Set(MpType type, Bytes bytes);
+  Result Remove(MpType type);
+  /// After an edit of the index: removes the images that it no longer lists.
+  void PruneMpfImages();
+
+ private:
+  Segment* LiveIndex();
+  Segment CopyOfIndex();
+  void CommitIndex(Segment index);
+  std::vector<MpType> LiveTypes() const;
+
+  SegmentList& segments_;
+  std::vector<MpImage> images_;
+};
+
+}  // namespace cux::jpeg

@@ -1,0 +1,35 @@
+#include "jpeg/root/segment.h"
+
+#include "jpeg/nodes/marker_node.h"
+#include "runtime/value/values.h"
+
+namespace cux::jpeg {
+
+Segment SegmentMaker::Empty(u16 marker, const SegmentType* type) const {
+  Segment segment = {SegmentKind::Of(marker, type), type, {}, nullptr};
+  if (type) {
+    segment.node = std::make_unique<CuxJPEGMarkerBlockNode>(marker, NewParser(*type, marker),
+                                                            CuxJPEGMarkerBlockNode::Origin::Edit);
+  } else {
+    segment.node = std::make_unique<CuxJPEGMarkerNode>(marker);
+  }
+  return segment;
+}
+
+Segment SegmentMaker::FromValue(u16 marker, CuxVariant_i& value) const {
+  const ValueShape shape = ShapeOf(value);
+  Require(shape.IsBytes() || shape.IsScalar(VariantType::Object), ParseResultBadValueType);
+  const Ref<CuxMemoryStream_i> stream = VariantToStream(value);
+  const ByteView payload = BytesOf(*stream);
+
+  Segment segment = Empty(marker, SegmentTypeOfPayload(marker, payload));
+  if (CuxJPEGMarkerBlockNode* node = segment.BlockNode()) {
+    Check(node->GetBlockParser().Init(stream.Get(), kLittleEndian, 0, Narrow<u32>(payload.size())));
+  } else {
+    Require(shape.IsBytes(), ParseResultBadFormat);
+    Check(segment.node->SetValueAt(nullptr, &value));
+  }
+  return segment;
+}
+
+}  // namespace cux::jpeg
