@@ -11,13 +11,6 @@ namespace {
 constexpr u32 kXmpRecordPaddingUnit = 0x10000;
 constexpr u32 kNewXmpRecordLength = 65502;
 
-/// Whether a parser's failure is about the data, and not about the stream or the memory.
-bool IsRefusalOfData(Result failure) {
-  constexpr u32 kFamilyMask = 0xFFFF0000;
-  return (failure & kFamilyMask) == (ParseResultFailed & kFamilyMask) &&
-         failure != ParseResultOutOfMemory;
-}
-
 /// A block is one element.
 bool SelectsBlock(const RecordRequest& request) {
   return request.indexes.empty() || request.indexes.front() == 0;
@@ -41,7 +34,8 @@ void CuxOptionalAppDataBlockNode::Init(CuxStream_i& source, u64 base, Extent are
   Ref<Block> parser = CreateRecordParser();
   SeekTo(source, placement_.Start());
   const Result result = parser->Init(&source, kLittleEndian, base, Narrow<u32>(area.length));
-  unparsable_ = IsRefusalOfData(result);
+  // ParseResultFailed is how an app-data block answers a repeated id.
+  unparsable_ = Failed(result) && (IsContentFailure(result) || result == ParseResultFailed);
   if (unparsable_) return;
   Check(result);
   parser_ = std::move(parser);

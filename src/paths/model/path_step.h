@@ -46,6 +46,8 @@ class [[nodiscard]] PathStep {
 
   explicit operator bool() const { return element_ != nullptr; }
   BlockInfo_i& Element() const { return *element_; }
+  /// What a child is given.
+  CuxPathBlockList_i* Path() const { return cursor_.Path(); }
 
   u32 KeyValue() const { return element_->GetKeyValue(); }
   bool Is(u32 key) const { return element_ && KeyValue() == key; }

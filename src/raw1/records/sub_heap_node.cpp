@@ -1,0 +1,33 @@
+#include "raw1/records/sub_heap_node.h"
+
+#include <algorithm>
+
+namespace cux::heap {
+namespace {
+
+/// A heap is one element.
+bool SelectsHeap(const PathStep& step) {
+  return std::ranges::all_of(step.Indexes(), [](u32 i) { return i == 0 || i == kAllIndexes; });
+}
+
+}  // namespace
+
+Result SubHeapNode::GetValueAt(const PathStep& step, CuxVariant_i& out) {
+  return SelectsHeap(step) ? heap_->GetValueAt(step.Path(), &out) : ParseResultOutOfRange;
+}
+
+Result SubHeapNode::SetValueAt(const PathStep& step, CuxVariant_i& value) {
+  return SelectsHeap(step) ? heap_->SetValueAt(step.Path(), &value) : ParseResultOutOfRange;
+}
+
+Result SubHeapNode::GetChildNamesAt(const PathStep& step, CuxVariant_i& names) {
+  return SelectsHeap(step) ? heap_->GetChildNamesAt(step.Path(), &names) : ParseResultOutOfRange;
+}
+
+bool SubHeapNode::ExistsAt(const PathStep& step) {
+  bool exists = false;
+  if (SelectsHeap(step)) Check(heap_->ExistsAt(step.Path(), &exists));
+  return exists;
+}
+
+}  // namespace cux::heap

@@ -1,0 +1,76 @@
+#include "raw1/heap/heap_directory.h"
+#include "raw1/zrw_parser.h"
+#include "runtime/object/scope_guard.h"
+
+namespace cux::heap {
+
+u64 CuxZRWParser::BodyLength() { return SizeOf(*stream_) - optional_data_.StoredLength(); }
+
+Result CuxZRWParser::GetSize(u64* size) {
+  return ParserBoundary([&] {
+    RequireOpen();
+    u64& result = Required(size);
+    result = BodyLength() + optional_data_.InPlaceSize();
+  });
+}
+
+Result CuxZRWParser::GetSize32(u32* size) {
+  return ParserBoundary([&] {
+    RequireOpen();
+    Required(size) = Narrow<u32>(WrittenSizeOf(*this));
+  });
+}
+
+void CuxZRWParser::WriteTrailer(CuxStream_i& staged) {
+  if (Block* trailer = optional_data_.Live()) {
+    // The file must go on ending with the directory's offset. The tail is written little-endian,
+    // so reading it that way keeps its bytes in either byte order.
+    const u64 size = SizeOf(*stream_);
+    Require(size >= kHeapContainerHeaderSize + kMinHeapSize, ParseResultBadFormat);
+    const u32 tail = ReadIntAt<u32>(*stream_, size - kDirectoryOffsetSize, kLittleEndian);
+    Check(Query<CuxBaseOptionalBlockParsePrivate_i>(*trailer)->SetFooterTail(tail));
+  }
+  optional_data_.WriteInPlace(staged, BodyLength());
+}
+
+Ref<StagedStream> CuxZRWParser::StageChanges() {
+  Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
+  if (properties_ && FlagsOf(*properties_).modified) {
+    Require(ScanDirectory().at(Key::ImageProp).End() <= BodyLength(), ParseResultBadFormat);
+    Check(properties_->WriteInPlace(staged.Get()));
+  }
+  if (optional_data_.Flags().Any()) WriteTrailer(*staged);
+  return staged;
+}
+
+Result CuxZRWParser::Save(CuxStream_i* target) {
+  return ParserBoundary([&] {
+    Require(header_read_, target ? ParseResultNotOpened : ParseResultNullArgument);
+    CuxStream_i* const other = SaveTarget(target);
+    const ScopeGuard forget_writes([&] { Ignore(DropWriteRecords(Drop::All)); });
+    const Ref<StagedStream> staged = StageChanges();
+    if (other) {
+      const CuxStreamPositionGuard position(*other);
+      ResizeTo(*other, SizeOf(*staged));
+      SeekTo(*other, 0);
+      CopyRange(*staged, 0, SizeOf(*staged), *other);
+    } else {
+      source_writer_.Apply(*staged);
+      if (properties_) properties_->ForgetChanges();
+      optional_data_.Reset();
+    }
+  });
+}
+
+Result CuxZRWParser::WriteTo(CuxStream_i* target) {
+  if (!header_read_) return ParseResultNotOpened;
+  return target ? Save(target) : ParseResultInvalidRequest;
+}
+
+// Only the trailer ever moves, so only it has write records.
+Result CuxZRWParser::DropWriteRecords(Drop how) {
+  if (!header_read_) return ParseResultNullArgument;
+  return ParserBoundary([&] { optional_data_.DropWriteRecords(how); });
+}
+
+}  // namespace cux::heap
