@@ -1,0 +1,121 @@
+#include "movie/hosted/hosted_node.h"
+
+#include "runtime/value/values.h"
+
+namespace cux::movie {
+
+Result HostedNode::Parse() {
+  hosted_.reset();
+  hosted_in_place_ = removed_inside_ = false;
+  return CuxAtomNode::Parse();
+}
+
+void HostedNode::HostInPlace(Ref<Parser> parser) {
+  hosted_ = std::move(parser);
+  hosted_in_place_ = true;
+}
+
+HostedNode::Parser* HostedNode::Hosted() {
+  if (!hosted_) {
+    const Bytes& payload = LoadPayload();
+    const Result result = ParserBoundary([&] { hosted_ = OpenCopy(payload); });
+    if (IsMalformed(result)) hosted_.emplace();
+    Require(hosted_.has_value(), result);
+  }
+  return hosted_->Get();
+}
+
+Bytes HostedNode::WrittenBytesOf(Parser& parser) {
+  const Ref<CuxMemoryStream_i> written = ObjectToStream(parser);
+  const ByteView bytes = BytesOf(*written);
+  return {bytes.begin(), bytes.end()};
+}
+
+Result HostedNode::Get(const Address& address, CuxVariant_i& value) {
+  if (!Hosted()) return CuxAtomNode::Get(address, value);
+  if (!address.SuitsContainer()) return ParseResultOutOfRange;
+  return PlainSuccess(Hosted()->GetValueAt(address.path, &value));
+}
+
+Result HostedNode::Set(const Address& address, CuxVariant_i& value, u64 limit) {
+  if (!stream_) return ParseResultNotImplemented;
+  if (!Hosted()) return CuxAtomNode::Set(address, value, limit);
+  if (!address.SuitsContainer()) return ParseResultOutOfRange;
+  if (!address.GoesBelow()) {
+    Replace(value, limit);
+    return ResultOk;
+  }
+
+  const Ref<Parser> trial = OpenCopy(WrittenBytesOf(*Hosted()));
+  const Result result = trial->SetValueAt(address.path, &value);
+  if (result != ResultOk || !FlagsOf(*trial).Any()) return result;
+  Bytes payload = WrittenBytesOf(*trial);
+  CheckSizeLimit(payload.size());
+  Commit(std::move(payload), limit);
+  return ResultOk;
+}
+
+Result HostedNode::Erase(const Address& address, u64 limit) {
+  if (!Hosted()) return CuxAtomNode::Erase(address, limit);
+  if (!address.GoesBelow()) return ParseResultNotImplemented;
+  if (!address.SuitsContainer()) return ParseResultOutOfRange;
+
+  const Ref<Parser> trial = OpenCopy(WrittenBytesOf(*Hosted()));
+  const Result result = trial->RemoveAt(address.path);
+  if (result != ResultOk || !FlagsOf(*trial).Any()) return result;
+  Commit(WrittenBytesOf(*trial), limit);
+  removed_inside_ = true;
+  return ResultOk;
+}
+
+void HostedNode::Replace(CuxVariant_i& value, u64 limit) {
+  const ValueShape shape = ShapeOf(value);
+  Require(shape.IsBytes() || shape.type == VariantType::Object, ParseResultBadValueType);
+  Bytes content = EncodeValue(value, kBigEndian);
+  CheckSizeLimit(content.size());
+  Commit(PayloadFor(std::move(content)), limit);
+}
+
+void HostedNode::Commit(Bytes payload, u64 limit) {
+  Require(payload.size() <= limit, ParseResultTooLarge);
+  hosted_ = OpenCopy(payload);
+  hosted_in_place_ = false;
+  SetPayload(std::move(payload), limit);
+}
+
+Result HostedNode::List(const Address& address, CuxVariant_i& names) {
+  if (!Hosted()) return CuxAtomNode::List(address, names);
+  if (!address.SuitsContainer()) return ParseResultOutOfRange;
+  return Hosted()->GetChildNamesAt(address.path, &names);
+}
+
+bool HostedNode::Has(const Address& address) {
+  if (!Hosted()) return CuxAtomNode::Has(address);
+  bool exists = false;
+  if (address.SuitsContainer()) Check(Hosted()->ExistsAt(address.path, &exists));
+  return exists;
+}
+
+std::optional<u64> HostedNode::Locate(CuxPathBlockList_i* path) {
+  if (!PathStep(path) || !Hosted()) return BoxNode::Locate(path);
+  u32 offset = 0;
+  bool found = false;
+  const Ref<Block> block = TryQuery<Block>(*Hosted());
+  Check(block ? block->GetOffsetOf(path, &offset, &found)
+              : Query<HostedRoot>(*Hosted())->GetOffsetOf(path, &offset, &found));
+  if (!found) return std::nullopt;
+  const u64 origin = hosted_in_place_ ? header_.PayloadPosition() : 0;
+  return LatestPosition() + header_.length + offset - origin;
+}
+
+void HostedNode::Load() {
+  if (Hosted()) Check(Hosted()->LoadAll());
+}
+
+ChangeFlags HostedNode::Flags() {
+  ChangeFlags flags = flags_;
+  flags.removed |= removed_inside_;
+  return flags;
+}
+
+}  // namespace cux::movie

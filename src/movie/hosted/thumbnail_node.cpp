@@ -1,0 +1,45 @@
+#include "movie/hosted/thumbnail_node.h"
+
+#include "paths/interfaces/format_interfaces.h"
+#include "runtime/object/class_table.h"
+
+namespace cux::movie {
+namespace {
+
+constexpr u64 kMaxThumbnailSize = 0xFFFF;
+
+/// Some cameras leave the header out of the box's size, and some put two bytes behind the image.
+constexpr i64 kLengthCorrections[] = {0, kShortBoxHeader, -2};
+
+}  // namespace
+
+CuxAtomTHMNode::CuxAtomTHMNode() : HostedNode(kMaxThumbnailSize) {}
+
+Result CuxAtomTHMNode::Parse() {
+  Check(HostedNode::Parse());
+  Image image = OpenImage(*stream_, StoredPayload());
+  image_length_ = image.length;
+  HostInPlace(std::move(image.parser));
+  return ResultOk;
+}
+
+Ref<HostedNode::Parser> CuxAtomTHMNode::OpenCopy(ByteView content) {
+  return OpenImage(*NewMemoryStream(content), {0, content.size()}).parser;
+}
+
+CuxAtomTHMNode::Image CuxAtomTHMNode::OpenImage(CuxStream_i& stream, Extent claimed) {
+  for (const i64 correction : kLengthCorrections) {
+    const i64 length = static_cast<i64>(claimed.length) + correction;
+    if (!std::in_range<u32>(length)) continue;
+    const auto jpeg = NewInstance<CuxBaseJpegParsePrivate_i>(ClassId::JPEGParser);
+    SeekTo(stream, claimed.offset);
+    const Result result =
+        jpeg->OpenEmbedded(&stream, static_cast<u32>(length), 0, context_.parent.Get());
+    if (result == ParseResultBadFormat) continue;
+    Check(result);
+    return {Query<Parser>(*jpeg), static_cast<u32>(length)};
+  }
+  Fail(ParseResultBadFormat);
+}
+
+}  // namespace cux::movie

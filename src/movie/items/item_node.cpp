@@ -1,0 +1,259 @@
+#include "movie/items/item_node.h"
+
+#include <algorithm>
+
+#include "paths/model/path_block_list.h"
+#include "paths/vocabulary/element_names.h"
+
+namespace cux::movie {
+namespace {
+
+using Item = CuxAtomItemListStructureNode;
+using DataNode = CuxAtomItemListDataNode;
+
+/// All that an item may hold, in the order in which it is written.
+constexpr u32 kChildTypes[] = {Key::Data, Key::Itif, Key::NameBox};
+
+bool IsChildType(u32 type) { return std::ranges::find(kChildTypes, type) != std::end(kChildTypes); }
+
+}  // namespace
+
+const MetaILstBlockInfo_i& SelectorsBeforeCursor(CuxPathBlockList_i* path) {
+  BlockInfo_i* element = path ? PreviousElement(*path) : nullptr;
+  Require(element != nullptr, ParseResultUnexpectedClass);
+  const MetaILstBlockInfo_i* selectors = SelectorsOf(*element);
+  Require(selectors != nullptr, ParseResultNotImplemented);
+  return *selectors;
+}
+
+Item::CuxAtomItemListStructureNode(u32 key_index, LocaleTables tables)
+    : tables_(std::move(tables)) {
+  header_ = {.size = kShortBoxHeader, .type = key_index};
+  context_.depth = 1;
+}
+
+Ref<BoxNode> Item::NewOfKind() { return MakeObject<Item>(Type(), tables_); }
+
+Result Item::ParseItem(CuxStream_i* stream, LocaleTable* countries, LocaleTable* languages) {
+  if (!stream) return ParseResultInvalidRequest;
+  UseTables({countries, languages});
+  return ParserBoundary([&] { return AttachAt(*stream, PositionOf(*stream)); });
+}
+
+Result Item::ParseItemNoLocale(CuxStream_i* stream) { return ParseItem(stream, nullptr, nullptr); }
+
+// The last child may overrun the item.
+Result Item::Parse() {
+  children_ = {};
+  const Result result = WalkBoxes(*stream_, StoredPayload(), 0, [&](const BoxHeader& header) {
+    if (!IsChildType(header.type)) return ParseResultUnexpectedType;
+    Ref<BoxNode> child = header.type == Key::Data ? MakeObject<DataNode>() : MakeObject<CuxAtomNode>();
+    child->SetContext(context_);
+    return children_.Attach(std::move(child), *stream_, header);
+  });
+  UseTables(tables_);
+  return result;
+}
+
+Result Item::GetItemIndex(u32* key_index) {
+  if (!key_index) return ParseResultInvalidRequest;
+  *key_index = Type();
+  return ResultOk;
+}
+
+Result Item::SetItemIndex(u32 key_index) {
+  flags_.modified |= key_index != Type();
+  header_.type = key_index;
+  return ResultOk;
+}
+
+Result Item::SetLocaleTables(LocaleTable* countries, LocaleTable* languages) {
+  UseTables({countries, languages});
+  return ResultOk;
+}
+
+void Item::UseTables(const LocaleTables& tables) {
+  tables_ = tables;
+  for (const Ref<BoxNode>& child : children_.All()) {
+    if (child->Type() == Key::Data) static_cast<DataNode&>(*child).UseTables(tables);
+  }
+}
+
+Result Item::FindData(const char16_t* country, const char16_t* language, std::vector<u32>* found) {
+  return ParserBoundary([&] {
+    Required(found).clear();
+    const Values boxes = FindValues({});
+    for (u32 position = 0; position < boxes.size(); ++position) {
+      if (boxes[position]->Matches({country, language})) found->push_back(position);
+    }
+  });
+}
+
+Item::Values Item::FindValues(const LocaleSelector& locale) {
+  Values boxes;
+  for (const Ref<BoxNode>& child : children_.All()) {
+    if (child->Type() != Key::Data || child->Removed()) continue;
+    auto& box = static_cast<DataNode&>(*child);
+    if (box.Matches(locale)) boxes.push_back(&box);
+  }
+  return boxes;
+}
+
+BoxNode* Item::FindItemChild(const Step& step) const {
+  return step.Is(Key::Data) ? children_.Find(step) : children_.Find(step.KeyValue());
+}
+
+Result Item::Get(const Address& address, CuxVariant_i& value) {
+  const Step step(address.path);
+  if (!step) return PickBytes(BytesOf(*Assemble(*this)), address, VariantType::Byte, value);
+  BoxNode* child = FindItemChild(step);
+  return child ? child->Get(step.Inner(), value) : ParseResultNotFound;
+}
+
+Result Item::Set(const Address& address, CuxVariant_i& value, u64 limit) {
+  const Step step(address.path);
+  if (!step) {
+    if (address.PicksBytes()) return ParseResultNotImplemented;
+    AddValue(value, LocaleSelector::Of(SelectorsBeforeCursor(address.path)), limit);
+    return ResultOk;
+  }
+  BoxNode* child = FindItemChild(step);
+  if (!child) return SetInNewChild(step, value, limit);
+  return child->Set(step.Inner(), value, child->PayloadSize() + Spare(limit));
+}
+
+Result Item::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
+  if (!IsChildType(step.KeyValue())) return ParseResultNotFound;
+  Ref<BoxNode> child;
+  if (step.Is(Key::Data)) {
+    child = NewValueBox(value);
+    if (step.Occurrence() != FindValues({}).size()) return ParseResultNotFound;
+  } else {
+    child = MakeObject<CuxAtomNode>();
+    child->Create(step.KeyValue());
+  }
+  Check(child->Set(step.Inner(), value, kNoLimit));
+  AddChild(std::move(child), limit);
+  return ResultOk;
+}
+
+Ref<DataNode> Item::NewValueBox(CuxVariant_i& value) const {
+  Ref<DataNode> box = MakeObject<DataNode>();
+  Check(box->InitNew(Key::Data, &value, tables_.countries.Get(), tables_.languages.Get()));
+  return box;
+}
+
+void Item::AddChild(Ref<BoxNode> child, u64 limit) {
+  Require(child->Size() <= Spare(limit), ParseResultTooLarge);
+  children_.Append(std::move(child));
+}
+
+void Item::AddValue(CuxVariant_i& value, const LocaleSelector& locale, u64 limit) {
+  Ref<DataNode> box = NewValueBox(value);
+  Check(box->SetCountryLanguage(locale.country, locale.language));
+  box->SetPayload(box->Encode(value), kNoLimit);
+  AddChild(std::move(box), limit);
+}
+
+void Item::SetValues(const Values& boxes, CuxVariant_i& value, u64 limit) {
+  std::vector<Bytes> payloads;
+  u64 size = children_.Size();
+  for (DataNode* box : boxes) {
+    payloads.push_back(box->Encode(value));
+    size = size - box->PayloadSize() + payloads.back().size();
+  }
+  Require(size <= limit, ParseResultTooLarge);
+  for (std::size_t i = 0; i < boxes.size(); ++i) {
+    boxes[i]->SetPayload(std::move(payloads[i]), kNoLimit);
+  }
+}
+
+Result Item::Erase(const Address& address, u64 limit) {
+  const Step step(address.path);
+  if (!step) {
+    if (address.PicksBytes()) return ParseResultNotImplemented;
+    flags_.MarkRemoved();
+    return ResultOk;
+  }
+  BoxNode* child = FindItemChild(step);
+  if (!child) return ParseResultNotFound;
+  Check(child->Erase(step.Inner(), child->PayloadSize() + Spare(limit)));
+  RemoveIfValueless();
+  return ResultOk;
+}
+
+void Item::RemoveValues(const Values& boxes, u64 limit) {
+  const u64 spare = Spare(limit);
+  for (DataNode* box : boxes) Check(box->Erase({}, spare));
+  RemoveIfValueless();
+}
+
+void Item::RemoveIfValueless() {
+  if (!children_.Find(Key::Data)) flags_.MarkRemoved();
+}
+
+Result Item::List(const Address& address, CuxVariant_i& names) {
+  const Step step(address.path);
+  if (step) {
+    BoxNode* child = FindItemChild(step);
+    return child ? child->List(step.Inner(), names) : ParseResultNotFound;
+  }
+  if (address.PicksBytes()) return ParseResultNotImplemented;
+
+  std::vector<std::u16string> texts(FindValues({}).size());
+  const std::u16string data = GetElementName(Key::Data, ElementId::Meta);
+  for (u32 i = 0; i < texts.size(); ++i) texts[i] = WithOccurrence(i, data);
+  for (const u32 type : {Key::Itif, Key::NameBox}) {
+    if (children_.Find(type)) texts.push_back(GetElementName(type, ElementId::Meta));
+  }
+  return SetNames(names, texts);
+}
+
+bool Item::Has(const Address& address) {
+  const Step step(address.path);
+  if (!step) return address.PicksWithin(Size());
+  BoxNode* child = FindItemChild(step);
+  return child && child->Has(step.Inner());
+}
+
+ChangeFlags Item::Flags() {
+  ChangeFlags flags = children_.Flags() |= flags_;
+  flags.size_changed |= Size() != header_.size;
+  return flags;
+}
+
+Ref<Status> Item::MakeStatus() {
+  Ref<Status> status = NewStatus(Type(), {flags_.modified, Size() != header_.size, Removed()});
+  children_.AddStatusesTo(*status);
+  return status;
+}
+
+void Item::TakeStatus(Status& status) {
+  const ChangeFlags given = StatusFlags(status, Type());
+  flags_ |= {.modified = given.modified, .removed = given.removed};
+  children_.TakeStatuses(status);
+}
+
+void Item::WritePayload(const Sink& sink) {
+  if (IsAsStored()) return CopyStoredPayload(sink);
+  for (const u32 type : kChildTypes) {
+    for (const Ref<BoxNode>& child : children_.All()) {
+      if (child->Type() == type && !child->Removed()) child->Write(sink);
+    }
+  }
+}
+
+void Item::Patch(CuxStream_i& stream) {
+  if (!flags_.modified && children_.KeepsLayout()) {
+    children_.Patch(stream);
+  } else {
+    BoxNode::Patch(stream);
+  }
+}
+
+void Item::Forget(Drop how) {
+  BoxNode::Forget(how);
+  children_.Forget(how);
+}
+
+}  // namespace cux::movie

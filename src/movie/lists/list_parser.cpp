@@ -1,0 +1,69 @@
+#include "movie/lists/list_parser.h"
+
+#include "movie/nodes/leaf_node.h"
+#include "movie/tree/box_types.h"
+
+namespace cux::movie {
+
+BoxContext CuxAtomBlockParser::ChildContext() {
+  BoxContext context = {context_.format_code, context_.depth};
+  context.parent = this;
+  return context;
+}
+
+Result CuxAtomBlockParser::ParseBoxes(u64 prefix) {
+  reserved_ = prefix;
+  const BoxContext context = ChildContext();
+  const Extent boxes = {payload_.offset + prefix, payload_.length - prefix};
+  const Result result = WalkBoxes(*stream_, boxes, kShortBoxHeader, [&](BoxHeader& header) {
+    return IsEndMark(header) ? kStopWalk : CreateChildNode(header, context);
+  });
+  if (Succeeded(result)) padding_ = MakeObject<CuxAtomFreeNode>(UnusedSize());
+  return result;
+}
+
+Result CuxAtomBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
+  if (!header.EndsBy(payload_.End())) return ParseResultBadFormat;
+  if (header.type == Key::Free) return ResultOk;
+  const Result result = children_.Attach(NewNode(header.type, context), *stream_, header);
+  if (!IsMalformed(result)) return result;
+  // A box whose content makes no sense is still there as bytes.
+  return children_.Attach(NewNodeOf<CuxAtomNode>(context), *stream_, header);
+}
+
+Result CuxAtomBlockParser::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
+  if (!TakesNewBoxes() || step.Is(Key::Free)) return ParseResultNotImplemented;
+  Ref<BoxNode> node = NewNode(step.KeyValue(), ChildContext());
+  node->Create(step.KeyValue());
+  if (const Result result = node->Set(step.Inner(), value, kNoLimit); result != ResultOk) {
+    return result;
+  }
+  Require(node->Size() <= Spare(limit), ParseResultTooLarge);
+  AddChild(std::move(node));
+  return ResultOk;
+}
+
+u64 CuxAtomBlockParser::Spare(u64 limit) {
+  return HasFixedSize() ? UnusedSize() : BoxParser::Spare(limit);
+}
+
+u64 CuxAtomBlockParser::PaddingSize() {
+  if (!padding_) return 0;
+  if (HasFixedSize()) Check(padding_->SetSize(UnusedSize()));
+  return padding_->Size();
+}
+
+u64 CuxAtomBlockParser::NewSize() {
+  return HasFixedSize() ? payload_.length : reserved_ + children_.Size() + PaddingSize();
+}
+
+void CuxAtomBlockParser::WritePayload(const Sink& sink) {
+  children_.Write(sink);
+  WritePadding(sink);
+}
+
+void CuxAtomBlockParser::WritePadding(const Sink& sink) {
+  if (PaddingSize() != 0) Check(padding_->WriteAt(&sink.stream, 0));
+}
+
+}  // namespace cux::movie

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "movie/nodes/free_node.h"
+#include "movie/tree/box_parser.h"
+
+namespace cux::movie {
+
+/// A payload that is a run of boxes. Its 'free' boxes and trailing bytes are no children: together
+/// they are the padding, which is written last when the list is laid out anew.
+///
+/// A list of fixed size pays for what its children gain and lose from that padding. Any other list
+/// keeps its padding and hands the difference on to the list around it.
+class CuxAtomBlockParser : public RelayingBoxParser {
+ public:
+  u64 Spare(u64 limit) override;
+
+  void FixSize() { size_fixed_ = true; }
+
+ protected:
+  Result Parse() override { return ParseBoxes(0); }
+  u64 NewSize() override;
+  void WritePayload(const Sink& sink) override;
+  Ref<BoxParser> NewOfKind() override { return MakeObject<CuxAtomBlockParser>(); }
+  Result SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) override;
+
+  /// Walks the payload from `prefix` bytes on.
+  Result ParseBoxes(u64 prefix);
+  /// Makes the child for one box of the walk, if it is to have one.
+  virtual Result CreateChildNode(BoxHeader& header, const BoxContext& context);
+  virtual bool TakesNewBoxes() { return IsPaddingResizable(); }
+
+  BoxContext ChildContext();
+  u64 PaddingSize();
+  void WritePadding(const Sink& sink);
+
+  /// The bytes of the payload that are neither children nor padding.
+  u64 reserved_ = 0;
+
+ private:
+  bool IsPaddingResizable() { return padding_ && (GetPaddingFlags() & kPaddingResizable) != 0; }
+  bool HasFixedSize() { return size_fixed_ || IsPaddingResizable(); }
+  u64 UnusedSize() const { return SpareOf(payload_.length, reserved_ + children_.Size()); }
+
+  Ref<CuxAtomFreeNode> padding_;  ///< Null for a new box.
+  bool size_fixed_ = false;
+};
+
+}  // namespace cux::movie

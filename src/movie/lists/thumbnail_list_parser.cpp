@@ -1,0 +1,24 @@
+#include "movie/lists/thumbnail_list_parser.h"
+
+#include "movie/hosted/thumbnail_node.h"
+#include "movie/tree/box_types.h"
+
+namespace cux::movie {
+
+// No child falls back to bytes here, and one that overruns the list merely ends it.
+Result CuxAtomPaddingBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
+  if (header.type == Key::Free) return ResultOk;
+  Ref<BoxNode> node = NewNode(header.type, context);
+  if (const Result result = node->Attach(*stream_, header); Failed(result)) return result;
+  if (auto* thumbnail = dynamic_cast<CuxAtomTHMNode*>(node.Get())) thumbnail->FitToImage();
+  header.size = node->Size();
+  if (header.EndsBy(payload_.End())) children_.Append(std::move(node));
+  return ResultOk;
+}
+
+void CuxAtomPaddingBlockParser::WritePayload(const Sink& sink) {
+  children_.Write(sink);
+  WriteZeros(sink.stream, PaddingSize());
+}
+
+}  // namespace cux::movie

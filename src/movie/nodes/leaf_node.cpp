@@ -1,0 +1,114 @@
+#include "movie/nodes/leaf_node.h"
+
+#include <set>
+
+#include "runtime/value/values.h"
+
+namespace cux::movie {
+namespace {
+
+/// Why an address does not mean the one value of a box, if it does not.
+Result CheckWholeValue(const Address& address) {
+  if (address.GoesBelow()) return ParseResultNotFound;
+  return address.indexes.empty() ? ResultOk : ParseResultNotImplemented;
+}
+
+}  // namespace
+
+Result CuxAtomNode::Parse() {
+  payload_.reset();
+  return ResultOk;
+}
+
+const Bytes& CuxAtomNode::LoadPayload() {
+  if (!payload_) payload_ = ReadRange(*stream_, header_.PayloadPosition(), header_.PayloadSize());
+  return *payload_;
+}
+
+void CuxAtomNode::SetPayload(Bytes payload, u64 limit) {
+  Require(payload.size() <= limit, ParseResultTooLarge);
+  flags_.modified = true;
+  flags_.size_changed = payload.size() != header_.PayloadSize();
+  payload_ = std::move(payload);
+}
+
+Result CuxAtomNode::Get(const Address& address, CuxVariant_i& value) {
+  if (address.GoesBelow() || PayloadSize() == 0) return ParseResultNotFound;
+  return PickBytes(LoadPayload(), address, VariantType::Undefined, value);
+}
+
+Result CuxAtomNode::Set(const Address& address, CuxVariant_i& value, u64 limit) {
+  if (address.GoesBelow()) return ParseResultNotFound;
+  SetPayload(address.PicksBytes() ? WithBytesSet(address, value) : OpaqueBytesOf(value), limit);
+  return ResultOk;
+}
+
+Result CuxAtomNode::Erase(const Address& address, u64 limit) {
+  if (address.GoesBelow()) return ParseResultNotFound;
+  if (address.PicksBytes()) {
+    SetPayload(WithBytesRemoved(address), limit);
+  } else {
+    flags_.MarkRemoved();
+  }
+  return ResultOk;
+}
+
+Result CuxAtomNode::List(const Address& /*address*/, CuxVariant_i& /*names*/) {
+  return ParseResultNotImplemented;
+}
+
+bool CuxAtomNode::Has(const Address& address) {
+  if (address.GoesBelow()) return false;
+  if (!payload_) RequireRange(*stream_, header_.PayloadPosition(), header_.PayloadSize());
+  return PayloadSize() != 0 && address.PicksWithin(PayloadSize());
+}
+
+Bytes CuxAtomNode::WithBytesSet(const Address& address, CuxVariant_i& value) {
+  const std::vector<u32>& indexes = address.indexes;
+  Bytes payload = LoadPayload();
+  Require(ShapeOf(value).count == indexes.size(), ParseResultOutOfRange);
+  Require(indexes.size() <= payload.size(), ParseResultTooLarge);
+  const Bytes bytes = OpaqueBytesOf(value);
+  Require(address.PicksWithin(payload.size()), ParseResultOutOfRange);
+  for (std::size_t i = 0; i < indexes.size(); ++i) payload[indexes[i]] = bytes[i];
+  return payload;
+}
+
+Bytes CuxAtomNode::WithBytesRemoved(const Address& address) {
+  const Bytes& payload = LoadPayload();
+  Require(address.PicksWithin(payload.size()), ParseResultOutOfRange);
+  const std::set<u64> doomed(address.indexes.begin(), address.indexes.end());
+  Bytes kept;
+  kept.reserve(payload.size());
+  for (u64 i = 0; i < payload.size(); ++i) {
+    if (!doomed.contains(i)) kept.push_back(payload[i]);
+  }
+  return kept;
+}
+
+void CuxAtomNode::WritePayload(const Sink& sink) {
+  if (payload_) {
+    WriteExact(sink.stream, *payload_);
+  } else {
+    CopyStoredPayload(sink);
+  }
+}
+
+Result ValueNode::Get(const Address& address, CuxVariant_i& value) {
+  const Result refusal = CheckWholeValue(address);
+  return Failed(refusal) ? refusal : Decode(value);
+}
+
+Result ValueNode::Set(const Address& address, CuxVariant_i& value, u64 limit) {
+  Check(CheckWholeValue(address));
+  SetPayload(Encode(value), limit);
+  return ResultOk;
+}
+
+Result ValueNode::Erase(const Address& address, u64 /*limit*/) {
+  Check(CheckWholeValue(address));
+  flags_.MarkRemoved();
+  return ResultOk;
+}
+
+}  // namespace cux::movie

@@ -1,0 +1,38 @@
+#include "movie/tree/address.h"
+
+#include <algorithm>
+
+#include "runtime/value/values.h"
+
+namespace cux::movie {
+
+bool Address::PicksWithin(u64 size) const {
+  return !PicksBytes() || std::ranges::all_of(indexes, [size](u32 index) { return index < size; });
+}
+
+BlockInfo_i* PreviousElement(CuxPathBlockList_i& path) {
+  const u64 cursor = path.GetCurrentIndex();
+  return cursor == 0 ? nullptr : path.GetAt(cursor - 1);
+}
+
+Result PickBytes(ByteView bytes, const Address& address, VariantType whole, CuxVariant_i& out) {
+  if (!address.PicksBytes()) {
+    DecodeArray(whole, bytes, kBigEndian, out);
+    return ResultOk;
+  }
+  if (!address.PicksWithin(bytes.size())) return ParseResultOutOfRange;
+  if (address.indexes.size() == 1) return out.SetByte(bytes[address.indexes.front()]);
+
+  Bytes picked;
+  picked.reserve(address.indexes.size());
+  for (const u32 index : address.indexes) picked.push_back(bytes[index]);
+  DecodeArray(VariantType::Byte, picked, kBigEndian, out);
+  return ResultOk;
+}
+
+Result SetNames(CuxVariant_i& out, std::span<const std::u16string> names) {
+  if (!names.empty()) SetTexts(out, names);
+  return ResultOk;
+}
+
+}  // namespace cux::movie
