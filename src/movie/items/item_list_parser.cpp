@@ -36,7 +36,8 @@ Result ItemList::InitWithLocale(CuxStream_i* stream, u32 box_type, u64 payload_s
 // The last item may overrun the list.
 Result ItemList::Parse() {
   return WalkBoxes(*stream_, payload_, 0, [&](const BoxHeader& header) {
-    return children_.Attach(MakeObject<Item>(header.type, tables_), *stream_, header);
+    const Ref<Item> item = MakeObject<Item>(header.type, tables_, payload_.End());
+    return children_.Attach(item, *stream_, header);
   });
 }
 

@@ -26,8 +26,8 @@ const MetaILstBlockInfo_i& SelectorsBeforeCursor(CuxPathBlockList_i* path) {
   return *selectors;
 }
 
-Item::CuxAtomItemListStructureNode(u32 key_index, LocaleTables tables)
-    : tables_(std::move(tables)) {
+Item::CuxAtomItemListStructureNode(u32 key_index, LocaleTables tables, u64 list_end)
+    : tables_(std::move(tables)), list_end_(list_end) {
   header_ = {.size = kShortBoxHeader, .type = key_index};
   context_.depth = 1;
 }
@@ -46,8 +46,10 @@ Result Item::ParseItemNoLocale(CuxStream_i* stream) { return ParseItem(stream, n
 Result Item::Parse() {
   children_ = {};
   const Result result = WalkBoxes(*stream_, StoredPayload(), 0, [&](const BoxHeader& header) {
+    if (header.position >= list_end_) return kStopWalk;
     if (!IsChildType(header.type)) return ParseResultUnexpectedType;
-    Ref<BoxNode> child = header.type == Key::Data ? MakeObject<DataNode>() : MakeObject<CuxAtomNode>();
+    Ref<BoxNode> child =
+        header.type == Key::Data ? MakeObject<DataNode>() : MakeObject<CuxAtomNode>();
     child->SetContext(context_);
     return children_.Attach(std::move(child), *stream_, header);
   });

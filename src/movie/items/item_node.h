@@ -13,7 +13,9 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
  public:
   using Values = std::vector<CuxAtomItemListDataNode*>;
 
-  explicit CuxAtomItemListStructureNode(u32 key_index = 0, LocaleTables tables = {});
+  /// An item may overrun its list, but no child of it starts at or behind `list_end`.
+  explicit CuxAtomItemListStructureNode(u32 key_index = 0, LocaleTables tables = {},
+                                        u64 list_end = kNoLimit);
 
   Result InitNew(u32) override { return ParseResultNotImplemented; }
   Result Init(u32, u32, CuxStream_i*) override { return ParseResultNotImplemented; }
@@ -77,6 +79,7 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
 
   BoxList children_;
   LocaleTables tables_;
+  u64 list_end_;
 };
 
 }  // namespace cux::movie

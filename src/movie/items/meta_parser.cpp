@@ -17,7 +17,9 @@ const MetaILstBlockInfo_i* ItemSelectors(const Step& step) {
   return selectors && selectors->HasSelectors() ? selectors : nullptr;
 }
 
-const char16_t* KeyOf(const MetaILstBlockInfo_i& selectors) { return selectors.GetSelector(u"key"); }
+const char16_t* KeyOf(const MetaILstBlockInfo_i& selectors) {
+  return selectors.GetSelector(u"key");
+}
 
 template <class Parser>
 Parser& RequiredParser(BoxNode* node) {

@@ -7,7 +7,10 @@ namespace cux::movie {
 
 // No child falls back to bytes here, and one that overruns the list merely ends it.
 Result CuxAtomPaddingBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
+  if (!header.CoversHeader()) return ParseResultBadFormat;
   if (header.type == Key::Free) return ResultOk;
+  if (header.type != Key::ZLDA && !header.EndsBy(payload_.End())) return kStopWalk;
+
   Ref<BoxNode> node = NewNode(header.type, context);
   if (const Result result = node->Attach(*stream_, header); Failed(result)) return result;
   if (auto* thumbnail = dynamic_cast<CuxAtomTHMNode*>(node.Get())) thumbnail->FitToImage();

@@ -1,13 +1,6 @@
 #include "movie/tree/box_node.h"
 
 namespace cux::movie {
-namespace {
-
-// Values of the 32-bit size field that are no sizes.
-constexpr u32 kSizeToEnd = 0;
-constexpr u32 kSizeFollows = 1;
-
-}  // namespace
 
 void BoxNode::Bind(CuxStream_i* stream, const BoxHeader& header) {
   stream_ = stream;
@@ -33,7 +26,8 @@ Result BoxNode::AttachBehind(u32 size_field, u32 type, CuxStream_i& stream) {
   const u64 behind = PositionOf(stream);
   Require(behind >= kShortBoxHeader, ParseResultBadData);
   const u64 position = behind - kShortBoxHeader;
-  if (size_field == kSizeToEnd || size_field == kSizeFollows) return AttachAt(stream, position);
+  // A smaller field is no size, and only the header in the stream tells what it stands for.
+  if (size_field < kShortBoxHeader) return AttachAt(stream, position);
   return Attach(stream, {.position = position, .size = size_field, .type = type});
 }
 
