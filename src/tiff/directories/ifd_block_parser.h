@@ -61,6 +61,14 @@ class CuxIFDBlockParser
   /// The image, and what the other pairs of tags locate.
   std::vector<CuxImageData*> AllImageData();
   bool PointsIntoFile(u16 tag);
+  bool LacksByteCounts(const ImagePair& pair);
+  bool HasWideSamples();
+  u64 ImageDataSize();
+  /// Whether the next element of a path is "image", and this directory is there to answer it.
+  bool LeadsToImage(CuxPathBlockList_i* path) const;
+  /// Hands a request for "image" to the image data.
+  template <class Answer>
+  Result OnImage(CuxPathBlockList_i* path, Result when_absent, Answer&& answer);
 
   Result SetImage(const EntryRequest& request, CuxVariant_i& value);
   u32 RowSize();

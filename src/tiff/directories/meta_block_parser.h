@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -11,6 +12,9 @@
 #include "tiff/directories/value_area.h"
 
 namespace cux {
+
+/// How deep directories, or JPEG streams, may lie inside one another.
+constexpr u32 kMaxTiffNesting = 8;
 
 /// One TIFF directory, and through it the chain of those that follow. The records are read in one
 /// go; each becomes an entry when its tag is first asked for.
@@ -98,10 +102,14 @@ class CuxMetaBlockParser : public CuxBlockParser {
   /// Reads the directory unless that is done.
   void EnsureDirectory();
   virtual void LoadDirectory();
-  /// Reads the records and returns the link behind them, or 0 when the data ends before it.
-  u32 ReadRecords();
+  /// Reads the records and returns the link behind them, unless the data ends before it.
+  std::optional<u32> ReadRecords();
+  /// Fails unless the length given to Init, if any, holds the records.
+  void ValidateDirectory() const;
   /// The record as the entry is to see it.
   virtual IFDEntryRecord Corrected(const IFDEntryRecord& record) const { return record; }
+  /// The slots as far as they have been read.
+  std::span<const Slot> AllSlots() const { return slots_; }
   /// The slots, by ascending tag, that are listed and written.
   virtual std::span<Slot> ListedSlots();
   /// The entry of a tag, removed or not, or null.
@@ -120,7 +128,7 @@ class CuxMetaBlockParser : public CuxBlockParser {
   virtual void ForgetEntries() noexcept;
   /// Whether the directory or one below it locates data that a rebuild would leave behind.
   virtual bool HasUnmovableData();
-  virtual bool CanChangeByteOrder() { return !HasUnmovableData(); }
+  virtual bool CanChangeByteOrder();
 
   // Writing.
   /// The entries that are not removed, by ascending tag.
@@ -133,8 +141,10 @@ class CuxMetaBlockParser : public CuxBlockParser {
   void WriteDirectory(const TiffTarget& target, const EntryList& entries);
   /// Writes the RebuiltSize bytes of this directory.
   virtual void WriteOwn(const TiffTarget& target);
-  /// Writes the bytes of WriteTo into an empty stream.
-  virtual void WriteStandalone(const TiffTarget& copy);
+  void WriteWholeChain(CuxStream_i& stream, u64 base, u32* written_offset);
+  /// The body of WriteTo, and its size.
+  virtual void WriteStandalone(const TiffTarget& copy, const EntryList& entries);
+  virtual u64 StandaloneSize();
   /// Fills in the link of the directory last written.
   void PatchLink(CuxStream_i& stream, u32 next_offset) const;
   void ReportWrittenOffset(u32* written_offset) const;
@@ -166,7 +176,19 @@ class CuxMetaBlockParser : public CuxBlockParser {
   Ref<CuxMetaBlockParser> NewSibling() const;
   Ref<CuxMetaBlockParser> Clone();
   Ref<CuxMemoryStream_i> StandaloneCopy();
-  void OpenFollowers();
+  /// Fails for a directory that is already open above this one, or is nested too deeply.
+  void CheckNesting() const;
+  /// Returns the length of the chain.
+  u32 OpenFollowers();
+  /// The outermost directory above this one in the same stream, or null.
+  CuxMetaBlockParser* Page() const;
+  u64 LinkOffset() const;
+  /// Whether an edited value overlaps another one or the records, and so needs a place of its own.
+  bool EditsSharedBytes() const;
+  void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
+  /// Whether `test` holds for a directory of a chain that an entry points to.
+  template <class Test>
+  bool AnyDirectoryBelow(Test&& test);
   void SetDuplicatesAside();
   std::vector<Slot>::iterator SlotAtOrAfter(u16 tag);
   CuxIFDEntryNode& EntryOf(Slot& slot);
@@ -180,7 +202,7 @@ class CuxMetaBlockParser : public CuxBlockParser {
   u64 data_size_ = 0;
   u64 link_position_ = 0;  ///< In the stream last written to.
   u16 record_count_ = 0;
-  u16 nested_directories_ = 0;
+  u32 nested_directories_ = 0;
   bool entries_added_ = false;
 };
 

@@ -46,19 +46,18 @@ class CuxIFDEntryBlockNode : public CuxIFDEntryNode {
   virtual void OnChildReplaced() { flags_.MarkResized(); }
   /// Removes the entry and drops the block.
   virtual void MarkModified();
-  /// The type of the record in a new layout.
-  virtual TiffFieldType GetDefaultType() const { return TiffFieldType::Undefined; }
-  /// Where the block lies in the file.
-  virtual Extent StoredExtent() const { return record_.Value(); }
 
   RecordBody NewRecord(ByteOrder order) override;
-  /// The record that was read, for a file whose byte order changes in place.
-  virtual RecordBody ConvertedRecord(ByteOrder order) const;
+  /// The record of a block that stays where it lies and has `size` bytes.
+  virtual RecordBody RecordInPlace(u64 size, ByteOrder order) const;
 
   /// A new block of that class, with the owner as its parent.
   Ref<Block> CreateChildParserByClsid(const GUID& class_id) const;
   /// Makes the bytes of `block` the new child.
   void ReplaceChild(CuxStream_i& block);
+
+  /// Writes the block at the target's position, enters its offset and returns its size.
+  u32 WriteChild(const TiffTarget& target);
 
   /// Null while the entry is new or removed.
   Ref<Block> child_;

@@ -49,13 +49,14 @@ class CuxIFDEntryNode {
   TiffFieldType Type() const { return type_; }
   u32 Count() const { return count_; }
   bool IsRemoved() const { return flags_.removed; }
+  bool IsEdited() const { return flags_.modified; }
   /// The elements of a SHORT or LONG value; nothing for another type.
   std::optional<std::vector<u32>> Integers();
-  /// The characters of an ASCII value; nothing for another type.
-  std::optional<std::string_view> Text();
-  /// The first four bytes of the value as a number.
-  u32 FirstU32() { return LoadInt<u32>(Value(), 0, record_.order); }
-  /// Replaces type and value by 32-bit numbers.
+  /// The characters of an ASCII value; none for another type.
+  std::string_view Text();
+  /// The bits of a single LONG or SLONG; nothing for another value.
+  std::optional<u32> Single32();
+  /// Replaces type and value by SHORT, LONG or SLONG numbers.
   void AssignIntegers(TiffFieldType type, std::span<const u32> numbers);
   /// Removes the whole entry.
   void Remove();
@@ -94,6 +95,8 @@ class CuxIFDEntryNode {
     TiffFieldType type;
     u32 count;
     Field field;
+
+    void AppendTo(Bytes& out, u16 tag, ByteOrder order) const;
   };
 
   /// Where one write put the entry, from the base.
@@ -124,8 +127,7 @@ class CuxIFDEntryNode {
   u64 UnitSize() const { return FieldByteSize(type_, 1); }
 
   void Assign(TiffFieldType type, Bytes value);
-  void SetElement(Bytes elements, u32 index);
-  void SetElements(ByteView elements, std::span<const u32> indexes);
+  void SetLiveValue(const EntryRequest& request, CuxVariant_i& value, TiffFieldType type);
   void RemoveElements(std::vector<u32> indexes);
   void ToVariant(ByteView elements, CuxVariant_i& out) const;
   bool AffectsFileKind(const EntryRequest& request) const;

@@ -22,6 +22,9 @@ constexpr u32 kFieldAt = 8;
 /// A value of up to this size lies in the record's field, a larger one at the offset found there.
 constexpr u32 kFieldSize = 4;
 
+/// The answer when an entry that the library needs has another type: that of a variant's getter.
+constexpr Result kWrongFieldType = ResultNullArgument;
+
 constexpr u64 DirectorySize(u64 records) { return kCountSize + kRecordSize * records + kLinkSize; }
 constexpr u64 AlignEven(u64 offset) { return offset + offset % 2; }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -66,6 +67,15 @@ class CuxImageData {
   void DropWriteRecords(Drop how);
 
  private:
+  /// The pair's entries in a rebuilt directory.
+  struct StandIns {
+    StandIns(CuxMetaBlockParser& owner, ImagePair pair)
+        : offsets(owner, pair.offsets), byte_counts(owner, pair.byte_counts) {}
+
+    CuxIFDEntryNode offsets;
+    CuxIFDEntryNode byte_counts;
+  };
+
   /// The pieces as they are now, and the stream that holds them.
   const PieceLayout& Pieces() const { return replacement_ ? replaced_ : stored_; }
   TiffSource PieceSource() const;
@@ -80,8 +90,16 @@ class CuxImageData {
   bool IsJpegEdited() const;
   Result SetInsideJpeg(const EntryRequest& request, CuxVariant_i& value);
   void Replace(const Ref<CuxMemoryStream_i>& data, u32 row_size);
+  /// Whether the new pieces can be written over the old ones.
+  bool FitsStoredPieces() const;
+
+  /// Calls `visit(stream, position, length)` for the pieces in order, adjacent ones as one.
+  template <class Visit>
+  void ForEachRun(Visit&& visit) const;
+  Bytes ReadAll() const;
   u8 ByteAt(u64 index) const;
   PieceLayout CopyPieces(const TiffTarget& target) const;
+  PieceLayout WriteJpeg(const TiffTarget& target) const;
 
   CuxMetaBlockParser& owner_;
   const ParentLink& host_;
@@ -93,8 +111,7 @@ class CuxImageData {
   bool loaded_ = false;
   ChangeFlags flags_;
 
-  CuxIFDEntryNode offsets_entry_;
-  CuxIFDEntryNode byte_counts_entry_;
+  std::unique_ptr<StandIns> stand_ins_;
   WriteRecords<std::vector<u32>> written_offsets_;
 };
 

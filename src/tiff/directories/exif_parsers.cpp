@@ -1,0 +1,59 @@
+#include "tiff/directories/exif_parsers.h"
+
+#include "tiff/directories/maker_note_parser.h"
+#include "tiff/entries/directory_entries.h"
+
+namespace cux {
+
+namespace Tag = tiff::Tag;
+
+bool CuxExifBlockParser::IsMakersFile() const {
+  CuxMetaBlockParser* parent = ParentDirectory();
+  CuxIFDEntryNode* make = parent ? parent->FindEntry(Tag::Make) : nullptr;
+  if (!make) return false;
+  Require(make->Type() == TiffFieldType::Ascii, tiff::kWrongFieldType);
+  return make->Text().starts_with(kMakerName);
+}
+
+std::unique_ptr<CuxIFDEntryNode> CuxExifBlockParser::CreateEntryNode(u16 tag) {
+  if (tag != Tag::MakerNote || !IsMakersFile()) return CuxMetaBlockParser::CreateEntryNode(tag);
+  auto note = std::make_unique<CuxIFDEntryMakerNoteBlockNode>(*this, tag);
+  if (CuxIFDEntryNode* schema = FindEntry(Tag::OffsetSchema)) {
+    Require(schema->Type() == TiffFieldType::SLong && schema->Count() == 1, tiff::kWrongFieldType);
+    note->SetOffsetCorrection(OffsetSchema());
+  }
+  return note;
+}
+
+CuxIFDEntryNode* CuxExifBlockParser::OpaqueNote() {
+  CuxIFDEntryNode* note = FindEntry(Tag::MakerNote);
+  return note && !note->ChildDirectory() ? note : nullptr;
+}
+
+u32 CuxExifBlockParser::OffsetSchema() {
+  CuxIFDEntryNode* schema = FindEntry(Tag::OffsetSchema);
+  const std::optional<u32> value = schema ? schema->Single32() : 0;
+  if (!value) Fail(ParseResultBadValueType);
+  return *value;
+}
+
+EntryList CuxExifBlockParser::RebuiltEntries() {
+  EntryList entries = LiveEntries();
+  // The maker's own note is written with true offsets, which leaves nothing to correct.
+  if (OpaqueNote() || (FindEntry(Tag::MakerNote) && FindEntry(Tag::OffsetSchema))) {
+    written_schema_.AssignIntegers(TiffFieldType::SLong, std::array{0U});
+    tiff::Substitute(entries, written_schema_);
+  }
+  return entries;
+}
+
+void CuxExifBlockParser::WriteOwn(const TiffTarget& target) {
+  CuxMetaBlockParser::WriteOwn(target);
+  if (const CuxIFDEntryNode* note = OpaqueNote()) {
+    const u32 schema = OffsetSchema() + static_cast<u32>(note->GetValueOffsetDelta());
+    written_schema_.PatchWrittenValue(target, std::array{schema});
+  }
+  written_schema_.DropWriteRecords(Drop::All);
+}
+
+}  // namespace cux

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "tiff/directories/meta_block_parser.h"
+#include "tiff/tags.h"
+
+// The Exif directory and its two companions.
+
+namespace cux {
+
+/// A directory that is an ordinary one in all but its interface and its numbers.
+template <class Face, u16 kTag, DirectoryParserType kType>
+class PlainDirectory
+    : public DirectoryClass<PlainDirectory<Face, kTag, kType>, CuxMetaBlockParser, Face> {
+ public:
+  u32 GetParserType() override { return kType; }
+
+ protected:
+  u32 GetBlockTag() const override { return kTag; }
+};
+
+using CuxGPSBlockParser =
+    PlainDirectory<CuxBaseGPSBlockParsePrivate_i, tiff::Tag::GpsIfd, kGpsParserType>;
+using CuxInteropBlockParser =
+    PlainDirectory<CuxBaseInteropBlockParsePrivate_i, tiff::Tag::InteropIfd, kInteropParserType>;
+
+/// The Exif directory. The maker's own note is a nested block. Any other note is moved byte for
+/// byte, and the offset-schema tag adds up how far that has put its inner offsets off.
+class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBlockParser,
+                                                 CuxBaseExifBlockParsePrivate_i> {
+ public:
+  u32 GetParserType() override { return kExifParserType; }
+  /// Neither flag changes anything: the camera's make alone decides whose note it is.
+  Result SetOwnMakerNote(u8 /*flag*/) override { return ResultOk; }
+  Result SetFlag2(u8 /*flag*/) override { return ResultOk; }
+
+ protected:
+  u32 GetBlockTag() const override { return tiff::Tag::ExifIfd; }
+  std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
+  EntryList RebuiltEntries() override;
+  void WriteOwn(const TiffTarget& target) override;
+
+ private:
+  bool IsMakersFile() const;
+  /// The note, when it is written as bytes.
+  CuxIFDEntryNode* OpaqueNote();
+  u32 OffsetSchema();
+
+  CuxIFDEntryNode written_schema_{*this, tiff::Tag::OffsetSchema};
+};
+
+}  // namespace cux

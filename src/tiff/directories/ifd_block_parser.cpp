@@ -1,0 +1,208 @@
+#include "tiff/directories/ifd_block_parser.h"
+
+#include <algorithm>
+
+// An image directory's data: finding it and writing it. ifd_image_paths.cpp has the element
+// "image".
+
+namespace cux {
+namespace {
+
+namespace Tag = tiff::Tag;
+
+/// These point to directories and tables whose extent the library does not know.
+constexpr u16 kUnmovableTags[] = {Tag::SubIfds, Tag::GlobalParametersIfd,
+                                  Tag::JpegQuantizationTables, Tag::JpegDcTables,
+                                  Tag::JpegAcTables};
+
+/// Samples of this many bits are stored in the byte order of the file.
+constexpr u32 kWideSampleBits = 16;
+
+std::vector<u32> LayoutNumbers(CuxIFDEntryNode& entry) {
+  std::optional<std::vector<u32>> numbers = entry.Integers();
+  if (!numbers) Fail(tiff::kWrongFieldType);
+  return std::move(*numbers);
+}
+
+/// Whether an entry, which may be null, has a SHORT or LONG element for which `test` holds.
+template <class Test>
+bool AnyElement(CuxIFDEntryNode* entry, Test&& test) {
+  const std::optional<std::vector<u32>> numbers = entry ? entry->Integers() : std::nullopt;
+  return numbers && std::ranges::any_of(*numbers, test);
+}
+
+bool IsNonZero(u32 number) { return number != 0; }
+
+}  // namespace
+
+bool CuxIFDBlockParser::HasPair(const ImagePair& pair) {
+  return FindEntry(pair.offsets) && FindEntry(pair.byte_counts);
+}
+
+std::unique_ptr<CuxImageData> CuxIFDBlockParser::Locate(const ImagePair& pair) {
+  if (!LiesInFile() || !HasPair(pair)) return nullptr;
+  std::vector<u32> offsets = LayoutNumbers(*FindEntry(pair.offsets));
+  if (std::ranges::none_of(offsets, IsNonZero)) return nullptr;
+  // Byte counts of another type leave none, which the first use of the data reports.
+  std::vector<u32> counts = FindEntry(pair.byte_counts)->Integers().value_or(std::vector<u32>());
+  return std::make_unique<CuxImageData>(*this, parent_, pair,
+                                        PieceLayout{std::move(offsets), std::move(counts)});
+}
+
+CuxImageData* CuxIFDBlockParser::CreateImageData() {
+  if (!image_ && LiesInFile()) {
+    std::unique_ptr<CuxImageData> found = Locate(HasPair(kStripPair) ? kStripPair : kJpegPair);
+    if (found && found->StoredOffset() != 0) image_ = std::move(found);
+  }
+  return image_ && !image_->IsRemoved() && HasPair(image_->Pair()) ? image_.get() : nullptr;
+}
+
+std::vector<CuxImageData*> CuxIFDBlockParser::AllImageData() {
+  std::vector<CuxImageData*> all;
+  CuxImageData* image = CreateImageData();
+  if (image) all.push_back(image);
+  for (std::size_t i = 0; i < carried_.size(); ++i) {
+    const ImagePair& pair = kImagePairs[i];
+    if ((image && image->Pair() == pair) || !HasPair(pair)) continue;
+    if (!carried_[i]) carried_[i] = Locate(pair);
+    if (carried_[i]) all.push_back(carried_[i].get());
+  }
+  return all;
+}
+
+bool CuxIFDBlockParser::PointsIntoFile(u16 tag) {
+  return AnyElement(FindEntry(tag),
+                    [&](u32 offset) { return offset != 0 && offset < Source().size; });
+}
+
+bool CuxIFDBlockParser::LacksByteCounts(const ImagePair& pair) {
+  // Readers guess the size of strips that have none, whereas an empty thumbnail is just that.
+  CuxIFDEntryNode* counts = FindEntry(pair.byte_counts);
+  const bool counted = counts && (pair == kJpegPair || AnyElement(counts, IsNonZero));
+  return !counted && PointsIntoFile(pair.offsets);
+}
+
+bool CuxIFDBlockParser::HasUnmovableData() {
+  if (CuxMetaBlockParser::HasUnmovableData()) return true;
+  return LiesInFile() &&
+         (std::ranges::any_of(kUnmovableTags, [this](u16 tag) { return PointsIntoFile(tag); }) ||
+          std::ranges::any_of(kImagePairs, [this](auto& pair) { return LacksByteCounts(pair); }));
+}
+
+void CuxIFDBlockParser::RequireMovable() {
+  Require(!HasUnmovableData(), ParseResultUnsupportedLayout);
+}
+
+bool CuxIFDBlockParser::HasWideSamples() {
+  const auto holds_samples = [](CuxImageData* data) { return data->Pair() != kJpegPair; };
+  return AnyElement(FindEntry(Tag::BitsPerSample),
+                    [](u32 bits) { return bits >= kWideSampleBits; }) &&
+         std::ranges::any_of(AllImageData(), holds_samples);
+}
+
+bool CuxIFDBlockParser::CanChangeByteOrder() {
+  return CuxMetaBlockParser::CanChangeByteOrder() && !HasWideSamples();
+}
+
+void CuxIFDBlockParser::LoadOwn() {
+  CuxMetaBlockParser::LoadOwn();
+  CreateImageData();
+}
+
+ChangeFlags CuxIFDBlockParser::OwnFlags() {
+  ChangeFlags flags = CuxMetaBlockParser::OwnFlags();
+  if (image_) flags |= image_->GetModifiedFlags();
+  return flags;
+}
+
+Result CuxIFDBlockParser::GetModificationStatus(Status** out) {
+  return ParserBoundary([&] {
+    Status*& result = Required(out);
+    Ref<Status> status;
+    Check(CuxMetaBlockParser::GetModificationStatus(status.Put()));
+    if (image_) Check(status->AddChild(image_->GetModificationStatus().Get()));
+    result = status.Detach();
+  });
+}
+
+Result CuxIFDBlockParser::SetModificationStatus(Status* status) {
+  return ParserBoundary([&] {
+    Check(CuxMetaBlockParser::SetModificationStatus(status));
+    const Ref<Status> of_image = image_ ? FindStatus(*status, Key::Image) : nullptr;
+    if (of_image) image_->SetModificationStatus(*of_image);
+  });
+}
+
+u64 CuxIFDBlockParser::ImageDataSize() {
+  u64 size = 0;
+  for (CuxImageData* data : AllImageData()) size += data->GetSize();
+  return size;
+}
+
+Result CuxIFDBlockParser::GetImageDataSize(u64* size) {
+  return ParserBoundary([&] { Required(size) = ImageDataSize(); });
+}
+
+u64 CuxIFDBlockParser::RebuiltSize() { return CuxMetaBlockParser::RebuiltSize() + ImageDataSize(); }
+
+EntryList CuxIFDBlockParser::RebuiltEntries() {
+  EntryList entries = LiveEntries();
+  for (CuxImageData* data : AllImageData()) data->SubstituteEntries(entries);
+  return entries;
+}
+
+void CuxIFDBlockParser::WriteOwn(const TiffTarget& target) {
+  RequireMovable();
+  CuxMetaBlockParser::WriteOwn(target);
+  Check(WriteImageData(&target.stream, target.base));
+}
+
+Result CuxIFDBlockParser::WriteIfd(CuxStream_i* stream, u64 base, u32* written_offset) {
+  return ParserBoundary([&] {
+    const TiffTarget target = {Required(stream), base, byte_order_};
+    if (!Removed()) WriteOwn(target);
+    ReportWrittenOffset(written_offset);
+  });
+}
+
+Result CuxIFDBlockParser::WriteImageData(CuxStream_i* stream, u64 base) {
+  return ParserBoundary([&] {
+    const TiffTarget target = {Required(stream), base, byte_order_};
+    for (CuxImageData* data : AllImageData()) data->WritePieces(target);
+  });
+}
+
+Result CuxIFDBlockParser::PatchNextIfdLink(CuxStream_i* stream, u32 next_offset) {
+  return ParserBoundary([&] { PatchLink(Required(stream), next_offset); });
+}
+
+u32 CuxIFDBlockParser::GetOriginalOffset() {
+  return LiesInFile() ? static_cast<u32>(Offset()) : inherited_offset_;
+}
+
+Result CuxIFDBlockParser::SetOriginalOffset(u32 offset) {
+  if (GetOriginalOffset() != 0) return ParseResultNotOpened;
+  inherited_offset_ = offset;
+  return ResultOk;
+}
+
+void CuxIFDBlockParser::WriteOwnInPlace(const TiffTarget& target) {
+  CuxMetaBlockParser::WriteOwnInPlace(target);
+  if (image_) image_->WriteInPlace(target);
+}
+
+void CuxIFDBlockParser::DropOwnRecords(Drop how) {
+  CuxMetaBlockParser::DropOwnRecords(how);
+  if (image_) image_->DropWriteRecords(how);
+  for (const auto& data : carried_) {
+    if (data) data->DropWriteRecords(how);
+  }
+}
+
+void CuxIFDBlockParser::ForgetEntries() noexcept {
+  CuxMetaBlockParser::ForgetEntries();
+  image_.reset();
+  carried_ = {};
+}
+
+}  // namespace cux

@@ -1,0 +1,189 @@
+#include "tiff/directories/maker_note_parser.h"
+
+#include <algorithm>
+
+namespace cux {
+namespace {
+
+namespace Tag = tiff::Tag;
+
+/// The footer has the form of a TIFF header.
+constexpr u32 kFooterSize = 8;
+constexpr u16 kLittleEndianMark = 0x4949;
+constexpr u16 kBigEndianMark = 0x4D4D;
+constexpr u16 kFooterMagic = 42;
+
+constexpr std::string_view kFirmwareText = "Firmware";
+
+bool NamesPadding(CuxPathBlockList_i* path) {
+  BlockInfo_i* element = path ? path->Current() : nullptr;
+  return element && element->GetKeyValue() == Tag::NotePadding;
+}
+
+Result MapResult(Result result) {
+  return result == ParseResultOutOfRange ? ParseResultNotFound : result;
+}
+
+/// The notes in movies lack the texts by which those of still images are known.
+bool IsMovie(u32 format_code) {
+  const u32 family = FormatFamily(format_code);
+  return family == kFormatMov || family == kFormatAvi || family == kFormatMp4;
+}
+
+}  // namespace
+
+Result CuxMakerNoteBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
+  return ParserBoundary([&] {
+    Open({stream, base, TiffSource::kWholeStream, order},
+         {PositionOf(Required(stream)) - base, length});
+  });
+}
+
+void CuxMakerNoteBlockParser::Open(const TiffSource& source, Extent extent) {
+  requested_order_ = source.order;
+  CuxMetaBlockParser::Open(source, extent);
+}
+
+void CuxMakerNoteBlockParser::LoadDirectory() {
+  footer_ = ReadFooter();
+  byte_order_ = stored_order_ = footer_ ? footer_->order : ProbeByteOrder();
+  ReadRecords();
+  const auto is_makers = [this](const Slot& slot) { return IsMakersText(slot.record); };
+  Require(footer_ || IsMovie(format_code_) || std::ranges::any_of(AllSlots(), is_makers),
+          ParseResultBadFormat);
+  ValidateDirectory();
+}
+
+std::optional<CuxMakerNoteBlockParser::MakerNoteFooter> CuxMakerNoteBlockParser::ReadFooter()
+    const {
+  if (placement_.length < kFooterSize) return std::nullopt;
+  const auto bytes =
+      ReadArrayAt<kFooterSize>(*stream_, placement_.Start() + placement_.length - kFooterSize);
+  const u16 mark = LoadInt<u16>(bytes, 0, kHostOrder);
+  if (mark != kLittleEndianMark && mark != kBigEndianMark) return std::nullopt;
+  const ByteOrder order = mark == kBigEndianMark ? kBigEndian : kLittleEndian;
+  ByteReader reader(bytes, order);
+  reader.Skip(sizeof(mark));
+  if (reader.U16() != kFooterMagic) return std::nullopt;
+  return MakerNoteFooter{order, reader.U32()};
+}
+
+Bytes CuxMakerNoteBlockParser::MakerNoteFooter::Encode() const {
+  Bytes bytes;
+  const u16 mark = order == kBigEndian ? kBigEndianMark : kLittleEndianMark;
+  ByteWriter(bytes, order).U16(mark).U16(kFooterMagic).U32(offset);
+  return bytes;
+}
+
+ByteOrder CuxMakerNoteBlockParser::ProbeByteOrder() const {
+  // A note begins with the tag 1. Failing that, the first record that is no padding has a type.
+  for (u64 skipped = 0;; skipped += tiff::kRecordSize) {
+    const auto head =
+        ReadArrayAt<tiff::kCountAt>(*stream_, placement_.Start() + tiff::kCountSize + skipped);
+    if (LoadInt<u16>(head, 0, kHostOrder) == Tag::NotePadding) {
+      if (skipped >= placement_.length) return kLittleEndian;
+      continue;
+    }
+    for (const ByteOrder order : {kLittleEndian, kBigEndian}) {
+      if (skipped == 0 && LoadInt<u16>(head, 0, order) == Tag::NoteSettings) return order;
+    }
+    const auto has_type = [&](ByteOrder order) {
+      return TiffFieldType{LoadInt<u16>(head, tiff::kTypeAt, order)} <= TiffFieldType::Double;
+    };
+    return !has_type(kLittleEndian) && has_type(kBigEndian) ? kBigEndian : kLittleEndian;
+  }
+}
+
+bool CuxMakerNoteBlockParser::IsMakersText(const IFDEntryRecord& record) const {
+  if (record.tag != Tag::NoteImageType && record.tag != Tag::NoteFirmware) return false;
+  const u32 offset = record.FieldAsOffset();
+  const bool inside =
+      offset >= Offset() && Fits(offset - Offset(), record.count, placement_.length);
+  if (record.type != TiffFieldType::Ascii || !inside) return false;
+
+  std::array<u8, kFirmwareText.size()> buffer;
+  const std::string_view text = AsChars(ReadSomeAt(*stream_, placement_.base + offset, buffer));
+  if (record.tag == Tag::NoteFirmware) return text == kFirmwareText;
+  return text.starts_with("IMG:") || text.starts_with("MVI:") || text.starts_with(kMakerName);
+}
+
+IFDEntryRecord CuxMakerNoteBlockParser::Corrected(const IFDEntryRecord& record) const {
+  if (record.IsInline()) return record;
+  const auto offset = static_cast<u32>(Offset());
+  const u32 recorded = footer_ ? footer_->offset : offset;
+  const u32 moved_by = recorded != 0 ? offset - recorded : offset_correction_;
+  IFDEntryRecord corrected = record;
+  corrected.field = ToBytes(record.FieldAsOffset() + moved_by, record.order);
+  return corrected;
+}
+
+Result CuxMakerNoteBlockParser::SetOffsetCorrection(u32 correction) {
+  offset_correction_ = correction;
+  return ResultOk;
+}
+
+std::span<CuxMetaBlockParser::Slot> CuxMakerNoteBlockParser::ListedSlots() {
+  const std::span<Slot> slots = CuxMetaBlockParser::ListedSlots();
+  return slots.subspan(!slots.empty() && slots.front().record.tag == Tag::NotePadding ? 1 : 0);
+}
+
+std::unique_ptr<CuxIFDEntryNode> CuxMakerNoteBlockParser::CreateEntryNode(u16 tag) {
+  if (tag == Tag::NoteOwnerName) return std::make_unique<CuxIFDEntryOwnerNode>(*this, tag);
+  return CuxMetaBlockParser::CreateEntryNode(tag);
+}
+
+Result CuxMakerNoteBlockParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  if (NamesPadding(path)) return ParseResultNotFound;
+  return MapResult(CuxMetaBlockParser::GetValueAt(path, value));
+}
+
+Result CuxMakerNoteBlockParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  if (NamesPadding(path)) return ParseResultNotImplemented;
+  return MapResult(CuxMetaBlockParser::SetValueAt(path, value));
+}
+
+Result CuxMakerNoteBlockParser::RemoveAt(CuxPathBlockList_i* path) {
+  if (NamesPadding(path)) return ParseResultNotFound;
+  return MapResult(CuxMetaBlockParser::RemoveAt(path));
+}
+
+Result CuxMakerNoteBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
+  if (NamesPadding(path)) return ParseResultNotImplemented;
+  return MapResult(CuxMetaBlockParser::GetChildNamesAt(path, names));
+}
+
+u64 CuxMakerNoteBlockParser::RebuiltSize() {
+  return tiff::SizeWithValues(LiveEntries(), tiff::Padding::None) + kFooterSize;
+}
+
+void CuxMakerNoteBlockParser::WriteOwn(const TiffTarget& target) {
+  const TiffTarget note = {target.stream, target.base, requested_order_};
+  const EntryList entries = LiveEntries();
+  WriteDirectory(note, entries);
+  tiff::WriteValues(note, entries, tiff::Padding::None);
+  Extent& written = Required(placement_.writes.Newest());
+  WriteExact(note.stream, MakerNoteFooter{note.order, static_cast<u32>(written.offset)}.Encode());
+  written.length = note.Offset() - written.offset;
+}
+
+u64 CuxMakerNoteBlockParser::StandaloneSize() {
+  const u64 size = RebuiltSize();
+  return footer_ ? size : size - kFooterSize;
+}
+
+void CuxMakerNoteBlockParser::WriteStandalone(const TiffTarget& copy, const EntryList& entries) {
+  WriteDirectory(copy, entries);
+  tiff::WriteValues(copy, entries, tiff::Padding::None);
+  if (footer_) WriteExact(copy.stream, MakerNoteFooter{copy.order, 0}.Encode());
+}
+
+void CuxMakerNoteBlockParser::WriteOwnInPlace(const TiffTarget& target) {
+  CuxMetaBlockParser::WriteOwnInPlace(target);
+  // The converted records hold the true offsets, so the note no longer counts as moved.
+  if (footer_ && target.order != stored_order_) {
+    target.Patch(Offset() + placement_.length - kFooterSize,
+                 MakerNoteFooter{target.order, static_cast<u32>(Offset())}.Encode());
+  }
+}
+
+}  // namespace cux

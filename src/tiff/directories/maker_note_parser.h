@@ -1,0 +1,72 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "tiff/directories/meta_block_parser.h"
+#include "tiff/tags.h"
+
+namespace cux {
+
+/// How the make of the maker's own cameras begins.
+inline constexpr std::string_view kMakerName = "Zelno";
+
+/// The maker's own note: a directory without a chain, whose values are not padded. It is written
+/// with a footer that records its byte order and offset, so that its values are still found after
+/// another program has moved it. One without a footer must show a text that only the maker writes.
+class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, CuxMetaBlockParser,
+                                                      CuxBaseMakerNoteBlockParsePrivate_i> {
+ public:
+  /// `length` is that of the note, whose values may lie anywhere in the stream.
+  Result Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) override;
+  void Open(const TiffSource& source, Extent extent) override;
+
+  // These four refuse the tag 0, and answer an index out of range with ParseResultNotFound.
+  Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result RemoveAt(CuxPathBlockList_i* path) override;
+  Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
+
+  u32 GetParserType() override { return kMakerNoteParserType; }
+  Result GetLinkedBlock(i32 /*n*/, Block** /*out*/) override { return ParseResultNotImplemented; }
+  Result SetLinkedBlock(Block* /*next*/) override { return ParseResultNotImplemented; }
+
+  /// Only the maker's notes are parsed at all, so the flag changes nothing.
+  Result SetOwnMaker(u8 /*flag*/) override { return ResultOk; }
+  Result SetOffsetCorrection(u32 correction) override;
+
+  u64 RebuiltSize() override;
+
+ protected:
+  u32 GetBlockTag() const override { return tiff::Tag::MakerNote; }
+  std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
+  void LoadDirectory() override;
+  IFDEntryRecord Corrected(const IFDEntryRecord& record) const override;
+  std::span<Slot> ListedSlots() override;
+
+  void WriteOwn(const TiffTarget& target) override;
+  void WriteOwnInPlace(const TiffTarget& target) override;
+  void WriteStandalone(const TiffTarget& copy, const EntryList& entries) override;
+  u64 StandaloneSize() override;
+
+ private:
+  struct MakerNoteFooter {
+    ByteOrder order;
+    u32 offset;
+
+    Bytes Encode() const;
+  };
+
+  std::optional<MakerNoteFooter> ReadFooter() const;
+  ByteOrder ProbeByteOrder() const;
+  /// Whether the record is a text inside the note that only the maker writes.
+  bool IsMakersText(const IFDEntryRecord& record) const;
+
+  /// As the file holds it.
+  std::optional<MakerNoteFooter> footer_;
+  /// A rebuild writes the note in the order of the directory that held it when it was opened.
+  ByteOrder requested_order_ = kLittleEndian;
+  u32 offset_correction_ = 0;
+};
+
+}  // namespace cux

@@ -1,0 +1,320 @@
+#include "tiff/directories/meta_block_parser.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "tiff/entries/directory_entries.h"
+#include "tiff/entries/embedded_entries.h"
+#include "tiff/tags.h"
+
+// Opening a chain of directories, and finding their entries. meta_block_paths.cpp has the path
+// operations and meta_block_writing.cpp the write side.
+
+namespace cux {
+namespace {
+
+/// The first read of a directory, which takes in all of most: 42 records.
+constexpr std::size_t kFirstReadSize = tiff::DirectorySize(42);
+
+/// Directories that point to the same chains again and again would otherwise multiply.
+constexpr u32 kMaxDirectoriesPerPage = 256;
+
+bool IsSoleOwner(CuxMetaBlockParser& directory) {
+  directory.AddRef();
+  return directory.Release() == 1;
+}
+
+IFDEntryRecord DecodeRecord(ByteView bytes, u32 position, ByteOrder order) {
+  IFDEntryRecord record = {
+      .tag = LoadInt<u16>(bytes, 0, order),
+      .type = static_cast<TiffFieldType>(LoadInt<u16>(bytes, tiff::kTypeAt, order)),
+      .count = LoadInt<u32>(bytes, tiff::kCountAt, order),
+      .position = position,
+      .order = order};
+  std::ranges::copy(Slice(bytes, tiff::kFieldAt, tiff::kFieldSize), record.field.begin());
+  return record;
+}
+
+}  // namespace
+
+CuxMetaBlockParser::~CuxMetaBlockParser() {
+  // One by one, or a long chain would overflow the stack.
+  while (next_ && IsSoleOwner(*next_)) next_ = std::move(next_->next_);
+}
+
+Result CuxMetaBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
+  return ParserBoundary([&] {
+    Require(stream, ParseResultInvalidRequest);
+    const u64 offset = PositionOf(*stream) - base;
+    Open({stream, base, length != 0 ? offset + length : TiffSource::kWholeStream, order},
+         {offset, length});
+  });
+}
+
+void CuxMetaBlockParser::Open(const TiffSource& source, Extent extent) {
+  Bind(source, extent);
+  EnsureDirectory();
+  const u32 opened = OpenFollowers();
+  if (CuxMetaBlockParser* page = Page()) {
+    Require(page->nested_directories_ + u64{opened} <= kMaxDirectoriesPerPage,
+            ParseResultBadFormat);
+    page->nested_directories_ += opened;
+  }
+}
+
+void CuxMetaBlockParser::Bind(const TiffSource& source, Extent extent) {
+  ForgetEntries();
+  next_.Reset();
+  stream_ = source.stream;
+  placement_ = {source.base, extent.offset, extent.length, {}};
+  data_size_ = source.size;
+  byte_order_ = stored_order_ = source.order;
+  CheckNesting();
+}
+
+void CuxMetaBlockParser::CheckNesting() const {
+  u32 depth = 0;
+  for (const auto* above = ParentDirectory(); above; above = above->ParentDirectory()) {
+    const bool is_this =
+        above->stream_ == stream_.Get() && above->placement_.Start() == placement_.Start();
+    Require(!is_this && ++depth <= kMaxTiffNesting, ParseResultBadFormat);
+  }
+}
+
+CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const {
+  return dynamic_cast<CuxMetaBlockParser*>(parent_.Get());
+}
+
+CuxMetaBlockParser* CuxMetaBlockParser::Page() const {
+  CuxMetaBlockParser* page = nullptr;
+  for (auto* above = ParentDirectory(); above && above->stream_ == stream_.Get();
+       above = above->ParentDirectory()) {
+    page = above;
+  }
+  return page;
+}
+
+u32 CuxMetaBlockParser::OpenFollowers() {
+  // A loop comes back to the offset noted at the last power of two; no list of offsets is needed.
+  u64 noted = Offset();
+  u64 chain_size = 0;
+  u32 length = 1;
+  for (auto* last = this; last->next_offset_ != 0 && last->next_offset_ < data_size_; ++length) {
+    // Directories that do not overlap cannot outgrow the data.
+    chain_size += last->LinkOffset() - last->Offset();
+    Require(last->next_offset_ != noted && chain_size <= data_size_, ParseResultBadFormat);
+    if (std::has_single_bit(length)) noted = last->next_offset_;
+
+    Ref<CuxMetaBlockParser> next = NewSibling();
+    next->Bind(Source(), {last->next_offset_, 0});
+    next->EnsureDirectory();
+    last->next_ = std::move(next);
+    last = last->Next();
+  }
+  return length;
+}
+
+Ref<CuxMetaBlockParser> CuxMetaBlockParser::CreateSiblingParser() const {
+  return MakeObject<CuxMetaBlockParser>();
+}
+
+Ref<CuxMetaBlockParser> CuxMetaBlockParser::NewSibling() const {
+  Ref<CuxMetaBlockParser> sibling = CreateSiblingParser();
+  sibling->format_code_ = format_code_;
+  sibling->parent_ = parent_;
+  return sibling;
+}
+
+void CuxMetaBlockParser::EnsureDirectory() {
+  if (parsed_ || !stream_) return;
+  const u64 stream_size = SizeOf(*stream_);
+  data_size_ = std::min(data_size_, stream_size - std::min(stream_size, placement_.base));
+  LoadDirectory();
+  parsed_ = true;
+}
+
+void CuxMetaBlockParser::LoadDirectory() {
+  const std::optional<u32> link = ReadRecords();
+  ValidateDirectory();
+  // Some writers end their Exif data without the last link, but a file that ends there is cut off.
+  if (!link) RequireRange(*stream_, placement_.base + LinkOffset(), tiff::kLinkSize);
+  next_offset_ = link.value_or(0);
+}
+
+u64 CuxMetaBlockParser::LinkOffset() const {
+  return Offset() + tiff::DirectorySize(record_count_) - tiff::kLinkSize;
+}
+
+std::optional<u32> CuxMetaBlockParser::ReadRecords() {
+  Require(Fits(Offset(), tiff::kCountSize, data_size_), ParseResultBadFormat);
+  const u64 available = data_size_ - Offset();
+  std::array<u8, kFirstReadSize> head;
+  ByteSpan bytes = ByteSpan(head).first(std::min<u64>(head.size(), available));
+  ReadExactAt(*stream_, placement_.Start(), bytes);
+  record_count_ = LoadInt<u16>(bytes, 0, stored_order_);
+  Require(LinkOffset() <= data_size_, ParseResultBadFormat);
+
+  Bytes whole;
+  const u64 size = std::min(tiff::DirectorySize(record_count_), available);
+  if (size > bytes.size()) bytes = whole = ReadRange(*stream_, placement_.Start(), size);
+
+  ByteReader reader(bytes.subspan(tiff::kCountSize), stored_order_);
+  slots_.clear();
+  slots_.reserve(record_count_);
+  for (u32 i = 0; i < record_count_; ++i) {
+    const u32 position = Narrow<u32>(Offset() + tiff::kCountSize + reader.Position());
+    slots_.push_back({DecodeRecord(reader.Take(tiff::kRecordSize), position, stored_order_)});
+  }
+  SetDuplicatesAside();
+  return reader.Left() >= tiff::kLinkSize ? std::optional(reader.U32()) : std::nullopt;
+}
+
+void CuxMetaBlockParser::SetDuplicatesAside() {
+  const auto tag_of = [](const Slot& slot) { return slot.record.tag; };
+  duplicates_.clear();
+  if (std::ranges::adjacent_find(slots_, std::greater_equal(), tag_of) == slots_.end()) return;
+
+  std::ranges::sort(slots_, {}, [](const Slot& slot) {
+    return std::pair(slot.record.tag, slot.record.position);
+  });
+  for (std::size_t i = 1; i < slots_.size(); ++i) {
+    if (tag_of(slots_[i]) == tag_of(slots_[i - 1])) duplicates_.push_back(slots_[i].record);
+  }
+  slots_.erase(std::ranges::unique(slots_, {}, tag_of).begin(), slots_.end());
+}
+
+void CuxMetaBlockParser::ValidateDirectory() const {
+  const u64 needed = tiff::DirectorySize(record_count_) - tiff::kCountSize;
+  Require(placement_.length == 0 || placement_.length >= needed, ParseResultBadFormat);
+}
+
+std::unique_ptr<CuxIFDEntryNode> CuxMetaBlockParser::CreateEntryNode(u16 tag) {
+  switch (tag) {
+    case tiff::Tag::ExifIfd:
+      return std::make_unique<CuxIFDEntryExifBlockNode>(*this, tag);
+    case tiff::Tag::GpsIfd:
+      return std::make_unique<DirectoryPointerNode>(*this, tag);
+    case tiff::Tag::InteropIfd:
+      return std::make_unique<CuxIFDEntryInteropBlockNode>(*this, tag);
+    case tiff::Tag::Heap:
+      return std::make_unique<CuxIFDEntryHeapBlockNode>(*this, tag);
+    case tiff::Tag::Xmp:
+    case tiff::Tag::Iptc:
+    case tiff::Tag::IptcResource:
+    case tiff::Tag::ImageResources:
+      return std::make_unique<CuxIFDEntryMassBlockNode>(*this, tag);
+    default:
+      return std::make_unique<CuxIFDEntryNode>(*this, tag);
+  }
+}
+
+std::span<CuxMetaBlockParser::Slot> CuxMetaBlockParser::ListedSlots() {
+  EnsureDirectory();
+  return slots_;
+}
+
+std::vector<CuxMetaBlockParser::Slot>::iterator CuxMetaBlockParser::SlotAtOrAfter(u16 tag) {
+  EnsureDirectory();
+  return std::ranges::lower_bound(slots_, tag, {},
+                                  [](const Slot& slot) { return slot.record.tag; });
+}
+
+CuxIFDEntryNode& CuxMetaBlockParser::EntryOf(Slot& slot) {
+  if (!slot.entry) {
+    std::unique_ptr<CuxIFDEntryNode> entry = CreateEntryNode(slot.record.tag);
+    entry->InitFromStream(Corrected(slot.record));
+    slot.entry = std::move(entry);
+  }
+  return *slot.entry;
+}
+
+CuxIFDEntryNode* CuxMetaBlockParser::LoadEntryByTag(u16 tag) {
+  const auto slot = SlotAtOrAfter(tag);
+  return slot != slots_.end() && slot->record.tag == tag ? &EntryOf(*slot) : nullptr;
+}
+
+CuxIFDEntryNode* CuxMetaBlockParser::FindEntry(u16 tag) {
+  CuxIFDEntryNode* entry = LoadEntryByTag(tag);
+  return entry && !entry->IsRemoved() ? entry : nullptr;
+}
+
+CuxIFDEntryNode& CuxMetaBlockParser::AddEntry(std::unique_ptr<CuxIFDEntryNode> entry) {
+  const u16 tag = entry->Tag();
+  const auto slot = slots_.insert(SlotAtOrAfter(tag), Slot{{.tag = tag}, std::move(entry)});
+  entries_added_ = true;
+  return *slot->entry;
+}
+
+CuxIFDEntryNode& CuxMetaBlockParser::ProvideEntry(u16 tag) {
+  CuxIFDEntryNode* entry = LoadEntryByTag(tag);
+  return entry ? *entry : AddEntry(CreateEntryNode(tag));
+}
+
+void CuxMetaBlockParser::LoadAllEntries() {
+  for (Slot& slot : ListedSlots()) EntryOf(slot);
+}
+
+EntryList CuxMetaBlockParser::LiveEntries() {
+  const std::span<Slot> slots = ListedSlots();
+  EntryList entries;
+  entries.reserve(slots.size());
+  for (Slot& slot : slots) {
+    if (!EntryOf(slot).IsRemoved()) entries.push_back(slot.entry.get());
+  }
+  return entries;
+}
+
+void CuxMetaBlockParser::LoadOwn() {
+  for (CuxIFDEntryNode* entry : LiveEntries()) entry->LoadAll();
+}
+
+Result CuxMetaBlockParser::LoadAll() {
+  return ParserBoundary([&] {
+    for (auto* directory = this; directory; directory = directory->Next()) directory->LoadOwn();
+  });
+}
+
+Result CuxMetaBlockParser::SetFormatCode(u32 code) {
+  return ParserBoundary([&] {
+    for (auto* directory = this; directory; directory = directory->Next()) {
+      directory->format_code_ = code;
+      for (const Slot& slot : directory->slots_) {
+        if (slot.entry) slot.entry->SetFormatCode(code);
+      }
+    }
+  });
+}
+
+Result CuxMetaBlockParser::SetParent(CuxBaseParsePrivate_i* parent) {
+  return ParserBoundary([&] {
+    for (auto* directory = this; directory; directory = directory->Next()) {
+      directory->parent_ = &Required(parent);
+    }
+  });
+}
+
+void CuxMetaBlockParser::SetDataSize(u64 size) {
+  for (auto* directory = this; directory; directory = directory->Next()) {
+    directory->data_size_ = size;
+  }
+}
+
+Result CuxMetaBlockParser::GetLinkedBlock(i32 n, Block** out) {
+  CuxMetaBlockParser* directory = this;
+  for (; directory && n > 0; --n) directory = directory->Next();
+  if (!directory) return ParseResultNotFound;
+  return directory->QueryInterface(Block::kIid, reinterpret_cast<void**>(out));
+}
+
+Result CuxMetaBlockParser::SetLinkedBlock(Block* next) {
+  auto* directory = dynamic_cast<CuxMetaBlockParser*>(next);
+  if (next && !directory) return ParseResultUnexpectedClass;
+  next_ = directory;
+  return ResultOk;
+}
+
+Result CuxMetaBlockParser::IsRemoved(bool* removed) {
+  return ParserBoundary([&] { Required(removed) = Removed(); });
+}
+
+}  // namespace cux

@@ -1,0 +1,123 @@
+#include "paths/vocabulary/element_names.h"
+#include "tiff/directories/meta_block_parser.h"
+
+// The path operations of a directory: an element names a tag, and its entry answers.
+
+namespace cux {
+namespace {
+
+u16 TagOf(const PathStep& step) { return Narrow<u16>(step.KeyValue(), ParseResultOutOfRange); }
+
+/// A directory holds each tag once.
+u16 SoleTagOf(const PathStep& step) {
+  Require(step.Occurrence() == 0, ParseResultOutOfRange);
+  return TagOf(step);
+}
+
+/// The element in front of the directory's own, whose table has the names of its tags.
+u32 NamingContext(CuxPathBlockList_i* path) {
+  const u64 cursor = path ? path->GetCurrentIndex() : 0;
+  BlockInfo_i* element = cursor >= 2 ? path->GetAt(cursor - 2) : nullptr;
+  return element ? element->GetId() : u32{ElementId::None};
+}
+
+}  // namespace
+
+Result CuxMetaBlockParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  return ParserBoundary([&] {
+    CuxVariant_i& out = Required(value);
+    if (Removed()) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step) {
+      SetObject(out, *Clone());
+      return ResultOk;
+    }
+    CuxIFDEntryNode* entry = FindEntry(SoleTagOf(step));
+    return entry ? entry->GetValueAt({path, step.Indexes()}, out) : ParseResultNotFound;
+  });
+}
+
+Result CuxMetaBlockParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  return ParserBoundary([&] {
+    CuxVariant_i& in = Required(value);
+    if (Removed()) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step) return ParseResultNotImplemented;
+    const u16 tag = SoleTagOf(step);
+    const EntryRequest request = {path, step.Indexes()};
+    if (CuxIFDEntryNode* entry = LoadEntryByTag(tag)) return entry->SetValueAt(request, in);
+
+    if (ReadOptionFlag(path)) return ParseResultNotCreated;
+    std::unique_ptr<CuxIFDEntryNode> entry = CreateEntryNode(tag);
+    const Result result = entry->SetValueAt(request, in);
+    if (result == ResultOk) AddEntry(std::move(entry));
+    return result;
+  });
+}
+
+Result CuxMetaBlockParser::RemoveAt(CuxPathBlockList_i* path) {
+  return ParserBoundary([&] {
+    if (Removed()) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step) {
+      flags_.MarkRemoved();
+      return ResultOk;
+    }
+    CuxIFDEntryNode* entry = FindEntry(SoleTagOf(step));
+    return entry ? entry->RemoveAt({path, step.Indexes()}) : ParseResultNotFound;
+  });
+}
+
+Result CuxMetaBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
+  return ParserBoundary([&] {
+    CuxVariant_i& out = Required(names);
+    if (Removed()) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step) {
+      const std::vector<std::u16string> listed = ListEntryNames(NamingContext(path));
+      if (!listed.empty()) SetTexts(out, listed);
+      return ResultOk;
+    }
+    CuxIFDEntryNode* entry = FindEntry(SoleTagOf(step));
+    return entry ? entry->GetChildNamesAt({path, step.Indexes()}, out) : ParseResultNotFound;
+  });
+}
+
+std::vector<std::u16string> CuxMetaBlockParser::ListEntryNames(u32 naming_context) {
+  std::vector<std::u16string> names;
+  for (const Slot& slot : ListedSlots()) {
+    if (slot.entry && slot.entry->IsRemoved()) continue;
+    names.push_back(GetElementName(slot.record.tag, naming_context));
+  }
+  return names;
+}
+
+Result CuxMetaBlockParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
+  return ParserBoundary([&] {
+    const PathStep step(path);
+    Required(exists) = !Removed() && !step;
+    if (Removed() || !step) return ResultOk;
+    CuxIFDEntryNode* entry = FindEntry(TagOf(step));
+    return entry ? entry->ExistsAt({path, step.Indexes()}, *exists) : ResultOk;
+  });
+}
+
+Result CuxMetaBlockParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) {
+  return ParserBoundary([&] {
+    Required(found) = false;
+    if (Removed()) return;
+    const PathStep step(path);
+    std::optional<u32> location;
+    if (!step) {
+      location = Narrow<u32>(placement_.LatestOffset());
+    } else if (CuxIFDEntryNode* entry = FindEntry(TagOf(step))) {
+      const EntryRequest request = {path, step.Indexes()};
+      Require(request.indexes.size() <= 1, ParseResultOutOfRange);
+      location = entry->GetValueLocation(request);
+    }
+    if (location) Required(offset) = *location;
+    *found = location.has_value();
+  });
+}
+
+}  // namespace cux

@@ -1,0 +1,292 @@
+#include <algorithm>
+
+#include "runtime/object/scope_guard.h"
+#include "tiff/directories/meta_block_parser.h"
+#include "tiff/tags.h"
+
+// The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
+
+namespace cux {
+
+ChangeFlags CuxMetaBlockParser::OwnFlags() {
+  ChangeFlags flags = flags_;
+  flags.size_changed |= entries_added_;
+  for (const Slot& slot : slots_) {
+    if (slot.entry) flags |= slot.entry->GetModifiedFlags();
+  }
+  if (flags.modified && !flags.size_changed) flags.size_changed = EditsSharedBytes();
+  return flags;
+}
+
+bool CuxMetaBlockParser::EditsSharedBytes() const {
+  const Extent records = {Offset(), LinkOffset() - Offset()};
+  std::vector<std::pair<Extent, bool>> values = {{records, false}};
+  for (const Slot& slot : slots_) {
+    if (slot.record.IsInline()) continue;
+    values.emplace_back(Corrected(slot.record).Value(), slot.entry && slot.entry->IsEdited());
+  }
+  std::ranges::sort(values, {}, [](const auto& value) { return value.first.offset; });
+
+  u64 end = 0;
+  u64 edited_end = 0;
+  for (const auto& [extent, edited] : values) {
+    if (extent.offset < (edited ? end : edited_end)) return true;
+    end = std::max(end, extent.End());
+    if (edited) edited_end = extent.End();
+  }
+  return false;
+}
+
+Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
+  return ParserBoundary([&] {
+    for (auto* directory = this; directory; directory = directory->Next()) {
+      directory->OwnFlags().RaiseIn(modified, size_changed, removed);
+    }
+  });
+}
+
+Result CuxMetaBlockParser::GetModificationStatus(Status** out) {
+  return ParserBoundary([&] {
+    Status*& result = Required(out);
+    Ref<Status> status = NewStatus(GetBlockTag(), {false, entries_added_, Removed()});
+    for (const Slot& slot : slots_) {
+      if (slot.entry) Check(status->AddChild(slot.entry->GetModificationStatus().Get()));
+    }
+    result = status.Detach();
+  });
+}
+
+Result CuxMetaBlockParser::SetModificationStatus(Status* status) {
+  return ParserBoundary([&] {
+    const ChangeFlags flags = StatusFlags(Required(status), GetBlockTag());
+    entries_added_ |= flags.size_changed;
+    flags_.removed |= flags.removed;
+    for (u32 i = 0; const Ref<Status> child = ChildStatus(*status, i); ++i) {
+      const u32 kind = child->GetKind();
+      const auto slot = SlotAtOrAfter(static_cast<u16>(kind));
+      if (slot != slots_.end() && slot->record.tag == kind && slot->entry) {
+        slot->entry->SetModificationStatus(*child);
+      }
+    }
+  });
+}
+
+template <class Test>
+bool CuxMetaBlockParser::AnyDirectoryBelow(Test&& test) {
+  for (CuxIFDEntryNode* entry : LiveEntries()) {
+    for (auto* below = entry->ChildDirectory(); below; below = below->Next()) {
+      if (test(*below)) return true;
+    }
+  }
+  return false;
+}
+
+bool CuxMetaBlockParser::HasUnmovableData() {
+  return std::ranges::any_of(LiveEntries(), &CuxIFDEntryNode::HoldsUnknownPointer) ||
+         AnyDirectoryBelow([](CuxMetaBlockParser& below) { return below.HasUnmovableData(); });
+}
+
+bool CuxMetaBlockParser::CanChangeByteOrder() {
+  // A heap is read in the order of the file, but cannot be converted.
+  return !HasUnmovableData() && !FindEntry(tiff::Tag::Heap) &&
+         !AnyDirectoryBelow([](CuxMetaBlockParser& below) { return !below.CanChangeByteOrder(); });
+}
+
+Result CuxMetaBlockParser::SetByteOrder(u32 order) {
+  if (order > kBigEndian) return ParseResultUnexpectedClass;
+  return ParserBoundary([&] {
+    std::vector<std::pair<CuxMetaBlockParser*, EntryList>> changing;
+    for (auto* directory = this; directory; directory = directory->Next()) {
+      if (directory->Removed()) continue;
+      EntryList entries = directory->LiveEntries();
+      if (directory->byte_order_ == order) continue;
+      Require(directory->CanChangeByteOrder(), ParseResultNotImplemented);
+      changing.emplace_back(directory, std::move(entries));
+    }
+    for (const auto& [directory, entries] : changing) {
+      for (CuxIFDEntryNode* entry : entries) entry->SetByteOrder(static_cast<ByteOrder>(order));
+      directory->byte_order_ = static_cast<ByteOrder>(order);
+      directory->flags_.modified = true;
+    }
+  });
+}
+
+Result CuxMetaBlockParser::GetSize(u64* size) {
+  return ParserBoundary([&] { Required(size) = StandaloneSize(); });
+}
+
+Result CuxMetaBlockParser::GetSize32(u32* size) {
+  return ParserBoundary([&] { Required(size) = Narrow<u32>(StandaloneSize()); });
+}
+
+u64 CuxMetaBlockParser::StandaloneSize() { return tiff::SizeWithValues(LiveEntries()); }
+
+u64 CuxMetaBlockParser::RebuiltSize() {
+  return tiff::SizeWithValues(InValueOrder(RebuiltEntries()));
+}
+
+u64 CuxMetaBlockParser::RebuiltChainSize() {
+  u64 size = 0;
+  for (auto* directory = this; directory; directory = directory->Next()) {
+    if (!directory->Removed()) size = tiff::AlignEven(size) + directory->RebuiltSize();
+  }
+  return size;
+}
+
+void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryList& entries) {
+  const u32 position = target.Offset();
+  const u32 padding = position % 2;
+  const u64 size = tiff::DirectorySize(entries.size());
+  const u32 end = Narrow<u32>(u64{position} + padding + size);
+  placement_.writes.Add({position + padding, size});
+
+  Bytes bytes;
+  bytes.reserve(padding + size);
+  ByteWriter(bytes, target.order).Zeros(padding).U16(Narrow<u16>(entries.size()));
+  for (CuxIFDEntryNode* entry : entries) {
+    entry->WriteRecord(bytes, position + static_cast<u32>(bytes.size()), target.order);
+  }
+  ByteWriter(bytes, target.order).U32(0);
+  WriteExact(target.stream, bytes);
+  link_position_ = target.base + end - tiff::kLinkSize;
+}
+
+void CuxMetaBlockParser::PatchLink(CuxStream_i& stream, u32 next_offset) const {
+  if (link_position_ != 0) PatchAt(stream, link_position_, ToBytes(next_offset, byte_order_));
+}
+
+void CuxMetaBlockParser::ReportWrittenOffset(u32* written_offset) const {
+  const Extent* written = placement_.writes.Newest();
+  if (written_offset) *written_offset = written ? static_cast<u32>(written->offset) : 0;
+}
+
+void CuxMetaBlockParser::WriteOwn(const TiffTarget& target) {
+  EntryList entries = RebuiltEntries();
+  WriteDirectory(target, entries);
+  tiff::WriteValues(target, InValueOrder(std::move(entries)));
+}
+
+Result CuxMetaBlockParser::WriteAt(CuxStream_i* stream, u64 base, u32* written_offset) {
+  return ParserBoundary([&] { WriteWholeChain(Required(stream), base, written_offset); });
+}
+
+void CuxMetaBlockParser::WriteWholeChain(CuxStream_i& stream, u64 base, u32* written_offset) {
+  WriteChain(stream, written_offset, [&](CuxMetaBlockParser& directory) {
+    directory.WriteOwn({stream, base, directory.byte_order_});
+  });
+}
+
+void CuxMetaBlockParser::WriteStandalone(const TiffTarget& copy, const EntryList& entries) {
+  WriteDirectory(copy, entries);
+  tiff::WriteValues(copy, entries);
+}
+
+Ref<CuxMemoryStream_i> CuxMetaBlockParser::StandaloneCopy() {
+  const EntryList entries = LiveEntries();
+  Ref<CuxMemoryStream_i> copy = NewMemoryStream();
+  ResizeTo(*copy, Narrow<u32>(StandaloneSize()));
+  const ScopeGuard take_back([&, link_position = link_position_] {
+    for (CuxIFDEntryNode* entry : entries) entry->DropWriteRecords(Drop::Newest);
+    placement_.writes.Forget(Drop::Newest);
+    link_position_ = link_position;
+  });
+  WriteStandalone({*copy, 0, byte_order_}, entries);
+  return copy;
+}
+
+Result CuxMetaBlockParser::WriteTo(CuxStream_i* target) {
+  return ParserBoundary([&] {
+    const CuxStreamPositionGuard position(Required(target));
+    WriteExact(*target, BytesOf(*StandaloneCopy()));
+  });
+}
+
+Ref<CuxMetaBlockParser> CuxMetaBlockParser::Clone() {
+  const Ref<CuxMemoryStream_i> copy = StandaloneCopy();
+  const u64 size = SizeOf(*copy);
+  Ref<CuxMetaBlockParser> clone = NewSibling();
+  clone->Open({copy.Get(), 0, size, byte_order_}, {0, size});
+  ApplyStatus(*clone, StatusOf(*this));
+  return clone;
+}
+
+Result CuxMetaBlockParser::WriteInPlace(CuxStream_i* stream) {
+  return ParserBoundary([&] {
+    CuxStream_i& target = Required(stream);
+    for (auto* directory = this; directory; directory = directory->Next()) {
+      const ChangeFlags flags = directory->OwnFlags();
+      Require(!flags.size_changed, ParseResultNotOpened);
+      directory->DropOwnRecords(Drop::All);
+      if (!flags.modified || !directory->stream_) continue;
+      directory->WriteOwnInPlace({target, directory->placement_.base, directory->byte_order_});
+    }
+  });
+}
+
+void CuxMetaBlockParser::WriteOwnInPlace(const TiffTarget& target) {
+  for (const Slot& slot : slots_) {
+    if (slot.entry) slot.entry->WriteInPlace(target);
+  }
+  if (target.order == stored_order_) return;
+
+  for (const Slot& slot : slots_) {
+    if (!slot.entry) ConvertRecordInPlace(slot.record, target);
+  }
+  for (const IFDEntryRecord& record : duplicates_) ConvertRecordInPlace(record, target);
+  target.Patch(Offset(), ToBytes(record_count_, target.order));
+  if (next_offset_ != 0) target.PatchU32(LinkOffset(), next_offset_);
+}
+
+void CuxMetaBlockParser::ConvertRecordInPlace(const IFDEntryRecord& record,
+                                              const TiffTarget& target) {
+  CuxIFDEntryNode entry(*this, record.tag);
+  entry.InitFromStream(Corrected(record));
+  entry.WriteInPlace(target);
+}
+
+Result CuxMetaBlockParser::Rebase(CuxStream_i* stream, u64 base) {
+  if (!stream) return ParseResultNullArgument;
+  for (auto* directory = this; directory; directory = directory->Next()) {
+    while (directory->next_ && directory->next_->Removed()) {
+      directory->next_ = directory->next_->next_;
+    }
+    directory->RebaseOwn(*stream, base);
+  }
+  return ResultOk;
+}
+
+void CuxMetaBlockParser::RebaseOwn(CuxStream_i& stream, u64 base) noexcept {
+  const bool moved = placement_.writes.Newest() != nullptr;
+  // A directory that was made in memory and never written has nothing to be read back from.
+  if (!moved && !stream_) return;
+  if (moved) data_size_ = TiffSource::kWholeStream;
+  ForgetEntries();
+  placement_.Rebase(base);
+  stream_ = &stream;
+  stored_order_ = byte_order_;
+}
+
+void CuxMetaBlockParser::ForgetEntries() noexcept {
+  slots_.clear();
+  duplicates_.clear();
+  flags_ = {};
+  parsed_ = entries_added_ = false;
+  link_position_ = 0;
+  next_offset_ = nested_directories_ = 0;
+}
+
+void CuxMetaBlockParser::DropOwnRecords(Drop how) {
+  placement_.writes.Forget(how);
+  for (const Slot& slot : slots_) {
+    if (slot.entry) slot.entry->DropWriteRecords(how);
+  }
+}
+
+Result CuxMetaBlockParser::DropWriteRecords(Drop how) {
+  for (auto* directory = this; directory; directory = directory->Next()) {
+    directory->DropOwnRecords(how);
+  }
+  return ResultOk;
+}
+
+}  // namespace cux

@@ -1,0 +1,76 @@
+#include "tiff/directories/raw_ifd_parsers.h"
+
+#include <algorithm>
+
+#include "tiff/entries/embedded_entries.h"
+
+namespace cux {
+namespace {
+
+/// Moves the XMP entry of a list, if it has one, to the end of `packets`.
+void MoveXmp(EntryList& entries, EntryList& packets) {
+  const auto xmp = std::ranges::find(entries, tiff::Tag::Xmp, &CuxIFDEntryNode::Tag);
+  if (xmp == entries.end()) return;
+  packets.push_back(*xmp);
+  entries.erase(xmp);
+}
+
+}  // namespace
+
+std::unique_ptr<CuxIFDEntryNode> RawIfdParser::CreateEntryNode(u16 tag) {
+  if (tag == tiff::Tag::Xmp) return std::make_unique<CuxIFDEntryRawBlockNode>(*this, tag);
+  return CuxIFDBlockParser::CreateEntryNode(tag);
+}
+
+EntryList RawIfdParser::InValueOrder(EntryList entries) const {
+  const auto xmp = std::ranges::find(entries, tiff::Tag::Xmp, &CuxIFDEntryNode::Tag);
+  if (xmp != entries.end()) std::rotate(xmp, xmp + 1, entries.end());
+  return entries;
+}
+
+Result CuxIFDBlockParserZR2::GetWriteLayout(u16* layout) {
+  return ParserBoundary([&] {
+    u16& result = Required(layout);
+    LoadAllEntries();
+    const CuxImageData* image = Next() ? CreateImageData() : nullptr;
+    const bool image_first = image && image->StoredOffset() <= next_offset_;
+    result = image_first ? kZr2ImageFirst : kZr2ChainFirst;
+  });
+}
+
+Result CuxIFDBlockParserZR2::WriteImageFirst(CuxStream_i* stream, u64 base, u32* written_offset) {
+  return ParserBoundary([&] { WriteWholeChain(Required(stream), base, written_offset); });
+}
+
+Result CuxIFDBlockParserZR2::WriteChainFirst(CuxStream_i* stream, u64 base, u32* written_offset) {
+  return ParserBoundary([&] {
+    const TiffTarget target = {Required(stream), base, byte_order_};
+    EntryList packets;
+    WriteChain(target.stream, written_offset, [&](CuxMetaBlockParser& directory) {
+      auto& ifd = dynamic_cast<CuxIFDBlockParserZR2&>(directory);
+      ifd.RequireMovable();
+      EntryList entries = ifd.RebuiltEntries();
+      ifd.WriteDirectory(target, entries);
+      MoveXmp(entries, packets);
+      tiff::WriteValues(target, entries);
+    });
+    std::ranges::reverse(packets);
+    tiff::WriteValues(target, packets);
+  });
+}
+
+u64 CuxIFDBlockParserZR2::ChainFirstSize() {
+  u64 size = 0;
+  EntryList packets;
+  for (CuxMetaBlockParser* directory = this; directory; directory = directory->Next()) {
+    if (directory->Removed()) continue;
+    EntryList entries = dynamic_cast<CuxIFDBlockParserZR2&>(*directory).RebuiltEntries();
+    size = tiff::AlignEven(size) + tiff::DirectorySize(entries.size());
+    MoveXmp(entries, packets);
+    size = tiff::EndOfValues(size, entries);
+  }
+  std::ranges::reverse(packets);
+  return tiff::EndOfValues(size, packets);
+}
+
+}  // namespace cux

@@ -1,0 +1,118 @@
+#include "tiff/entries/directory_entries.h"
+
+#include "tiff/directories/meta_block_parser.h"
+#include "tiff/entries/block_tags.h"
+#include "tiff/malformed.h"
+
+namespace cux {
+namespace {
+
+bool IsIn(u32 family, const CuxMetaBlockParser& directory) {
+  return FormatFamily(directory.FormatCode()) == family;
+}
+
+/// Opens a directory within the bounds of `source`, which Init could not tell it.
+Ref<Block> Opened(Ref<Block> directory, const TiffSource& source, Extent extent) {
+  dynamic_cast<CuxMetaBlockParser&>(*directory).Open(source, extent);
+  return directory;
+}
+
+}  // namespace
+
+void DirectoryPointerNode::InitFromStream(const IFDEntryRecord& record) {
+  record_ = record;
+  child_ = OpenChild(owner_.Source(), {record.FieldAsOffset(), 0});
+}
+
+Ref<Block> DirectoryPointerNode::CreateChildParser() {
+  return CreateChildParserByClsid(tiff::ClassOfBlockTag(Tag()));
+}
+
+Ref<Block> DirectoryPointerNode::OpenChild(const TiffSource& source, Extent extent) {
+  return Opened(CreateChildParser(), source, extent);
+}
+
+CuxIFDEntryNode::RecordBody DirectoryPointerNode::NewRecord(ByteOrder /*order*/) {
+  return {TiffFieldType::Long, 1, {}};
+}
+
+CuxIFDEntryNode::RecordBody DirectoryPointerNode::RecordInPlace(u64 /*size*/,
+                                                                ByteOrder order) const {
+  return {record_.type, record_.count, ToBytes(record_.FieldAsOffset(), order)};
+}
+
+void DirectoryPointerNode::WriteValueData(const TiffTarget& target) {
+  // The orders differ only inside a maker note that is converted as it is written.
+  Require(child_->GetByteOrder() == target.order, ParseResultUnsupportedLayout);
+  WriteChild(target);
+}
+
+void CuxIFDEntryExifBlockNode::OnChildReplaced() {
+  DirectoryPointerNode::OnChildReplaced();
+  if (IsIn(kFormatJpeg, owner_) || IsIn(kFormatTiff, owner_)) {
+    Check(owner_.NotifyChange(kFileKindMayChange, true));
+  }
+}
+
+void CuxIFDEntryExifBlockNode::MarkModified() {
+  DirectoryPointerNode::MarkModified();
+  Check(owner_.NotifyChange(kFileKindMayChange, false));
+}
+
+void CuxIFDEntryInteropBlockNode::OnChildReplaced() {
+  DirectoryPointerNode::OnChildReplaced();
+  if (IsIn(kFormatJpeg, owner_)) Check(owner_.NotifyChange(kFileKindMayChange, true));
+}
+
+void CuxIFDEntryInteropBlockNode::MarkModified() {
+  DirectoryPointerNode::MarkModified();
+  if (IsIn(kFormatJpeg, owner_)) Check(owner_.NotifyChange(kFileKindMayChange, false));
+}
+
+void CuxIFDEntryMakerNoteBlockNode::InitFromStream(const IFDEntryRecord& record) {
+  const Result result = ParserBoundary([&] {
+    CuxIFDEntryBlockNode::InitFromStream(record);
+    ChildDirectory()->LoadAllEntries();
+    return Query<CuxBaseMakerNoteBlockParsePrivate_i>(*child_)->SetOffsetCorrection(
+        offset_correction_);
+  });
+  tiff::IsMalformed(result) ? KeepAsBytes() : Check(result);
+}
+
+void CuxIFDEntryMakerNoteBlockNode::KeepAsBytes() {
+  const TiffSource source = owner_.Source();
+  const Extent extent = record_.Value();
+  source.RequireInside(extent);
+  child_ = CreateChildParserByClsid(ClassId::BinaryBlockParser);
+  SeekTo(*source.stream, source.base + extent.offset);
+  Check(child_->Init(source.stream, source.order, source.base, Narrow<u32>(extent.length)));
+}
+
+Ref<Block> CuxIFDEntryMakerNoteBlockNode::CreateChildParser() {
+  return CreateChildParserByClsid(ClassId::MakerNoteBlockParser);
+}
+
+Ref<Block> CuxIFDEntryMakerNoteBlockNode::OpenChild(const TiffSource& source, Extent extent) {
+  Require(extent.length > tiff::kFieldSize, ParseResultBadFormat);
+  return Opened(CreateChildParser(), source, extent);
+}
+
+Result CuxIFDEntryMakerNoteBlockNode::GetValueAt(const EntryRequest& request, CuxVariant_i& out) {
+  if (ChildDirectory()) return CuxIFDEntryBlockNode::GetValueAt(request, out);
+  if (PathStep(request.path)) return ParseResultNotFound;
+  DecodeArray(VariantType::Byte, BytesOf(*ObjectToStream(*child_)), kHostOrder, out);
+  return ResultOk;
+}
+
+void CuxIFDEntryMakerNoteBlockNode::OnChildReplaced() {
+  CuxIFDEntryBlockNode::OnChildReplaced();
+  if (IsIn(kFormatJpeg, owner_)) Check(owner_.NotifyChange(kFileKindMayChange, true));
+}
+
+void CuxIFDEntryMakerNoteBlockNode::MarkModified() {
+  // The note is kept until the save: a set below it brings it back.
+  flags_.MarkRemoved();
+  if (IsIn(kFormatJpeg, owner_)) Check(owner_.NotifyChange(kMakerNoteChanged, false));
+}
+
+}  // namespace cux

@@ -1,0 +1,201 @@
+#include "tiff/entries/entry_node.h"
+
+#include "runtime/text/conversions.h"
+#include "tiff/directories/meta_block_parser.h"
+
+// An entry's value as bytes, and how it is written. entry_elements.cpp has the path operations.
+
+namespace cux {
+namespace {
+
+/// Larger values count as bulk data, which stays in the file unless it is asked for.
+constexpr u64 kMaxPreloadedSize = u64{64} * 1024;
+
+Bytes EncodeIntegers(TiffFieldType type, std::span<const u32> numbers, ByteOrder order) {
+  Bytes bytes;
+  bytes.reserve(FieldByteSize(type, Narrow<u32>(numbers.size())));
+  ByteWriter writer(bytes, order);
+  for (const u32 number : numbers) {
+    type == TiffFieldType::Short ? writer.U16(Narrow<u16>(number)) : writer.U32(number);
+  }
+  return bytes;
+}
+
+}  // namespace
+
+CuxIFDEntryNode::CuxIFDEntryNode(CuxMetaBlockParser& owner, u16 tag)
+    : owner_(owner), record_{.tag = tag, .order = owner.Order()} {}
+
+void CuxIFDEntryNode::InitFromStream(const IFDEntryRecord& record) {
+  owner_.Source().RequireInside(record.Value());
+  record_ = record;
+  type_ = record.type;
+  count_ = record.count;
+}
+
+ByteView CuxIFDEntryNode::Value() {
+  if (!value_ && record_.IsInline()) return ByteView(record_.field).first(record_.ValueSize());
+  return EditableValue();
+}
+
+Bytes& CuxIFDEntryNode::EditableValue() {
+  if (value_) return *value_;
+  const Extent stored = record_.Value();
+  if (record_.IsInline()) {
+    return value_.emplace(record_.field.begin(), record_.field.begin() + stored.length);
+  }
+  const TiffSource source = owner_.Source();
+  return value_.emplace(ReadRange(*source.stream, source.base + stored.offset, stored.length));
+}
+
+Bytes CuxIFDEntryNode::ValueIn(ByteOrder order) {
+  const ByteView value = Value();
+  Bytes bytes(value.begin(), value.end());
+  if (order != record_.order) SwapUnits(bytes, SwapUnitSize(VariantTypeOf(type_)));
+  return bytes;
+}
+
+void CuxIFDEntryNode::Assign(TiffFieldType type, Bytes value) {
+  count_ = Narrow<u32>(value.size() / FieldByteSize(type, 1));
+  type_ = type;
+  value_ = std::move(value);
+  flags_ = {.modified = true};
+}
+
+void CuxIFDEntryNode::AssignIntegers(TiffFieldType type, std::span<const u32> numbers) {
+  Assign(type, EncodeIntegers(type, numbers, record_.order));
+}
+
+void CuxIFDEntryNode::Remove() {
+  count_ = 0;
+  value_.emplace();
+  flags_.MarkRemoved();
+}
+
+std::optional<std::vector<u32>> CuxIFDEntryNode::Integers() {
+  if (type_ != TiffFieldType::Short && type_ != TiffFieldType::Long) return std::nullopt;
+  ByteReader reader(Value(), record_.order);
+  std::vector<u32> numbers(count_);
+  for (u32& number : numbers) number = type_ == TiffFieldType::Short ? reader.U16() : reader.U32();
+  return numbers;
+}
+
+std::string_view CuxIFDEntryNode::Text() {
+  return type_ == TiffFieldType::Ascii ? UpToNul(Value()) : std::string_view();
+}
+
+std::optional<u32> CuxIFDEntryNode::Single32() {
+  const bool is_32_bit = type_ == TiffFieldType::Long || type_ == TiffFieldType::SLong;
+  if (!is_32_bit || count_ != 1) return std::nullopt;
+  return LoadInt<u32>(Value(), 0, record_.order);
+}
+
+std::u16string CuxIFDEntryNode::DecodeText(std::string_view bytes) const {
+  return FromUtf8Text(bytes);
+}
+
+std::u16string CuxIFDEntryOwnerNode::DecodeText(std::string_view bytes) const {
+  return IsValidUtf8(AsBytes(bytes)) ? FromUtf8Text(bytes) : FromAnsiText(bytes);
+}
+
+void CuxIFDEntryNode::LoadAll() {
+  if (GetSize() <= kMaxPreloadedSize) Value();
+}
+
+void CuxIFDEntryNode::SetByteOrder(ByteOrder order) { flags_.modified |= order != record_.order; }
+
+bool CuxIFDEntryNode::HoldsUnknownPointer() const {
+  const u32 offset = record_.FieldAsOffset();
+  return type_ == TiffFieldType::Ifd && offset != 0 && offset < owner_.Source().size;
+}
+
+ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
+  // A value that shrinks, or grows within the record, keeps its place.
+  ChangeFlags flags = flags_;
+  flags.size_changed |= GetSize() > std::max<u64>(record_.ValueSize(), tiff::kFieldSize);
+  return flags;
+}
+
+Ref<Status> CuxIFDEntryNode::GetModificationStatus() { return NewStatus(Tag(), flags_); }
+
+void CuxIFDEntryNode::SetModificationStatus(Status& status) {
+  flags_ |= StatusFlags(status, Tag());
+}
+
+u64 CuxIFDEntryNode::GetSize() { return FieldByteSize(type_, count_); }
+
+CuxIFDEntryNode::RecordBody CuxIFDEntryNode::NewRecord(ByteOrder order) {
+  // Nothing is known of the field of an unknown type, so it is kept.
+  if (UnitSize() == 0) return {type_, count_, record_.field};
+  Field field = {};
+  if (GetSize() <= tiff::kFieldSize) {
+    const ByteView value = Value();
+    std::ranges::copy(value, field.begin());
+    if (order != record_.order) {
+      SwapUnits(ByteSpan(field).first(value.size()), SwapUnitSize(VariantTypeOf(type_)));
+    }
+  }
+  return {type_, count_, field};
+}
+
+void CuxIFDEntryNode::WriteRecord(Bytes& directory, u32 offset, ByteOrder order) {
+  const RecordBody body = NewRecord(order);
+  body.AppendTo(directory, Tag(), order);
+  writes_.Add({offset, offset + tiff::kFieldAt});
+}
+
+void CuxIFDEntryNode::RecordBody::AppendTo(Bytes& out, u16 tag, ByteOrder order) const {
+  ByteWriter(out, order).U16(tag).U16(static_cast<u16>(type)).U32(count).Append(field);
+}
+
+void CuxIFDEntryNode::LinkValue(const TiffTarget& target, u32 offset) {
+  Written& written = Required(writes_.Newest());
+  written.value = offset;
+  target.PatchU32(u64{written.record} + tiff::kFieldAt, offset);
+}
+
+void CuxIFDEntryNode::WriteValueData(const TiffTarget& target) {
+  LinkValue(target, target.Offset());
+  if (target.order != record_.order && SwapUnitSize(VariantTypeOf(type_)) > 1) {
+    WriteExact(target.stream, ValueIn(target.order));
+  } else if (value_) {
+    WriteExact(target.stream, *value_);
+  } else {
+    const TiffSource source = owner_.Source();
+    CopyRange(*source.stream, source.base + record_.Value().offset, GetSize(), target.stream);
+  }
+}
+
+void CuxIFDEntryNode::PatchWrittenValue(const TiffTarget& target,
+                                        std::span<const u32> numbers) const {
+  const Written* written = writes_.Newest();
+  Require(written && numbers.size() == count_, ParseResultBadFormat);
+  target.Patch(written->value, EncodeIntegers(type_, numbers, target.order));
+}
+
+i64 CuxIFDEntryNode::GetValueOffsetDelta() const {
+  const Written* written = writes_.Newest();
+  if (!written || written->value == written->record + tiff::kFieldAt) return 0;
+  return i64{record_.IsInline() ? 0 : record_.FieldAsOffset()} - written->value;
+}
+
+void CuxIFDEntryNode::OverwriteRecord(const TiffTarget& target, const RecordBody& body) const {
+  Bytes bytes;
+  body.AppendTo(bytes, Tag(), target.order);
+  WriteExactAt(target.stream, target.base + record_.position, bytes);
+}
+
+void CuxIFDEntryNode::WriteInPlace(const TiffTarget& target) {
+  if (!flags_.modified && target.order == record_.order) return;
+  const Bytes value = ValueIn(target.order);
+  Field field = record_.field;
+  if (value.size() <= tiff::kFieldSize) {
+    std::ranges::copy(value, field.begin());
+  } else {
+    field = ToBytes(record_.FieldAsOffset(), target.order);
+    WriteExactAt(target.stream, target.base + record_.FieldAsOffset(), value);
+  }
+  OverwriteRecord(target, {type_, count_, field});
+}
+
+}  // namespace cux
