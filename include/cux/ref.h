@@ -1,7 +1,7 @@
 #pragma once
 
-#include <concepts>
 #include <cstddef>
+#include <type_traits>
 #include <utility>
 
 namespace cux {
@@ -18,9 +18,8 @@ class Ref {
   }
   Ref(const Ref& other) : Ref(other.object_) {}
   Ref(Ref&& other) noexcept : object_(other.Detach()) {}
-  template <class U>
-  requires std::convertible_to<U*, T*> Ref(Ref<U> other)
-  noexcept : object_(other.Detach()) {}
+  template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(Ref<U> other) noexcept : object_(other.Detach()) {}
   ~Ref() { Reset(); }
 
   Ref& operator=(Ref other) noexcept {

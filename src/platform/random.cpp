@@ -12,4 +12,14 @@ std::optional<Uuid> NewUuid() {
   return uuid;
 }
 
+std::string FormatUuidText(const Uuid& uuid) {
+  std::string text;
+  for (std::size_t i = 0; i < uuid.size(); ++i) {
+    if (i == 4 || i == 6 || i == 8 || i == 10) text += '-';
+    const char* digits = i == 6 || i == 7 ? "0123456789abcdef" : "0123456789ABCDEF";
+    text += {digits[uuid[i] >> 4], digits[uuid[i] & 0xF]};
+  }
+  return text;
+}
+
 }  // namespace cux::platform

@@ -18,8 +18,9 @@ class SharedWideText {
   /// Ends at the first NUL.
   static SharedWideText FromUtf8(std::string_view bytes);
 
-  const std::u16string& Text() const;
-  const std::string& Utf8() const;
+  /// Both forms are followed by a NUL, also when they are empty.
+  std::u16string_view Text() const;
+  std::string_view Utf8() const;
   bool IsEmpty() const { return Text().empty(); }
 
   void Clear() { record_.reset(); }

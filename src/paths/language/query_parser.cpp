@@ -1,0 +1,142 @@
+#include "paths/language/query_parser.h"
+
+#include <string>
+
+#include "paths/language/element_parser.h"
+#include "paths/language/numbers.h"
+#include "paths/model/path_block_list.h"
+#include "runtime/object/scope_guard.h"
+
+namespace cux {
+namespace {
+
+using Text = std::u16string_view;
+
+constexpr Text kOptionsOpening = u"@[";
+constexpr Text kMacroOpening = u"$(";
+constexpr int kMostMacroReplacements = 20;
+constexpr u64 kUsualElementCount = 8;
+
+/// Takes "@[options]," and all before it off the text, and returns the options.
+Text TakeOptionPrefix(Text& text) {
+  const std::size_t opening = text.find(kOptionsOpening);
+  if (opening == Text::npos) return {};
+  const Text rest = text.substr(opening + kOptionsOpening.size());
+  const std::size_t closing = rest.find(u']');
+  const std::size_t comma = rest.find(u',', closing);
+  Require(comma != Text::npos, ResultPathBadAttribute);
+  text = rest.substr(comma + 1);
+  return rest.substr(0, closing);
+}
+
+/// Expands from the outside in: an expansion may begin with another macro.
+std::u16string ExpandMacros(Text path, const QuickLookUpTable& vocabulary, u32 format_code) {
+  const auto* macros = vocabulary.FindMacros(format_code);
+  Require(macros != nullptr, ResultPathNoMacroTable);
+  std::u16string text(path);
+  for (int replacements = 0;; ++replacements) {
+    const std::size_t opening = text.find(kMacroOpening);
+    if (opening == Text::npos) return text;
+    Require(replacements < kMostMacroReplacements, ResultPathMacroTooDeep);
+    const std::size_t first = opening + kMacroOpening.size();
+    const std::size_t closing = text.find(u')', first);
+    Require(closing != Text::npos, ResultPathUnclosedMacro);
+    const MacroRow* macro =
+        QuickLookUpTable::FindMacro(*macros, Text(text).substr(first, closing - first));
+    Require(macro != nullptr, ResultPathMacroNotFound);
+    text.replace(opening, closing + 1 - opening, macro->expansion);
+  }
+}
+
+void AppendElements(Text path, ElementParser parser, CuxPathBlockListInternal_i& list) {
+  for (std::size_t first = 0; first < path.size();) {
+    const std::size_t end = std::min(path.find(u'/', first), path.size());
+    Require(end > first || first == 0, ResultPathMalformed);
+    std::unique_ptr<BlockInfo_i> element = parser.ParseElement(path.substr(first, end - first));
+    Check(list.AppendBlock(element.get()));
+    static_cast<void>(element.release());  // The list has taken it over.
+    first = end + 1;
+  }
+}
+
+/// "key:value,key:value", with blanks anywhere.
+void ApplyPathOptions(Text options, CuxPathBlockListInternal_i& list) {
+  std::u16string text(options);
+  std::erase_if(text, [](char16_t character) { return character == u' ' || character == u'\t'; });
+  if (text.empty()) return;
+  text += u',';
+
+  std::optional<u32> key;
+  std::size_t first = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != u':' && text[i] != u',') {
+      Require(Text(u"0123456789abcdefABCDEFxX").find(text[i]) != Text::npos, ResultPathBadNumber);
+      continue;
+    }
+    Require((text[i] == u',') == key.has_value(), ResultPathBadAttribute);
+    const u32 number = ParseUInt32Text(Text(text).substr(first, i - first));
+    if (key) Check(list.SetPathOption(*key, number));
+    key = key ? std::nullopt : std::optional(number);
+    first = i + 1;
+  }
+}
+
+NameTable FirstTable(PathContext context, u32 format_code) {
+  if (context == PathContext::Xmp) return NameTable::XmpContext;
+  return FormatFamily(format_code) == kFormatZr3 ? NameTable::Raw3 : NameTable::Top;
+}
+
+void ParsePath(const char16_t* text, CuxPathBlockList_i& target, u32 format_code,
+               PathContext context) {
+  const QuickLookUpTable& vocabulary = GetQuickLookUpTable();
+  Text path = text;
+  const Text options = TakeOptionPrefix(path);
+  std::u16string expanded;
+  if (path.find(kMacroOpening) != Text::npos) {
+    expanded = ExpandMacros(path, vocabulary, format_code);
+    path = expanded;
+  }
+  Require(!path.empty(), ResultPathMalformed);
+
+  const auto list = Query<CuxPathBlockListInternal_i>(target);
+  Check(list->Clear());
+  ScopeGuard on_failure([&] { Ignore(list->Clear()); });
+  Check(list->Reserve(kUsualElementCount));
+  AppendElements(path, {vocabulary, FirstTable(context, format_code)}, *list);
+  if (!options.empty()) ApplyPathOptions(options, *list);
+  Check(list->SetFormatCode(format_code));
+  Check(list->SetPathText(text));
+  on_failure.Dismiss();
+}
+
+}  // namespace
+
+Result CuxQueryParser::ParsePathInto(const char16_t* text, CuxPathBlockList_i* list,
+                                     u32 format_code) const {
+  if (!text) return ResultNullArgument;
+  if (!list || *text == 0) return ResultInvalidArgument;
+  return RuntimeBoundary([&] {
+    try {
+      ParsePath(text, *list, format_code, context_);
+      return ResultOk;
+    } catch (const uxUtilNs::bad_num_cast&) {
+      return ResultPathBadNumber;
+    }
+  });
+}
+
+Result ParsePathString(const char16_t* text, CuxPathBlockList_i** out, u32 format_code) {
+  if (!out) return ResultNullArgument;
+  return RuntimeBoundary([&] {
+    *out = CreatePathBlockList().Detach();
+    return CuxQueryParser().ParsePathInto(text, *out, format_code);
+  });
+}
+
+Ref<CuxPathBlockList_i> ParsedPath(const char16_t* text, u32 format_code, PathContext context) {
+  Ref<CuxPathBlockList_i> list = CreatePathBlockList();
+  Check(CuxQueryParser(context).ParsePathInto(text, list.Get(), format_code));
+  return list;
+}
+
+}  // namespace cux

@@ -1,0 +1,187 @@
+#include "paths/parsers/root_parser.h"
+
+#include "paths/factory/detection.h"
+#include "paths/model/path_step.h"
+#include "runtime/io/work_stream.h"
+#include "runtime/object/class_table.h"
+#include "runtime/value/values.h"
+
+namespace cux {
+namespace {
+
+constexpr Result kAbsent = ParseResultNotImplemented;
+
+template <class Body>
+Result ConfigBoundary(Body&& body) {
+  return Boundary({ParseResultInvalidRequest, ParseResultOutOfMemory, ParseResultFailed}, body);
+}
+
+}  // namespace
+
+u32 ReadModelId(CuxRootBlockParse_i& root) noexcept {
+  u32 model_id = 0;
+  Ignore(ParserBoundary([&] {
+    const Ref<CuxVariant_i> value = NewVariant();
+    const Result result = root.GetValue(u"/$(MODELID)", value.Get());
+    return Failed(result) ? result : value->GetLong(&model_id);
+  }));
+  return model_id;
+}
+
+Result CuxRootParser::GetValueAt(CuxPathBlockList_i*, CuxVariant_i*) { return kAbsent; }
+Result CuxRootParser::SetValueAt(CuxPathBlockList_i*, CuxVariant_i*) { return kAbsent; }
+Result CuxRootParser::RemoveAt(CuxPathBlockList_i*) { return kAbsent; }
+Result CuxRootParser::GetChildNamesAt(CuxPathBlockList_i*, CuxVariant_i*) { return kAbsent; }
+Result CuxRootParser::ExistsAt(CuxPathBlockList_i*, bool*) { return kAbsent; }
+Result CuxRootParser::GetModifiedFlags(bool*, bool*, bool*) { return kAbsent; }
+Result CuxRootParser::LoadAll() { return kAbsent; }
+Result CuxRootParser::WriteTo(CuxStream_i*) { return kAbsent; }
+Result CuxRootParser::GetSize(u64*) { return kAbsent; }
+Result CuxRootParser::Save(CuxStream_i*) { return kAbsent; }
+Result CuxRootParser::SetByteOrder(u32) { return kAbsent; }
+Result CuxRootParser::Open(CuxStream_i*, u64) { return kAbsent; }
+Result CuxRootParser::GetModificationStatus(Status**) { return kAbsent; }
+Result CuxRootParser::SetModificationStatus(Status*) { return kAbsent; }
+Result CuxRootParser::GetSize32(u32*) { return kAbsent; }
+Result CuxRootParser::WriteInPlace(CuxStream_i*) { return kAbsent; }
+Result CuxRootParser::WriteAt(CuxStream_i*, u64) { return kAbsent; }
+Result CuxRootParser::SetSize32(u32) { return kAbsent; }
+Result CuxRootParser::Rebase(CuxStream_i*, u64) { return kAbsent; }
+Result CuxRootParser::DropWriteRecords(Drop) { return kAbsent; }
+Result CuxRootParser::IsRemoved(bool*) { return kAbsent; }
+Result CuxRootParser::GetOffsetOf(CuxPathBlockList_i*, u32*, bool*) { return kAbsent; }
+Result CuxRootParser::GetOffsetOfText(const char16_t*, u32*, bool*) { return kAbsent; }
+Result CuxRootParser::SetParent(CuxBaseParsePrivate_i*) { return kAbsent; }
+
+Result CuxRootParser::GetChildNamesExAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
+  return GetChildNamesAt(path, names);
+}
+
+u32 CuxRootParser::GetModelId() {
+  if (model_id_ == 0) model_id_ = ReadModelId(*this);
+  return model_id_;
+}
+
+Result CuxRootParser::SetFormatCode(u32 code) {
+  file_kind_ = code;
+  return ResultOk;
+}
+
+Result CuxRootParser::CreateChildParser(const GUID& class_id, Block** out) {
+  const Result result = CreateClassInstance(class_id, Block::kIid, reinterpret_cast<void**>(out));
+  return Failed(result) ? result : AttachChildParser(*out);
+}
+
+Result CuxRootParser::AttachChildParser(Block* child) {
+  return ParserBoundary([&] { AttachChild(Required(child), file_kind_, this); });
+}
+
+Result CuxRootParser::OpenOptionalData() {
+  trailer_probed_ = true;
+  return ResultOk;
+}
+
+Result CuxRootParser::CollectBlockIndexes(BlockInfo_i* block, u32* occurrence,
+                                          std::vector<u32>* indexes) {
+  return GetBlockOccurrenceAndIndexes(block, occurrence, indexes);
+}
+
+Result CuxRootParser::NotifyChange(u16 code, bool flag) {
+  if (!host_) file_kind_stale_ = true;
+  return host_.NotifyChange(code, flag);
+}
+
+Result CuxRootParser::NotifyValue(u32 value) {
+  notify_value_ = value;
+  return host_.NotifyValue(value);
+}
+
+Result CuxRootParser::GetConfig(u32 key, CuxVariant_i* out) {
+  if (!out) return ParseResultInvalidRequest;
+  const auto setting = settings_.find(key);
+  return setting == settings_.end() ? ParseResultNotFound : setting->second->CopyTo(out);
+}
+
+Result CuxRootParser::SetConfig(u32 key, CuxVariant_i* value) {
+  return ConfigBoundary([&] {
+    Ref<CuxVariant_i> copy;
+    Check(Required(value).Clone(copy.Put()));
+    settings_.insert_or_assign(key, std::move(copy));
+  });
+}
+
+Result CuxRootParser::RemoveConfig(u32 key) {
+  return settings_.erase(key) != 0 ? ResultOk : ParseResultNotFound;
+}
+
+Result CuxRootParser::ClearConfig() {
+  settings_.clear();
+  return ResultOk;
+}
+
+Result CuxRootParser::GetConfigKeys(CuxVariant_i** out) {
+  return ConfigBoundary([&] {
+    CuxVariant_i*& result = Required(out);
+    std::vector<u32> keys;
+    keys.reserve(settings_.size());
+    for (const auto& [key, setting] : settings_) keys.push_back(key);
+    Ref<CuxVariant_i> value = NewVariant();
+    if (!keys.empty()) Check(value->SetLongArray(keys.data(), static_cast<u32>(keys.size())));
+    result = value.Detach();
+  });
+}
+
+Ref<CuxPathBlockList_i> CuxRootParser::ParseText(const char16_t* text) {
+  return ParsedPath(text, file_kind_);
+}
+
+void CuxRootParser::BindSource(CuxStream_i& stream, u64 base) {
+  start_offset_ = PositionOf(stream) - base;
+  base_ = base;
+  stream_ = &stream;
+  source_writer_ = {};
+  model_id_ = 0;
+}
+
+void CuxRootParser::DetectFileType() { detected_file_type_ = DetectFileTypeCheck(*stream_); }
+
+void CuxRootParser::RefreshFileKind() {
+  if (!file_kind_stale_) return;
+  Check(DetermineFileKind());
+  file_kind_stale_ = false;
+}
+
+Ref<Block> CuxRootParser::NewChild(const GUID& class_id) {
+  Ref<Block> child;
+  Check(CreateChildParser(class_id, child.Put()));
+  return child;
+}
+
+Ref<CuxRootBlockParsePrivate_i> CuxRootParser::CloneAs(const GUID& class_id) {
+  const Ref<CuxMemoryStream_i> bytes = ObjectToStream(*this);
+  auto clone = NewInstance<CuxRootBlockParsePrivate_i>(class_id);
+  Check(clone->Open(bytes.Get(), 0));
+  ApplyStatus(*clone, StatusOf(*this));
+  return clone;
+}
+
+CuxStream_i* CuxRootParser::SaveTarget(CuxStream_i* target) const {
+  source_writer_.RequireIntact();
+  return target && stream_ && IsSameObject(*target, *stream_) ? nullptr : target;
+}
+
+Ref<CuxStream_i> CuxRootParser::NewWorkStore(u64 size) const {
+  const auto setting = settings_.find(kConfigWorkStoreThreshold);
+  CuxVariant_i* threshold = setting == settings_.end() ? nullptr : setting->second.Get();
+  return CreateWorkStream(ChooseWorkStreamKind(size, threshold), size);
+}
+
+Result HostableRootParser::IsRemoved(bool* removed) {
+  return ParserBoundary([&] { Required(removed) = removed_; });
+}
+
+Result HostableRootParser::SetParent(CuxBaseParsePrivate_i* host) {
+  return ParserBoundary([&] { host_ = host; });
+}
+
+}  // namespace cux

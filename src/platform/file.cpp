@@ -1,0 +1,101 @@
+#include "platform/file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/sharing.h"
+#include "platform/system_call.h"
+
+namespace cux::platform {
+namespace {
+
+int OpenFlags(const FileAccess& access) {
+  // Sharing needs read locks, so writers read too. O_NONBLOCK keeps a pipe from blocking the open.
+  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (access.write ? O_RDWR : O_RDONLY);
+  if (access.creation == Creation::Never) return flags;
+  return flags | O_CREAT | (access.creation == Creation::IfMissing ? 0 : O_EXCL);
+}
+
+bool IsRegularFile(int descriptor) {
+  struct stat status = {};
+  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+}
+
+}  // namespace
+
+bool CuxFile::Open(const std::string& name, const FileAccess& access) {
+  if (!access.read && !access.write) return false;
+  const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
+  descriptor_ = Retrying(::open, name.c_str(), OpenFlags(access), permissions);
+  if (!IsOpen()) return false;
+  readable_ = access.read;
+  if (IsRegularFile(descriptor_) && ClaimShare(descriptor_, access) &&
+      (!access.truncate || SetLength(0))) {
+    return true;
+  }
+  Close();
+  return false;
+}
+
+bool CuxFile::Close() {
+  // The descriptor is gone even after EINTR; a second close could hit another thread's file.
+  return !IsOpen() || ::close(std::exchange(descriptor_, -1)) == 0;
+}
+
+std::optional<std::size_t> CuxFile::Read(std::uint64_t offset,
+                                         std::span<std::uint8_t> buffer) const {
+  if (!readable_ || offset > kMaxFileOffset) return std::nullopt;
+  const std::size_t wanted = std::min(buffer.size(), kMaxFileOffset - offset);
+  std::size_t done = 0;
+  while (done < wanted) {
+    const ssize_t count = Retrying(::pread, descriptor_, buffer.data() + done, wanted - done,
+                                   static_cast<off_t>(offset + done));
+    if (count < 0) return std::nullopt;
+    if (count == 0) break;
+    done += count;
+  }
+  return done;
+}
+
+std::size_t CuxFile::Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) const {
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t count = Retrying(::pwrite, descriptor_, bytes.data() + done, bytes.size() - done,
+                                   static_cast<off_t>(offset + done));
+    if (count <= 0) break;
+    done += count;
+  }
+  return done;
+}
+
+std::optional<std::uint64_t> CuxFile::Length() const {
+  // Cheaper than fstat, and no transfer depends on the descriptor's position.
+  const off_t end = ::lseek(descriptor_, 0, SEEK_END);
+  if (end < 0) return std::nullopt;
+  return end;
+}
+
+bool CuxFile::SetLength(std::uint64_t length) const {
+  return Retrying(::ftruncate, descriptor_, static_cast<off_t>(length)) == 0;
+}
+
+bool CuxFile::Allocate(std::uint64_t offset, std::uint64_t length) const {
+  int error = EINTR;
+  while (error == EINTR) {
+    error = ::posix_fallocate(descriptor_, static_cast<off_t>(offset), static_cast<off_t>(length));
+  }
+  return error == 0;
+}
+
+bool CuxFile::Sync() const { return Retrying(::fsync, descriptor_) == 0; }
+
+bool CuxFile::TryLock() const { return Retrying(::flock, descriptor_, LOCK_EX | LOCK_NB) == 0; }
+
+bool CuxFile::Unlock() const { return Retrying(::flock, descriptor_, LOCK_UN) == 0; }
+
+}  // namespace cux::platform

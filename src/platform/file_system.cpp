@@ -1,0 +1,125 @@
+#include "platform/file_system.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "platform/file.h"
+#include "platform/random.h"
+#include "platform/unicode.h"
+
+namespace cux::platform {
+namespace {
+
+constexpr char32_t kRawByteBase = 0xDC00;
+constexpr mode_t kPermissionBits = 0777;
+
+/// A new file in the folder of another. It is removed again unless it has been renamed.
+struct Sibling {
+  Sibling(const std::string& neighbour, Creation creation) {
+    const std::optional<std::string> unique = MakeTempName();
+    if (!unique) return;
+    name = neighbour.substr(0, neighbour.rfind('/') + 1) + *unique;
+    if (!file.Open(name, {.write = true, .creation = creation})) name.clear();
+  }
+  ~Sibling() {
+    if (!name.empty()) RemoveFile(name);
+  }
+
+  std::string name;
+  CuxFile file;
+};
+
+std::optional<mode_t> PermissionsFor(const std::string& target) {
+  struct stat status = {};
+  if (::stat(target.c_str(), &status) != 0) {
+    // The umask cannot be read without changing it for all threads, but a new file shows it.
+    const Sibling probe(target, Creation::Shared);
+    if (::fstat(probe.file.Descriptor(), &status) != 0) return std::nullopt;
+  }
+  return status.st_mode & kPermissionBits;
+}
+
+/// Readies a file for taking another's name: a power cut must not leave that name without data.
+bool Seal(const CuxFile& file, mode_t permissions) {
+  // Some volumes have no permissions, which is no reason to lose the file.
+  ::fchmod(file.Descriptor(), permissions);
+  return file.Sync();
+}
+
+bool CopyContent(const CuxFile& from, const CuxFile& to) {
+  std::vector<std::uint8_t> buffer(std::size_t{100} * kClusterSize);
+  for (std::uint64_t offset = 0;; offset += buffer.size()) {
+    const std::optional<std::size_t> count = from.Read(offset, buffer);
+    if (!count || to.Write(offset, {buffer.data(), *count}) != *count) return false;
+    if (*count < buffer.size()) return true;
+  }
+}
+
+}  // namespace
+
+std::optional<std::string> ToFileName(std::u16string_view path) {
+  std::string name;
+  name.reserve(path.size());
+  while (!path.empty()) {
+    const char32_t character = TakeUtf16(path);
+    if (!IsSurrogate(character)) {
+      AppendUtf8(name, character);
+    } else if (character >= kRawByteBase + 0x80 && character <= kRawByteBase + 0xFF) {
+      name += static_cast<char>(character - kRawByteBase);
+    } else {
+      return std::nullopt;
+    }
+  }
+  return name;
+}
+
+std::u16string FromFileName(std::string_view name) {
+  std::u16string path;
+  while (!name.empty()) {
+    const Utf8Sequence sequence = TakeUtf8(name);
+    if (sequence.character) {
+      AppendUtf16(path, *sequence.character);
+    } else {
+      for (const unsigned char byte : sequence.bytes) AppendUtf16(path, kRawByteBase + byte);
+    }
+  }
+  return path;
+}
+
+std::string TempFolder() {
+  const char* folder = ::secure_getenv("TMPDIR");
+  return folder && *folder ? folder : P_tmpdir;
+}
+
+std::optional<std::string> MakeTempName() {
+  const std::optional<Uuid> uuid = NewUuid();
+  if (!uuid) return std::nullopt;
+  return FormatUuidText(*uuid);
+}
+
+bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
+
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  CuxFile file;
+  if (!file.Open(source, {.read = true, .share_read = true, .share_write = true})) return false;
+  const std::optional<mode_t> permissions = PermissionsFor(target);
+  if (!permissions || !Seal(file, *permissions)) return false;
+  if (std::rename(source.c_str(), target.c_str()) == 0) return true;
+  if (errno != EXDEV) return false;
+
+  Sibling copy(target, Creation::Private);
+  if (!copy.file.IsOpen() || !CopyContent(file, copy.file) || !Seal(copy.file, *permissions) ||
+      !copy.file.Close() || std::rename(copy.name.c_str(), target.c_str()) != 0) {
+    return false;
+  }
+  copy.name.clear();
+  RemoveFile(source);
+  return true;
+}
+
+}  // namespace cux::platform

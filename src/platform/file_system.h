@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace cux::platform {
+
+/// A path as the system takes it: UTF-8, with the lone surrogates U+DC80 to U+DCFF standing for the
+/// bytes 80 to FF. A path with any other lone surrogate names no file.
+std::optional<std::string> ToFileName(std::u16string_view path);
+std::u16string FromFileName(std::string_view name);
+
+/// $TMPDIR, or the system's default.
+std::string TempFolder();
+
+/// A name that no file has yet: the text of a new UUID.
+std::optional<std::string> MakeTempName();
+
+bool RemoveFile(const std::string& name);
+
+/// Moves `source` over `target` in one step, also from another volume. The file gets the old
+/// target's permissions, or those of a new file. On failure both stay as they were.
+bool ReplaceFile(const std::string& source, const std::string& target);
+
+}  // namespace cux::platform

@@ -1,0 +1,69 @@
+#include "platform/sharing.h"
+
+#include <fcntl.h>
+
+#include <bit>
+
+#include "platform/system_call.h"
+
+// A user of a file holds read locks on marker bytes, far beyond any data, that say what it does and
+// what it denies to others, and then looks for others' locks on the opposing markers.
+
+namespace cux::platform {
+namespace {
+
+constexpr off_t kFirstMarker = off_t{1} << 62;
+
+/// Sets of markers: bit n is the byte kFirstMarker + n.
+enum Markers : unsigned {
+  kReads = 1,
+  kWrites = 2,
+  kDeniesRead = 4,
+  kDeniesWrite = 8,
+  kAllMarkers = 15,
+};
+
+constexpr unsigned Opposing(unsigned markers) {
+  return (markers << 2 | markers >> 2) & kAllMarkers;
+}
+
+/// Makes one lock call for each run of adjacent markers; false at the first conflict.
+bool LockRuns(int descriptor, int command, short type, unsigned markers) {
+  while (markers != 0) {
+    const int first = std::countr_zero(markers);
+    const int count = std::countr_one(markers >> first);
+    markers &= ~0U << (first + count);
+
+    struct flock range = {};
+    range.l_type = type;
+    range.l_start = kFirstMarker + first;
+    range.l_len = count;
+    if (Retrying(::fcntl, descriptor, command, &range) != 0) {
+      if (errno == EAGAIN || errno == EACCES) return false;
+    } else if (command == F_OFD_GETLK && range.l_type != F_UNLCK) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ClaimShare(int descriptor, const FileAccess& access) {
+  unsigned markers = 0;
+  if (access.read) markers |= kReads;
+  if (access.write) markers |= kWrites;
+  if (!access.share_read) markers |= kDeniesRead;
+  if (!access.share_write) markers |= kDeniesWrite;
+
+  // Who shares nothing conflicts with everyone, so one range serves; and a write lock, which only a
+  // writer can take, claims and looks in the same call.
+  if (!access.share_read && !access.share_write) {
+    if (access.write) return LockRuns(descriptor, F_OFD_SETLK, F_WRLCK, kAllMarkers);
+    markers = kAllMarkers;
+  }
+  return LockRuns(descriptor, F_OFD_SETLK, F_RDLCK, markers) &&
+         LockRuns(descriptor, F_OFD_GETLK, F_WRLCK, Opposing(markers));
+}
+
+}  // namespace cux::platform

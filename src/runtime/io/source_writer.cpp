@@ -1,0 +1,103 @@
+#include "runtime/io/source_writer.h"
+
+#include "runtime/io/stream_io.h"
+#include "runtime/object/scope_guard.h"
+
+namespace cux {
+namespace {
+
+/// Bytes of the source that are to change.
+struct Change {
+  u64 position;
+  Bytes before;
+  Bytes after;
+};
+
+/// Compares a range of the staged result with the source and notes the part that differs.
+void FindChange(StagedStream& staged, u64 start, u64 end, std::vector<Change>& changes) {
+  if (start >= end) return;
+  const Bytes before = ReadRange(staged.Source(), start, end - start);
+  const Bytes after = ReadRange(staged, start, end - start);
+  const auto first = std::ranges::mismatch(before, after);
+  if (first.in1 == before.end()) return;
+  const auto last = std::mismatch(before.rbegin(), before.rend(), after.rbegin());
+  changes.push_back({start + (first.in1 - before.begin()), Bytes(first.in1, last.first.base()),
+                     Bytes(first.in2, last.second.base())});
+}
+
+/// All that differs within the first `size` bytes.
+std::vector<Change> FindChanges(StagedStream& staged, u64 size) {
+  std::vector<Change> changes;
+  const u64 kept = std::min(size, staged.KeptSize());
+  for (const auto& [start, run] : staged.StagedEdits()) {
+    FindChange(staged, start, std::min(start + run.size(), kept), changes);
+  }
+  FindChange(staged, kept, size, changes);
+  return changes;
+}
+
+/// Whether a file has `size` bytes again. A file that cannot be written at all has never grown.
+bool CutBack(CuxStream_i& file, u64 size) {
+  u64 present = 0;
+  return (Succeeded(file.GetSize(&present)) && present == size) || Succeeded(file.SetSize(size));
+}
+
+/// Whether the old bytes of these changes are in the file again. The last may not have been begun.
+bool TakeBack(CuxStream_i& file, std::span<const Change> changes) {
+  return Succeeded(RuntimeBoundary([&] {
+    for (const Change& change : changes) {
+      if (ReadRange(file, change.position, change.before.size()) == change.before) continue;
+      WriteExactAt(file, change.position, change.before);
+    }
+  }));
+}
+
+}  // namespace
+
+void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length) {
+  RequireIntact();
+  RequireRange(store, 0, length);
+  const u64 old_size = SizeOf(source);
+  Require(position <= old_size, ParseResultBadData);
+  const u64 overlap = std::min(length, old_size - position);
+
+  bool overwritten = false;
+  ScopeGuard on_failure([&] { damaged_ = overwritten || !CutBack(source, old_size); });
+  SeekTo(source, old_size);
+  CopyRange(store, overlap, length - overlap, source);
+
+  SeekTo(source, position);
+  SeekTo(store, 0);
+  u64 written = 0;
+  const Result result = store.CopyTo(&source, overlap, nullptr, &written);
+  overwritten = written != 0;
+  Check(result);
+  Require(written == overlap, ResultFileOperationFailed);
+  if (position + length < old_size) ResizeTo(source, position + length);
+  on_failure.Dismiss();
+}
+
+void SourceWriter::Apply(StagedStream& staged) {
+  RequireIntact();
+  CuxStream_i& source = staged.Source();
+  const u64 old_size = SizeOf(source);
+  const u64 new_size = SizeOf(staged);
+  const std::vector<Change> changes = FindChanges(staged, std::min(old_size, new_size));
+
+  std::size_t begun = 0;
+  ScopeGuard on_failure([&] {
+    damaged_ = !TakeBack(source, std::span(changes).first(begun)) || !CutBack(source, old_size);
+  });
+  if (new_size > old_size) {
+    SeekTo(source, old_size);
+    CopyRange(staged, old_size, new_size - old_size, source);
+  }
+  for (const Change& change : changes) {
+    ++begun;
+    WriteExactAt(source, change.position, change.after);
+  }
+  if (new_size < old_size) ResizeTo(source, new_size);
+  on_failure.Dismiss();
+}
+
+}  // namespace cux

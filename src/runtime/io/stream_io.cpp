@@ -1,0 +1,141 @@
+#include "runtime/io/stream_io.h"
+
+#include "runtime/streams/memory_stream.h"
+
+namespace cux {
+namespace {
+
+/// A run up to this size is cheaper to allocate on trust than to check against the stream's size.
+constexpr u64 kHarmlessAllocation = 64 << 10;
+
+/// Moves to where data is to be read. False when the stream says that the data ends before that.
+bool SeekToData(CuxStream_i& stream, u64 position) {
+  const Result result = stream.SetPosition(position);
+  if (Succeeded(result)) return true;
+  Require(position > SizeOf(stream), result);
+  return false;
+}
+
+/// The next `count` bytes of a stream that already holds them in memory; otherwise none.
+ByteSpan RoomInMemory(CuxStream_i& stream, u64 count) {
+  const Ref<CuxMemoryStream_i> memory = TryQuery<CuxMemoryStream_i>(stream);
+  if (!memory) return {};
+  const ByteSpan bytes = BytesOf(*memory);
+  const u64 position = PositionOf(stream);
+  return Fits(position, count, bytes.size()) ? bytes.subspan(position, count) : ByteSpan();
+}
+
+}  // namespace
+
+u64 PositionOf(CuxStream_i& stream) {
+  u64 position = 0;
+  Check(stream.GetPosition(&position));
+  return position;
+}
+
+u64 SizeOf(CuxStream_i& stream) {
+  u64 size = 0;
+  Check(stream.GetSize(&size));
+  return size;
+}
+
+void SeekTo(CuxStream_i& stream, u64 position) { Check(stream.SetPosition(position)); }
+
+void ResizeTo(CuxStream_i& stream, u64 size) { Check(stream.SetSize(size)); }
+
+void RequireRange(CuxStream_i& stream, u64 position, u64 length, Result when_short) {
+  Require(Fits(position, length, SizeOf(stream)), when_short);
+}
+
+ByteSpan ReadSome(CuxStream_i& stream, ByteSpan buffer) {
+  if (buffer.empty()) return {};
+  u64 count = 0;
+  const Result result = stream.Read(buffer.data(), buffer.size(), &count);
+  if (result == ResultOutOfRange) return {};
+  Check(result);
+  return buffer.first(count);
+}
+
+ByteSpan ReadSomeAt(CuxStream_i& stream, u64 position, ByteSpan buffer) {
+  return SeekToData(stream, position) ? ReadSome(stream, buffer) : ByteSpan();
+}
+
+void ReadExact(CuxStream_i& stream, ByteSpan buffer, Result when_short) {
+  Require(ReadSome(stream, buffer).size() == buffer.size(), when_short);
+}
+
+void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result when_short) {
+  Require(ReadSomeAt(stream, position, buffer).size() == buffer.size(), when_short);
+}
+
+Bytes ReadRange(CuxStream_i& stream, u64 position, u64 length, Result when_short) {
+  if (length > kHarmlessAllocation) RequireRange(stream, position, length, when_short);
+  Bytes bytes(length);
+  ReadExactAt(stream, position, bytes, when_short);
+  return bytes;
+}
+
+void WriteExact(CuxStream_i& stream, ByteView bytes) {
+  u64 written = 0;
+  Check(Deliver(bytes, stream, written));
+}
+
+void WriteExactAt(CuxStream_i& stream, u64 position, ByteView bytes) {
+  SeekTo(stream, position);
+  WriteExact(stream, bytes);
+}
+
+void WriteZeros(CuxStream_i& stream, u64 count) {
+  const Bytes zeros(std::min(count, kHarmlessAllocation));
+  for (u64 done = 0; done < count; done += zeros.size()) {
+    WriteExact(stream, ByteView(zeros).first(std::min(count - done, zeros.size())));
+  }
+}
+
+void PatchAt(CuxStream_i& stream, u64 position, ByteView bytes) {
+  const u64 resume = PositionOf(stream);
+  WriteExactAt(stream, position, bytes);
+  SeekTo(stream, resume);
+}
+
+void CopyExact(CuxStream_i& source, u64 count, CuxStream_i& target, Result when_short) {
+  if (count == 0) return;
+  Require(!IsSameObject(source, target), ResultInvalidArgument);
+  // A work store is read into directly, which saves a pass over the bytes.
+  if (const ByteSpan room = RoomInMemory(target, count); !room.empty()) {
+    ReadExact(source, room, when_short);
+    SeekTo(target, PositionOf(target) + count);
+    return;
+  }
+  u64 read = 0;
+  u64 written = 0;
+  const Result result = source.CopyTo(&target, count, &read, &written);
+  Check(result == ResultOutOfRange ? when_short : result);
+  Require(read == count, when_short);
+  Require(written == count, ResultFileOperationFailed);
+}
+
+void CopyRange(CuxStream_i& source, u64 position, u64 count, CuxStream_i& target,
+               Result when_short) {
+  Require(SeekToData(source, position) || count == 0, when_short);
+  CopyExact(source, count, target, when_short);
+}
+
+void CopyObjectToStream(CuxStream_i& destination, CuxUnknown_i& source, u64 count) {
+  Check(Query<CuxStream_i>(source)->CopyTo(&destination, count, nullptr, nullptr));
+}
+
+Ref<CuxMemoryStream_i> NewMemoryStream(ByteView bytes) {
+  Ref<CuxMemoryStream_i> stream = MakeObject<CuxMemoryStream>();
+  WriteExact(*stream, bytes);
+  SeekTo(*stream, 0);
+  return stream;
+}
+
+ByteSpan BytesOf(CuxMemoryStream_i& stream) {
+  void* first = nullptr;
+  Check(stream.GetPointer(0, &first));
+  return {static_cast<u8*>(first), SizeOf(stream)};
+}
+
+}  // namespace cux

@@ -1,0 +1,147 @@
+#include "runtime/streams/file_stream.h"
+
+#include <chrono>
+#include <thread>
+
+#include "platform/file_system.h"
+
+namespace cux {
+
+Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
+                platform::Creation creation) {
+  return RuntimeBoundary([&] {
+    const bool write = (mode & kOpenWrite) != 0;
+    const bool truncate = write && (mode & kOpenTruncate) != 0;
+    const platform::FileAccess access = {
+        .read = (mode & kOpenRead) != 0,
+        .write = write,
+        .truncate = truncate,
+        .share_read = (mode & kOpenShareRead) != 0,
+        .share_write = (mode & kOpenShareWrite) != 0,
+        .creation = write && !truncate ? creation : platform::Creation::Never,
+    };
+    const std::optional<std::string> name = platform::ToFileName(path);
+    return name && file.Open(*name, access) ? ResultOk : ResultOpenFailed;
+  });
+}
+
+Result CuxFileStream::Open(const char16_t* path, u32 mode, bool open_now) {
+  Ignore(Close());
+  return RuntimeBoundary([&] {
+    path_.Assign(path);
+    mode_ = mode;
+    return open_now ? Reopen(0) : ResultOk;
+  });
+}
+
+Result CuxFileStream::Reopen(u32 mode) {
+  if (IsOpen()) return ResultWrongOpenState;
+  if (mode != 0) mode_ = mode;
+  position_ = 0;
+  const Result result = OpenFile(file_, path_.Text(), mode_, creation_);
+  if (Succeeded(result)) creation_ = platform::Creation::IfMissing;
+  return result;
+}
+
+Result CuxFileStream::Close() {
+  if (!IsOpen()) return ResultWrongOpenState;
+  locked_ = false;
+  return file_.Close() ? ResultOk : ResultCloseFailed;
+}
+
+Result CuxFileStream::Read(void* buffer, u64 count, u64* bytes_read) {
+  if (!buffer) return ResultNullArgument;
+  if (!IsOpen()) return ResultWrongOpenState;
+  const std::optional<u64> done = file_.Read(position_, {static_cast<u8*>(buffer), count});
+  Report(bytes_read, done.value_or(0));
+  position_ += done.value_or(0);
+  return done ? ResultOk : ResultReadFailed;
+}
+
+Result CuxFileStream::Write(const void* buffer, u64 count, u64* bytes_written) {
+  Report(bytes_written, 0);
+  if (count == 0) return ResultOk;
+  if (!buffer) return ResultNullArgument;
+  if (!IsOpen()) return ResultWrongOpenState;
+  const u64 done = file_.Write(position_, {static_cast<const u8*>(buffer), count});
+  Report(bytes_written, done);
+  position_ += done;
+  return done == count ? ResultOk : ResultWriteFailed;
+}
+
+Result CuxFileStream::GetPosition(u64* position) {
+  if (!position) return ResultNullArgument;
+  return IsOpen() ? Answer(position, position_) : ResultWrongOpenState;
+}
+
+Result CuxFileStream::SetPosition(u64 position) {
+  if (!IsOpen()) return ResultWrongOpenState;
+  if (position > platform::kMaxFileOffset) return ResultSeekFailed;
+  position_ = position;
+  return ResultOk;
+}
+
+Result CuxFileStream::Seek(i64 offset, u32 origin) {
+  return IsOpen() ? SeekLikeFile(*this, offset, origin) : ResultWrongOpenState;
+}
+
+Result CuxFileStream::SetSize(u64 size) {
+  if (!IsOpen()) return ResultWrongOpenState;
+  if (size > platform::kMaxFileOffset) return ResultSeekFailed;
+  if (!file_.SetLength(size)) return ResultFileOperationFailed;
+  position_ = std::min(position_, size);
+  return ResultOk;
+}
+
+Result CuxFileStream::GetSize(u64* size) {
+  if (!size) return ResultNullArgument;
+  if (!IsOpen()) return ResultWrongOpenState;
+  const std::optional<u64> length = file_.Length();
+  *size = length.value_or(0);
+  return length ? ResultOk : ResultFileOperationFailed;
+}
+
+Result CuxFileStream::Copy(CuxStream_i* destination, u64 count, u64* bytes_read,
+                           u64* bytes_written) {
+  if (!destination) return ResultNullArgument;
+  if (!IsOpen()) return ResultWrongOpenState;
+  return CopyInChunks(*this, *destination, count, bytes_read, bytes_written);
+}
+
+Result CuxFileStream::Copy64(CuxStream_i* destination, u64 count, u64* bytes_read,
+                             u64* bytes_written) {
+  u64 copied = 0;
+  const Result result = Copy(destination, count, &copied, nullptr);
+  if (Succeeded(result) && count != 0) {
+    Report(bytes_read, copied);
+    Report(bytes_written, copied);
+  }
+  return result;
+}
+
+Result CuxFileStream::GetPath(char16_t* buffer, u32* length) {
+  if (path_.IsEmpty()) return ResultNotInitialized;
+  ReportPath(path_.Text(), buffer, length);
+  return ResultOk;
+}
+
+Result CuxFileStream::Lock(u32 timeout_ms) {
+  using Clock = std::chrono::steady_clock;
+  if (!IsOpen()) return ResultWrongOpenState;
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeout_ms);
+  while (!locked_ && !file_.TryLock()) {
+    if (Clock::now() > deadline) return ResultLockTimeout;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  locked_ = true;
+  return ResultOk;
+}
+
+Result CuxFileStream::Unlock() {
+  if (!IsOpen()) return ResultWrongOpenState;
+  if (locked_ && !file_.Unlock()) return ResultFailed;
+  locked_ = false;
+  return ResultOk;
+}
+
+}  // namespace cux

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/file.h"
+#include "runtime/streams/stream_support.h"
+#include "runtime/text/shared_wide_text.h"
+
+namespace cux {
+
+/// Opens the file that `path` names as the OpenMode bits ask. `creation` is how a writer that does
+/// not truncate treats a missing file.
+Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
+                platform::Creation creation = platform::Creation::IfMissing);
+
+/// A stream on a file. It buffers nothing, and keeps its position without asking the system.
+class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Stream64Face> {
+ public:
+  explicit CuxFileStream(platform::Creation first_creation = platform::Creation::IfMissing)
+      : creation_(first_creation) {}
+
+  Result Read(void* buffer, u64 count, u64* bytes_read) override;
+  Result Write(const void* buffer, u64 count, u64* bytes_written) override;
+  Result GetPosition(u64* position) override;
+  Result SetPosition(u64 position) override;
+  Result Seek(i64 offset, u32 origin) override;
+  Result SetSize(u64 size) override;
+  Result GetSize(u64* size) override;
+  Result Clone(CuxStream_i** out) override { return CloneIntoMemory(*this, out); }
+  Result Reopen(u32 mode) override;
+  Result Close() override;
+  bool IsOpen() override { return file_.IsOpen(); }
+  Result GetMode(u32* mode) override { return Answer(mode, mode_); }
+
+  Result Open(const char16_t* path, u32 mode, bool open_now) override;
+  Result Flush() override { return IsOpen() ? ResultOk : ResultWrongOpenState; }
+  Result GetPath(char16_t* buffer, u32* length) override;
+  Result Lock(u32 timeout_ms) override;
+  Result Unlock() override;
+  Result ReopenAs(const char16_t* path) override { return Open(path, mode_, true); }
+
+ private:
+  Result Copy(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
+  Result Copy64(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
+
+  platform::CuxFile file_;
+  platform::Creation creation_;
+  SharedWideText path_;
+  u64 position_ = 0;
+  u32 mode_ = 0;
+  bool locked_ = false;
+};
+
+}  // namespace cux

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <string_view>
+
+#include "cux/stream.h"
+#include "runtime/object/component.h"
+
+// What the stream classes have in common.
+
+namespace cux {
+
+/// Stores a byte count where the caller wants to know it.
+inline void Report(u64* out, u64 count) {
+  if (out) *out = count;
+}
+
+/// Answers a getter; null gives `when_null`.
+template <class T>
+Result Answer(T* out, std::type_identity_t<T> value, Result when_null = ResultNullArgument) {
+  if (!out) return when_null;
+  *out = value;
+  return ResultOk;
+}
+
+/// Seek for a stream that behaves like a file, through its other operations.
+Result SeekLikeFile(CuxStream_i& stream, i64 offset, u32 origin);
+
+/// Hands `bytes` to a copy's destination and adds what it took to `total`. A destination that takes
+/// only a part gives ResultFileOperationFailed.
+Result Deliver(ByteView bytes, CuxStream_i& destination, u64& total);
+
+/// CopyTo through a buffer.
+Result CopyInChunks(CuxStream_i& source, CuxStream_i& destination, u64 count, u64* bytes_read,
+                    u64* bytes_written);
+
+/// The body of every Clone.
+Result CloneIntoMemory(CuxStream_i& source, CuxStream_i** out);
+
+/// The body of GetPath.
+void ReportPath(std::u16string_view path, char16_t* buffer, u32* length);
+
+// The two faces of a stream declare the same signatures, so one override would serve both. A class
+// whose two CopyTo differ derives from these adapters, which give them names of their own.
+
+template <class Face>
+class PrimaryStreamFace : public Face {
+ public:
+  Result CopyTo(CuxStream_i* destination, u64 count, u64* read, u64* written) final {
+    return Copy(destination, count, read, written);
+  }
+
+ private:
+  virtual Result Copy(CuxStream_i* destination, u64 count, u64* read, u64* written) = 0;
+};
+
+class Stream64Face : public CuxStream64_i {
+ public:
+  Result CopyTo(CuxStream_i* destination, u64 count, u64* read, u64* written) final {
+    return Copy64(destination, count, read, written);
+  }
+
+ private:
+  virtual Result Copy64(CuxStream_i* destination, u64 count, u64* read, u64* written) = 0;
+};
+
+}  // namespace cux
