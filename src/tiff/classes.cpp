@@ -3,11 +3,16 @@
 #include "tiff/directories/exif_parsers.h"
 #include "tiff/directories/maker_note_parser.h"
 #include "tiff/directories/raw_ifd_parsers.h"
+#include "tiff/roots/tiff_raw_parser.h"
+#include "tiff/roots/zr2_parser.h"
 
 namespace cux {
 
 ClassTable TiffClasses() {
   static constexpr ClassRow kRows[] = {
+      PublicClass<CuxTIFFParser>(ClassId::TIFFParser),
+      PublicClass<CuxZR2Parser>(ClassId::ZR2Parser),
+      PublicClass<CuxTIFFRawParser>(ClassId::TIFFRawParser),
       PublicClass<CuxMetaBlockParser>(ClassId::MetaBlockParser),
       PublicClass<CuxIFDBlockParser>(ClassId::IFDBlockParser),
       PublicClass<CuxExifBlockParser>(ClassId::ExifBlockParser),

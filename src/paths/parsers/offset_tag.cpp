@@ -31,7 +31,7 @@ std::optional<u32> OffsetTag::Read(HostedRoot& root) const {
 }
 
 void OffsetTag::Patch(HostedRoot& root, CuxStream_i& written, u64 start, u64 offset) const {
-  if (!NeedsUpdate(root, offset)) return;
+  if (const std::optional<u32> present = Read(root); !present || *present == offset) return;
   u32 root_offset = 0;
   u32 value_offset = 0;
   bool found = false;
@@ -42,18 +42,6 @@ void OffsetTag::Patch(HostedRoot& root, CuxStream_i& written, u64 start, u64 off
   const CuxStreamPositionGuard position(written);
   const u64 field = start + (value_offset - root_offset);
   WriteExactAt(written, field, ToBytes(Narrow<u32>(offset), OrderOfLongRecord(written, field)));
-}
-
-void OffsetTag::Set(HostedRoot& root, u64 offset) const {
-  if (!NeedsUpdate(root, offset)) return;
-  const Ref<CuxVariant_i> value = NewVariant();
-  Check(value->SetLong(Narrow<u32>(offset)));
-  Check(root.SetValue(path_, value.Get()));
-}
-
-bool OffsetTag::NeedsUpdate(HostedRoot& root, u64 offset) const {
-  const std::optional<u32> present = Read(root);
-  return present && *present != offset;
 }
 
 }  // namespace cux

@@ -12,19 +12,15 @@ class OffsetTag {
  public:
   explicit constexpr OffsetTag(const char16_t* path) : path_(path) {}
 
-  /// Empty when the file makes no use of the tag.
-  std::optional<u32> Read(HostedRoot& root) const;
+  const char16_t* Path() const { return path_; }
 
   /// Stores `offset` in the root's latest write, a rebuilt or a staged file, which starts at
-  /// `start` of `written`. The position stays, and so does the root's own value.
+  /// `start` of `written`; the position stays. The root sees the new value once it is re-based.
   void Patch(HostedRoot& root, CuxStream_i& written, u64 start, u64 offset) const;
 
-  /// Stores `offset` in the root. Once a patched file has become the source, this comes before
-  /// the root's Rebase.
-  void Set(HostedRoot& root, u64 offset) const;
-
  private:
-  bool NeedsUpdate(HostedRoot& root, u64 offset) const;
+  /// Empty when the file makes no use of the tag.
+  std::optional<u32> Read(HostedRoot& root) const;
 
   const char16_t* path_;
 };

@@ -1,22 +1,137 @@
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cux/class_ids.h"
 #include "paths/parsers/root_parser.h"
+#include "paths/parsers/trailer_host.h"
+#include "tiff/roots/ifd_chain.h"
+#include "tiff/roots/tiff_header.h"
 
 namespace cux {
 
-/// The root of a TIFF structure, be it a file of its own or data inside another file: the header,
-/// the chain of IFDs and the optional-data trailer.
+/// The root of a TIFF structure, be it a file of its own or data inside another file. Its body is
+/// the header and the chain of IFDs ("[n]ifd"); the trailer ("optionaldata") may follow.
 ///
-/// A derived root overrides CreateIfdParser, and interface operations such as RemoveAt.
+/// While no size in the body has changed, a save keeps its layout and writes only the edits.
+/// Otherwise the body is rebuilt, and bytes that no tag reaches are left behind.
 class CuxTIFFParser : public HostableRootParser {
  public:
   CuxTIFFParser() : HostableRootParser(kFormatTiff) {}
 
+  /// Reads the header and the chain of directories, but no value.
+  Result Open(CuxStream_i* stream, u64 base) override;
+  Result SetSize32(u32 size) override;
+  Result OpenOptionalData() override;
+  Result LoadAll() override;
+
+  Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result RemoveAt(CuxPathBlockList_i* path) override;
+  Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
+  Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
+  Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
+  Result GetOffsetOfText(const char16_t* path, u32* offset, bool* found) override;
+
+  u32 GetParserType() override { return GetFileFormat(); }
+  u32 GetFileFormat() override { return kFileFormat; }
+  u32 GetFileKind() override;
+  Result DetermineFileKind() override;
+  Result NotifyChange(u16 code, bool flag) override;
+  Result SetFormatCode(u32 code) override;
+  u32 GetByteOrder() override { return header_.order; }
+  Result SetByteOrder(u32 order) override;
+
+  Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
+  Result GetModificationStatus(Status** out) override;
+  Result SetModificationStatus(Status* status) override;
+
+  /// Both are exactly the bytes that Save, WriteAt and WriteTo would write.
+  Result GetSize(u64* size) override;
+  Result GetSize32(u32* size) override;
+  /// A target is written from its position on, which stays. It is cut behind the file only when
+  /// that position is 0.
+  Result Save(CuxStream_i* target) override;
+  Result WriteTo(CuxStream_i* target) override;
+  Result WriteAt(CuxStream_i* target, u64 base) override;
+  Result WriteInPlace(CuxStream_i* stream) override;
+  Result Rebase(CuxStream_i* stream, u64 base) override;
+  Result DropWriteRecords(Drop how) override;
+
  protected:
-  /// A new, attached IFD of this root's class: NewChild(its class id). It also serves IFDs that are
-  /// set from a value.
+  explicit CuxTIFFParser(u32 file_kind) : HostableRootParser(file_kind) {}
+
+  /// A new, attached CuxIFDBlockParser of the class that this root's IFDs have.
   virtual Ref<Block> CreateIfdParser() { return NewChild(ClassId::IFDBlockParser); }
+  virtual Ref<CuxRootBlockParsePrivate_i> Clone() { return CloneAs(ClassId::TIFFParser); }
+
+  /// Reads what Open needs of the source. When it fails, the root is left without one.
+  virtual void Parse();
+
+  // For a format with further children beside the IFDs and the trailer.
+  virtual CuxBaseBlockParse_i* FindOtherChild(u32 key);
+  virtual Result SetOtherChild(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
+  virtual std::vector<std::u16string> ListChildren();
+
+  // For a format with another layout of the body.
+  virtual ChangeFlags BodyFlags();
+  /// Exactly the bytes of RebuildBody.
+  virtual u64 RebuiltBodySize() { return ifds_.EndOfWrite(TiffHeader::kSize); }
+  /// Writes the body but for the header, behind which the store stands; returns IFD0's offset.
+  virtual u32 RebuildBody(CuxStream_i& store) { return ifds_.Write(store); }
+
+  /// Where the source holds the body.
+  Extent StoredBody();
+  /// From the header. A missing IFD gives ParseResultNotFound.
+  Result GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offset, bool& found);
+
+  IfdChain ifds_;
+
+ private:
+  static constexpr u32 kFileFormat = 1;
+
+  /// The whole structure with all its edits, ready to be copied.
+  struct Draft {
+    Ref<CuxStream_i> stream;
+    Extent data;
+    u32 ifd0_offset = 0;
+  };
+
+  /// Where a write has put the structure, from the base.
+  struct Written {
+    Extent data;
+    u32 ifd0_offset = 0;
+  };
+
+  void Close() noexcept;
+  /// Where the source holds the structure, with its trailer.
+  Extent StoredData() const;
+  Ref<IfdChain::Ifd> NewIfd();
+  u32 KindOfContent();
+
+  template <class Request>
+  Result OnChild(const PathStep& step, Request&& request);
+  Result SetChild(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
+  Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
+  Ref<IfdChain::Ifd> CreateIfdFromValue(CuxVariant_i& value);
+
+  bool NeedsRebuild() { return !stream_ || BodyFlags().size_changed; }
+  u64 SavedSize();
+  Draft Rebuilt();
+  Draft Staged(StagedStream& staged);
+  void WriteBodyInPlace(CuxStream_i& stream);
+  void UpdateOptionalDataOffset(const Draft& draft, u64 body_length);
+  void WriteAndRecord(CuxStream_i& target, u64 base);
+  void SaveOverSource();
+  void CutOffSource();
+
+  TiffHeader header_;
+  TrailerHost optional_data_{*this};
+  /// The bytes that the structure takes in the source; 0 when it ends with the stream.
+  u64 explicit_size_ = 0;
+  bool byte_order_changed_ = false;
+  WriteRecords<Written> writes_;
 };
 
 }  // namespace cux

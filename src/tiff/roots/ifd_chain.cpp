@@ -1,0 +1,97 @@
+#include "tiff/roots/ifd_chain.h"
+
+#include <algorithm>
+
+namespace cux {
+namespace {
+
+using Ifd = IfdChain::Ifd;
+
+/// Whatever follows an image directory is one too.
+Ifd* Follower(const Ifd& ifd) { return static_cast<Ifd*>(ifd.Next()); }
+
+/// The indexes of `ifds` in the order of their offsets. A directory that was made in memory has no
+/// offset; it comes as soon as all before it in the chain have.
+std::vector<std::size_t> FileOrder(const std::vector<Ifd*>& ifds) {
+  std::vector<std::pair<u32, std::size_t>> by_offset;
+  for (std::size_t i = 0; i < ifds.size(); ++i) {
+    if (const u32 offset = ifds[i]->GetOriginalOffset()) by_offset.emplace_back(offset, i);
+  }
+  std::ranges::sort(by_offset);
+
+  std::vector<std::size_t> order;
+  std::vector<bool> placed(ifds.size());
+  auto lowest = by_offset.begin();
+  for (std::size_t i = 0; i < ifds.size(); ++i) {
+    while (!placed[i]) {
+      order.push_back(ifds[i]->GetOriginalOffset() == 0 ? i : (lowest++)->second);
+      placed[order.back()] = true;
+    }
+  }
+  return order;
+}
+
+}  // namespace
+
+Ifd* IfdChain::GetIfd(u32 index) const {
+  for (Ifd* ifd = Head(); ifd; ifd = Follower(*ifd)) {
+    if (!ifd->Removed() && index-- == 0) return ifd;
+  }
+  return nullptr;
+}
+
+std::vector<Ifd*> IfdChain::Live() const {
+  std::vector<Ifd*> live;
+  for (Ifd* ifd = Head(); ifd; ifd = Follower(*ifd)) {
+    if (!ifd->Removed()) live.push_back(ifd);
+  }
+  return live;
+}
+
+void IfdChain::InsertIfd(u32 index, Ref<Ifd> ifd) {
+  Ifd* const replaced = GetIfd(index);
+  Ifd* previous = nullptr;
+  for (Ifd* other = Head(); other != replaced; other = Follower(*other)) previous = other;
+
+  if (replaced) {
+    Check(ifd->SetOriginalOffset(replaced->GetOriginalOffset()));
+    if (replaced->Next()) Check(ifd->SetLinkedBlock(replaced->Next()));
+  }
+  if (previous) {
+    Check(previous->SetLinkedBlock(ifd.Get()));
+  } else {
+    head_ = std::move(ifd);
+  }
+  changed_ = true;
+}
+
+ChangeFlags IfdChain::Flags() const {
+  ChangeFlags flags = head_ ? FlagsOf(*head_) : ChangeFlags{};
+  if (changed_) flags.MarkResized();
+  return flags;
+}
+
+u64 IfdChain::EndOfWrite(u64 position) const {
+  const std::vector<Ifd*> ifds = Live();
+  for (const std::size_t i : FileOrder(ifds)) position += position % 2 + ifds[i]->RebuiltSize();
+  return position;
+}
+
+u32 IfdChain::Write(CuxStream_i& store) const {
+  const std::vector<Ifd*> ifds = Live();
+  std::vector<u32> offsets(ifds.size());
+  for (const std::size_t i : FileOrder(ifds)) Check(ifds[i]->WriteIfd(&store, 0, &offsets[i]));
+  for (std::size_t i = 1; i < ifds.size(); ++i) {
+    Check(ifds[i - 1]->PatchNextIfdLink(&store, offsets[i]));
+  }
+  return offsets.empty() ? 0 : offsets.front();
+}
+
+void IfdChain::Rebase(CuxStream_i& stream, Extent data) {
+  *this = IfdChain(GetIfd(0));
+  if (!head_) return;
+  Check(head_->Rebase(&stream, data.offset));
+  head_->SetDataSize(data.length);
+}
+
+}  // namespace cux

@@ -1,0 +1,24 @@
+#include "tiff/roots/raw_root.h"
+
+namespace cux {
+
+void RawTiffRoot::Parse() {
+  CuxTIFFParser::Parse();
+  if (ifds_.Head()) Check(ifds_.Head()->SetRawFileFlag(1));
+}
+
+Result RawTiffRoot::OpenOptionalData() {
+  return stream_ ? CuxTIFFParser::OpenOptionalData() : ParseResultInvalidRequest;
+}
+
+Result RawTiffRoot::RemoveAt(CuxPathBlockList_i* path) {
+  if (path == nullptr) return ParseResultNullArgument;
+  if (!PathStep(path)) return ParseResultNotImplemented;
+  return CuxTIFFParser::RemoveAt(path);
+}
+
+Result RawTiffRoot::Save(CuxStream_i* target) {
+  return stream_ ? CuxTIFFParser::Save(target) : ParseResultInvalidRequest;
+}
+
+}  // namespace cux

@@ -1,0 +1,185 @@
+#include "tiff/roots/tiff_parser.h"
+
+#include "runtime/object/scope_guard.h"
+#include "runtime/value/values.h"
+
+// Opening a TIFF structure, and what is known of it as a whole.
+
+namespace cux {
+namespace {
+
+constexpr u32 kPlainTiffKind = 0x308;
+// Added to the plain kind.
+constexpr u32 kSixteenBitKind = 1;
+constexpr u32 kExifKind = 2;
+
+constexpr u16 kSixteenBits = 16;
+constexpr const char16_t* kBitsPerSamplePath = u"/ifd/{ushort=0x0102}[0]";
+
+}  // namespace
+
+Result CuxTIFFParser::Open(CuxStream_i* stream, u64 base) {
+  if (stream == nullptr) return ResultOk;
+  return ParserBoundary([&] {
+    ScopeGuard unopened([&] { Close(); });
+    const Ref<CuxStream_i> source = stream;
+    Close();
+    BindSource(*source, base);
+    Parse();
+    if (start_offset_ == 0) {
+      GetFileKind();
+      DetectFileType();
+    } else {
+      // Only now, for the IFDs keep the code that the host has given.
+      file_kind_ = kFormatTiff;
+    }
+    unopened.Dismiss();
+  });
+}
+
+void CuxTIFFParser::Parse() {
+  header_ = TiffHeader::Read(*stream_, Start());
+  if (header_.ifd0_offset == 0) return;
+  Require(header_.ifd0_offset < StoredData().length, ParseResultBadFormat);
+
+  Ref<IfdChain::Ifd> ifd0 = NewIfd();
+  const u32 length = explicit_size_ == 0 ? 0 : Narrow<u32>(explicit_size_ - header_.ifd0_offset);
+  SeekTo(*stream_, Start() + header_.ifd0_offset);
+  Check(ifd0->Init(stream_.Get(), header_.order, Start(), length));
+  ifds_ = IfdChain(std::move(ifd0));
+}
+
+void CuxTIFFParser::Close() noexcept {
+  ifds_ = {};
+  optional_data_.Reset();
+  writes_.Forget(Drop::All);
+  stream_.Reset();
+  header_ = {};
+  removed_ = byte_order_changed_ = false;
+}
+
+Result CuxTIFFParser::SetSize32(u32 size) {
+  explicit_size_ = size;
+  return ResultOk;
+}
+
+Extent CuxTIFFParser::StoredData() const {
+  if (explicit_size_ != 0) return {Start(), explicit_size_};
+  const u64 end = SizeOf(*stream_);
+  Require(Start() <= end, ParseResultBadData);
+  return {Start(), end - Start()};
+}
+
+Extent CuxTIFFParser::StoredBody() {
+  const Extent data = StoredData();
+  Require(optional_data_.StoredLength() <= data.length, ParseResultBadData);
+  return {data.offset, data.length - optional_data_.StoredLength()};
+}
+
+Ref<IfdChain::Ifd> CuxTIFFParser::NewIfd() {
+  return static_cast<IfdChain::Ifd*>(CreateIfdParser().Get());
+}
+
+Result CuxTIFFParser::OpenOptionalData() {
+  // Behind a structure inside other data, a trailer would be that of the host.
+  if (!stream_ || start_offset_ != 0) return ResultOk;
+  return ParserBoundary([&] { optional_data_.Probe(*stream_, StoredData()); });
+}
+
+Result CuxTIFFParser::LoadAll() {
+  if (const Result probed = OpenOptionalData(); Failed(probed)) return probed;
+  return ifds_.Head() ? ifds_.Head()->LoadAll() : ResultOk;
+}
+
+u32 CuxTIFFParser::GetFileKind() {
+  if (file_kind_ == kFormatTiff) Ignore(DetermineFileKind());
+  return file_kind_;
+}
+
+Result CuxTIFFParser::DetermineFileKind() {
+  file_kind_ = kFormatTiff;
+  return ParserBoundary([&] { file_kind_ = KindOfContent(); });
+}
+
+u32 CuxTIFFParser::KindOfContent() {
+  bool has_exif = false;
+  bool has_bits = false;
+  Check(Exists(u"/$(EXIF)", &has_exif));
+  Check(Exists(kBitsPerSamplePath, &has_bits));
+  u16 bits = 0;
+  if (has_bits) {
+    const Ref<CuxVariant_i> value = NewVariant();
+    Check(GetValue(kBitsPerSamplePath, value.Get()));
+    Check(value->GetShort(&bits));
+  }
+  return kPlainTiffKind + (has_exif ? kExifKind : 0) + (bits == kSixteenBits ? kSixteenBitKind : 0);
+}
+
+Result CuxTIFFParser::NotifyChange(u16 code, bool flag) {
+  return host_ || code == kFileKindMayChange ? CuxRootParser::NotifyChange(code, flag) : ResultOk;
+}
+
+Result CuxTIFFParser::SetFormatCode(u32 code) {
+  return ParserBoundary([&] {
+    if (ifds_.Head()) Check(ifds_.Head()->SetFormatCode(code));
+    optional_data_.SetFormatCode(code);
+    file_kind_ = code;
+  });
+}
+
+Result CuxTIFFParser::SetByteOrder(u32 order) {
+  if (order > kBigEndian) return ParseResultUnexpectedClass;
+  return ParserBoundary([&] {
+    if (ifds_.Head()) Check(ifds_.Head()->SetByteOrder(order));
+    byte_order_changed_ |= order != header_.order;
+    header_.order = static_cast<ByteOrder>(order);
+  });
+}
+
+ChangeFlags CuxTIFFParser::BodyFlags() {
+  ChangeFlags flags = ifds_.Flags();
+  flags.modified |= byte_order_changed_;
+  return flags;
+}
+
+Result CuxTIFFParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
+  return ParserBoundary([&] {
+    ChangeFlags flags = BodyFlags();
+    flags |= optional_data_.Flags();
+    flags.removed |= removed_;
+    if (ifds_.Head()) {
+      flags.AssignTo(modified, size_changed, removed);
+    } else {
+      flags.RaiseIn(modified, size_changed, removed);
+    }
+  });
+}
+
+Result CuxTIFFParser::GetModificationStatus(Status** out) {
+  return ParserBoundary([&] {
+    Status*& result = Required(out);
+    Ref<Status> status =
+        NewStatus(Key::FileRoot, {.size_changed = ifds_.Changed(), .removed = removed_});
+    for (IfdChain::Ifd* ifd : ifds_.Live()) AddStatusOf(*ifd, *status);
+    optional_data_.AddStatusTo(*status);
+    result = status.Detach();
+  });
+}
+
+Result CuxTIFFParser::SetModificationStatus(Status* status) {
+  return ParserBoundary([&] {
+    const ChangeFlags flags = StatusFlags(Required(status), Key::FileRoot);
+    if (flags.size_changed) ifds_.MarkChanged();
+    removed_ |= flags.removed;
+
+    const std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
+    auto ifd = ifds.begin();
+    for (u32 i = 0; i < status->GetChildCount() && ifd != ifds.end(); ++i) {
+      const Ref<Status> child = ChildStatus(*status, i);
+      if (child->GetKind() == Key::Ifd) ApplyStatus(**ifd++, child);
+    }
+    optional_data_.TakeStatusFrom(*status);
+  });
+}
+
+}  // namespace cux

@@ -1,0 +1,142 @@
+#include "tiff/roots/tiff_raw_parser.h"
+
+#include "paths/parsers/block_source.h"
+#include "runtime/object/class_table.h"
+
+namespace cux {
+
+void CuxTIFFRawParser::Parse() {
+  image_root_.Reset();
+  image_replaced_ = false;
+  lead_bytes_ = ReadArrayAt<kLeadSize>(*stream_, Start() + TiffHeader::kSize);
+  RawTiffRoot::Parse();
+  image_offset_ = ReadRawImageOffset();
+  OpenRawImage();
+}
+
+u32 CuxTIFFRawParser::ReadRawImageOffset() {
+  const Ref<CuxVariant_i> value = NewVariant();
+  Check(GetValue(kRawImageOffsetTag.Path(), value.Get()));
+  u32 offset = 0;
+  Check(value->GetLong(&offset));
+  return offset;
+}
+
+Extent CuxTIFFRawParser::StoredImage() {
+  if (!stream_) return {};
+  const Extent body = StoredBody();
+  Require(image_offset_ <= body.length, ParseResultBadFormat);
+  return {body.offset + image_offset_, body.length - image_offset_};
+}
+
+HostedRoot* CuxTIFFRawParser::OpenRawImage() {
+  if (!image_root_) {
+    const Extent image = StoredImage();
+    if (image.length == 0) return nullptr;
+    image_root_ = NewImageRoot(stream_.Get(), image, base_);
+  }
+  return WasRemoved(*image_root_) ? nullptr : image_root_.Get();
+}
+
+Ref<HostedRoot> CuxTIFFRawParser::NewImageRoot(CuxStream_i* stream, Extent data, u64 base) {
+  Ref<HostedRoot> root = NewInstance<HostedRoot>(ClassId::JPEGParser);
+  if (stream) {
+    Check(root->SetSize32(Narrow<u32>(data.length)));
+    SeekTo(*stream, data.offset);
+    Check(root->Open(stream, base));
+  }
+  AttachChild(*root, file_kind_, this);
+  return root;
+}
+
+Result CuxTIFFRawParser::SetByteOrder(u32 order) {
+  if (order > kBigEndian) return ParseResultUnexpectedClass;
+  return order == GetByteOrder() ? ResultOk : ParseResultNotImplemented;
+}
+
+CuxBaseBlockParse_i* CuxTIFFRawParser::FindOtherChild(u32 key) {
+  return key == Key::Image ? OpenRawImage() : nullptr;
+}
+
+Result CuxTIFFRawParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  return path ? RawTiffRoot::SetValueAt(path, value) : ParseResultNullArgument;
+}
+
+Result CuxTIFFRawParser::SetOtherChild(const PathStep& step, CuxPathBlockList_i* path,
+                                       CuxVariant_i& value) {
+  if (!step.Is(Key::Image)) return ParseResultNotImplemented;
+  if (step.Occurrence() != 0) return ParseResultOutOfRange;
+  HostedRoot* const image = OpenRawImage();
+  if (image && !step.IsLast()) return image->SetValueAt(path, &value);
+  if (!image && ReadOptionFlag(path)) return ParseResultNotCreated;
+
+  Ref<HostedRoot> created;
+  if (step.IsLast()) {
+    const Ref<CuxMemoryStream_i> bytes = BlockSourceOf<HostedRoot>(value);
+    created = NewImageRoot(bytes.Get(), {0, SizeOf(*bytes)});
+  } else {
+    created = NewImageRoot();
+    if (const Result result = created->SetValueAt(path, &value); result != ResultOk) return result;
+  }
+  image_root_ = std::move(created);
+  image_replaced_ = true;
+  return ResultOk;
+}
+
+std::vector<std::u16string> CuxTIFFRawParser::ListChildren() {
+  std::vector<std::u16string> names = RawTiffRoot::ListChildren();
+  if (image_root_ && !WasRemoved(*image_root_)) names.emplace_back(u"image");
+  return names;
+}
+
+bool CuxTIFFRawParser::IsImageEdited() const {
+  return image_replaced_ || (image_root_ && FlagsOf(*image_root_).Any());
+}
+
+ChangeFlags CuxTIFFRawParser::BodyFlags() {
+  ChangeFlags flags = RawTiffRoot::BodyFlags();
+  if (IsImageEdited()) {
+    flags |= FlagsOf(*image_root_);
+    flags.MarkResized();
+  }
+  return flags;
+}
+
+u64 CuxTIFFRawParser::RebuiltBodySize() {
+  const u64 size = kHeadSize + (ifds_.Head() ? ifds_.Head()->RebuiltChainSize() : 0);
+  if (!IsImageEdited()) return size + StoredImage().length;
+  return size + (WasRemoved(*image_root_) ? 0 : WrittenSize32Of(*image_root_));
+}
+
+u32 CuxTIFFRawParser::RebuildBody(CuxStream_i& store) {
+  WriteExact(store, lead_bytes_);
+  u32 ifd0_offset = 0;
+  if (ifds_.Head()) Check(ifds_.Head()->WriteAt(&store, 0, &ifd0_offset));
+
+  const u64 image_offset = PositionOf(store);
+  image_writes_.Add(image_offset);
+  kRawImageOffsetTag.Patch(*this, store, 0, image_offset);
+  if (!IsImageEdited()) {
+    const Extent image = StoredImage();
+    if (image.length != 0) CopyRange(*stream_, image.offset, image.length, store);
+  } else if (!WasRemoved(*image_root_)) {
+    Check(image_root_->WriteAt(&store, 0));
+  }
+  return ifd0_offset;
+}
+
+Result CuxTIFFRawParser::Rebase(CuxStream_i* stream, u64 base) {
+  image_offset_ = image_writes_.Adopt().value_or(image_offset_);
+  image_root_.Reset();
+  image_replaced_ = false;
+  return RawTiffRoot::Rebase(stream, base);
+}
+
+Result CuxTIFFRawParser::DropWriteRecords(Drop how) {
+  image_writes_.Forget(how);
+  const Result of_image = image_root_ ? image_root_->DropWriteRecords(how) : ResultOk;
+  const Result of_ifds = RawTiffRoot::DropWriteRecords(how);
+  return Failed(of_ifds) ? of_ifds : of_image;
+}
+
+}  // namespace cux

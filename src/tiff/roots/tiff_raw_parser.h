@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+#include "tiff/roots/raw_root.h"
+
+namespace cux {
+
+/// The root of a TIFF-based raw file. Its raw image, the child "image", is a JPEG stream that runs
+/// from where the maker note says to the end of the body.
+class CuxTIFFRawParser : public RawTiffRoot {
+ public:
+  CuxTIFFRawParser() : RawTiffRoot(kFormatTiffRaw) {}
+
+  u32 GetFileFormat() override { return kFileFormat; }
+  /// The file is recognised by its byte order, so that cannot change.
+  Result SetByteOrder(u32 order) override;
+  Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result Rebase(CuxStream_i* stream, u64 base) override;
+  Result DropWriteRecords(Drop how) override;
+
+ protected:
+  Ref<Block> CreateIfdParser() override { return NewChild(ClassId::IFDBlockParserTiffRaw); }
+  Ref<CuxRootBlockParsePrivate_i> Clone() override { return CloneAs(ClassId::TIFFRawParser); }
+  void Parse() override;
+
+  CuxBaseBlockParse_i* FindOtherChild(u32 key) override;
+  Result SetOtherChild(const PathStep& step, CuxPathBlockList_i* path,
+                       CuxVariant_i& value) override;
+  std::vector<std::u16string> ListChildren() override;
+
+  ChangeFlags BodyFlags() override;
+  u64 RebuiltBodySize() override;
+  u32 RebuildBody(CuxStream_i& store) override;
+
+ private:
+  static constexpr u32 kFileFormat = 4;
+
+  u32 ReadRawImageOffset();
+  /// Where the source holds the raw image.
+  Extent StoredImage();
+  /// Null when the file has no raw image or it is removed.
+  HostedRoot* OpenRawImage();
+  /// An attached JPEG root; on the `data` bytes of `stream` when there is one.
+  Ref<HostedRoot> NewImageRoot(CuxStream_i* stream = nullptr, Extent data = {}, u64 base = 0);
+  bool IsImageEdited() const;
+
+  std::array<u8, kLeadSize> lead_bytes_ = {};
+  /// Kept apart from its tag, so that no edit of the maker note can lose the image.
+  u64 image_offset_ = 0;
+  WriteRecords<> image_writes_;
+  /// Null from a save until a path leads to it again.
+  Ref<HostedRoot> image_root_;
+  bool image_replaced_ = false;
+};
+
+}  // namespace cux

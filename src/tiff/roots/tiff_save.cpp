@@ -1,0 +1,171 @@
+#include "paths/parsers/offset_tag.h"
+#include "runtime/object/scope_guard.h"
+#include "tiff/roots/tiff_parser.h"
+
+// Writing a TIFF structure. Every write first makes a complete draft, so that whatever can be
+// refused is refused before the target is touched.
+
+namespace cux {
+
+u64 CuxTIFFParser::SavedSize() {
+  return NeedsRebuild() ? RebuiltBodySize() + optional_data_.AppendedSize()
+                        : StoredBody().length + optional_data_.InPlaceSize();
+}
+
+Result CuxTIFFParser::GetSize(u64* size) {
+  return ParserBoundary([&] {
+    Required(size) = 0;
+    *size = SavedSize();
+  });
+}
+
+Result CuxTIFFParser::GetSize32(u32* size) {
+  return ParserBoundary([&] {
+    Required(size) = 0;
+    *size = Narrow<u32>(SavedSize());
+  });
+}
+
+CuxTIFFParser::Draft CuxTIFFParser::Rebuilt() {
+  // Offsets have 32 bits.
+  Draft draft = {NewWorkStore(Narrow<u32>(SavedSize())), {}};
+  CuxStream_i& store = *draft.stream;
+  WriteZeros(store, TiffHeader::kSize);
+  draft.ifd0_offset = RebuildBody(store);
+  PatchAt(store, 0, TiffHeader{header_.order, draft.ifd0_offset}.Encode());
+
+  const u64 body_length = PositionOf(store);
+  optional_data_.Append(store);
+  draft.data.length = PositionOf(store);
+  UpdateOptionalDataOffset(draft, body_length);
+  return draft;
+}
+
+CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
+  const Extent body = StoredBody();
+  WriteBodyInPlace(staged);
+  optional_data_.WriteInPlace(staged, body.End());
+  Draft draft = {
+      &staged, {body.offset, body.length + optional_data_.InPlaceSize()}, header_.ifd0_offset};
+  UpdateOptionalDataOffset(draft, body.length);
+  return draft;
+}
+
+void CuxTIFFParser::WriteBodyInPlace(CuxStream_i& stream) {
+  if (byte_order_changed_) WriteExactAt(stream, Start(), header_.Encode());
+  if (ifds_.Head()) Check(ifds_.Head()->WriteInPlace(&stream));
+}
+
+void CuxTIFFParser::UpdateOptionalDataOffset(const Draft& draft, u64 body_length) {
+  const bool has_trailer = optional_data_.Live() != nullptr;
+  // Inside another file the tag tells of that file's trailer, and is the host's to keep.
+  if (!has_trailer && (host_ || start_offset_ != 0)) return;
+  kTrailerOffsetTag.Patch(*this, *draft.stream, draft.data.offset, has_trailer ? body_length : 0);
+}
+
+void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base) {
+  ScopeGuard failed([&] { Ignore(DropWriteRecords(Drop::All)); });
+  const u64 position = PositionOf(target);
+  Draft draft = NeedsRebuild() ? Rebuilt() : Staged(*MakeObject<StagedStream>(*stream_));
+  const u64 length = draft.data.length;
+  if (stream_ && IsSameObject(target, *stream_)) {
+    // A staged draft reads from the source, which cannot be written meanwhile.
+    Ref<CuxStream_i> store = NewWorkStore(length);
+    CopyRange(*draft.stream, std::exchange(draft.data.offset, 0), length, *store);
+    draft.stream = std::move(store);
+  }
+
+  SeekTo(target, position);
+  CopyRange(*draft.stream, draft.data.offset, length, target);
+  if (position == 0) ResizeTo(target, length);
+  writes_.Add({{position - base, length}, draft.ifd0_offset});
+  failed.Dismiss();
+}
+
+void CuxTIFFParser::SaveOverSource() {
+  ScopeGuard failed([&] { Ignore(DropWriteRecords(Drop::All)); });
+  // Recorded ahead: once the source has changed, nothing may fail for want of memory.
+  const auto record = [&](const Draft& draft) {
+    writes_.Add({{start_offset_, draft.data.length}, draft.ifd0_offset});
+  };
+  if (NeedsRebuild()) {
+    const Draft draft = Rebuilt();
+    record(draft);
+    source_writer_.Replace(*stream_, Start(), *draft.stream, draft.data.length);
+  } else {
+    const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
+    record(Staged(*staged));
+    source_writer_.Apply(*staged);
+  }
+  source_writer_.Adopt([&] { Check(Rebase(stream_.Get(), base_)); });
+  failed.Dismiss();
+}
+
+void CuxTIFFParser::CutOffSource() {
+  const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
+  ResizeTo(*staged, Start());
+  source_writer_.Apply(*staged);
+  ifds_ = {};
+  optional_data_.Reset();
+  explicit_size_ = 0;
+}
+
+Result CuxTIFFParser::Save(CuxStream_i* target) {
+  return ParserBoundary([&] {
+    if (CuxStream_i* const other = SaveTarget(target)) return removed_ ? ResultOk : WriteTo(other);
+    if (!stream_) return ParseResultNullArgument;
+    if (removed_) {
+      CutOffSource();
+    } else {
+      SaveOverSource();
+    }
+    return ResultOk;
+  });
+}
+
+Result CuxTIFFParser::WriteTo(CuxStream_i* target) {
+  return ParserBoundary([&] {
+    const CuxStreamPositionGuard position(Required(target));
+    source_writer_.RequireIntact();
+    WriteAndRecord(*target, 0);
+    return DropWriteRecords(Drop::Newest);
+  });
+}
+
+Result CuxTIFFParser::WriteAt(CuxStream_i* target, u64 base) {
+  return ParserBoundary([&] { WriteAndRecord(Required(target), base); });
+}
+
+Result CuxTIFFParser::WriteInPlace(CuxStream_i* stream) {
+  return ParserBoundary([&] {
+    CuxStream_i& target = Required(stream);
+    Require(!NeedsRebuild(), ParseResultNotOpened);
+    Check(DropWriteRecords(Drop::All));
+    WriteBodyInPlace(target);
+  });
+}
+
+Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
+  return ParserBoundary([&] {
+    stream_ = &Required(stream);
+    base_ = base;
+    if (const std::optional<Written> written = writes_.Adopt()) {
+      start_offset_ = written->data.offset;
+      explicit_size_ = written->data.length;
+      header_.ifd0_offset = written->ifd0_offset;
+    }
+    removed_ = byte_order_changed_ = false;
+    optional_data_.Reset();
+    ifds_.Rebase(*stream_, StoredData());
+  });
+}
+
+Result CuxTIFFParser::DropWriteRecords(Drop how) {
+  return ParserBoundary([&] {
+    writes_.Forget(how);
+    optional_data_.DropWriteRecords(how);
+    return ifds_.Head() ? ifds_.Head()->DropWriteRecords(how) : ResultOk;
+  });
+}
+
+}  // namespace cux

@@ -1,0 +1,72 @@
+#include "tiff/roots/zr2_parser.h"
+
+namespace cux {
+namespace {
+
+constexpr u8 kMarker[] = {'Z', 'R', 2, 0};
+constexpr std::size_t kRawIfd = 3;
+
+}  // namespace
+
+CuxIFDBlockParserZR2& CuxZR2Parser::Ifd0() const {
+  Require(ifds_.Head() != nullptr, ParseResultUnsupportedLayout);
+  return static_cast<CuxIFDBlockParserZR2&>(*ifds_.Head());
+}
+
+bool CuxZR2Parser::IsImageFirst() const {
+  u16 layout = 0;
+  Check(Ifd0().GetWriteLayout(&layout));
+  return layout == kZr2ImageFirst;
+}
+
+u64 CuxZR2Parser::RebuiltBodySize() {
+  if (IsImageFirst()) return kHeadSize + Ifd0().RebuiltChainSize();
+  u64 size = kHeadSize + Ifd0().ChainFirstSize();
+  for (IfdChain::Ifd* ifd : ifds_.Live()) {
+    u64 image_size = 0;
+    Check(ifd->GetImageDataSize(&image_size));
+    size += image_size;
+  }
+  return size;
+}
+
+u32 CuxZR2Parser::RebuildBody(CuxStream_i& store) {
+  WriteZeros(store, kLeadSize);
+  u32 ifd0_offset = 0;
+  u64 raw_image_offset = 0;
+  if (IsImageFirst()) {
+    Check(Ifd0().WriteImageFirst(&store, 0, &ifd0_offset));
+    raw_image_offset = GetRelativeOffsetOf(u"/[3]ifd/image");
+  } else {
+    Check(Ifd0().WriteChainFirst(&store, 0, &ifd0_offset));
+    raw_image_offset = WriteIfdImageData(store);
+  }
+  kRawImageOffsetTag.Patch(*this, store, 0, raw_image_offset);
+
+  Bytes lead;
+  ByteWriter(lead, Ifd0().Order()).Append(kMarker).U32(GetRelativeOffsetOf(u"/[3]ifd"));
+  PatchAt(store, TiffHeader::kSize, lead);
+  return ifd0_offset;
+}
+
+u64 CuxZR2Parser::WriteIfdImageData(CuxStream_i& store) const {
+  std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
+  // The thumbnail, in IFD 1, comes before the preview.
+  if (ifds.size() > 1) std::swap(ifds[0], ifds[1]);
+  u64 raw_image_offset = 0;
+  for (std::size_t i = 0; i < ifds.size(); ++i) {
+    if (i == kRawIfd) raw_image_offset = PositionOf(store);
+    Check(ifds[i]->WriteImageData(&store, 0));
+  }
+  return raw_image_offset;
+}
+
+u32 CuxZR2Parser::GetRelativeOffsetOf(const char16_t* path) {
+  u32 offset = 0;
+  bool found = false;
+  const Result result = GetRelativeOffsetOfAt(ParseText(path).Get(), offset, found);
+  if (result != ParseResultNotFound) Check(result);
+  return found ? offset : 0;
+}
+
+}  // namespace cux

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "tiff/directories/raw_ifd_parsers.h"
+#include "tiff/roots/raw_root.h"
+
+namespace cux {
+
+/// The root of a ZR2 file. IFD 3 holds the raw image, and the file's head points at that IFD.
+class CuxZR2Parser : public RawTiffRoot {
+ public:
+  CuxZR2Parser() : RawTiffRoot(kFormatZr2) {}
+
+  u32 GetFileFormat() override { return kFileFormat; }
+  Result SetByteOrder(u32 /*order*/) override { return ParseResultNotImplemented; }
+
+ protected:
+  Ref<Block> CreateIfdParser() override { return NewChild(ClassId::IFDBlockParserZR2); }
+  Ref<CuxRootBlockParsePrivate_i> Clone() override { return CloneAs(ClassId::ZR2Parser); }
+  u64 RebuiltBodySize() override;
+  u32 RebuildBody(CuxStream_i& store) override;
+
+ private:
+  static constexpr u32 kFileFormat = 6;
+
+  /// Fails with ParseResultUnsupportedLayout in a file without IFDs.
+  CuxIFDBlockParserZR2& Ifd0() const;
+  bool IsImageFirst() const;
+  /// Writes the image data of all IFDs, and returns where that of the raw IFD starts, or 0.
+  u64 WriteIfdImageData(CuxStream_i& store) const;
+  /// 0 for what is not there.
+  u32 GetRelativeOffsetOf(const char16_t* path);
+};
+
+}  // namespace cux
