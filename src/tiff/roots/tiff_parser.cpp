@@ -98,7 +98,9 @@ u32 CuxTIFFParser::GetFileKind() {
 
 Result CuxTIFFParser::DetermineFileKind() {
   file_kind_ = kFormatTiff;
-  return ParserBoundary([&] { file_kind_ = KindOfContent(); });
+  const Result result = ParserBoundary([&] { file_kind_ = KindOfContent(); });
+  // A file whose tags tell no kind keeps the bare code; that is no reason to fail its edits.
+  return IsContentFailure(result) ? ResultOk : result;
 }
 
 u32 CuxTIFFParser::KindOfContent() {
@@ -110,7 +112,7 @@ u32 CuxTIFFParser::KindOfContent() {
   if (has_bits) {
     const Ref<CuxVariant_i> value = NewVariant();
     Check(GetValue(kBitsPerSamplePath, value.Get()));
-    Check(value->GetShort(&bits));
+    bits = static_cast<u16>(IntegerOf(*value, VariantType::Short));
   }
   return kPlainTiffKind + (has_exif ? kExifKind : 0) + (bits == kSixteenBits ? kSixteenBitKind : 0);
 }

@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include "support/client.h"
+#include "support/faulty_stream.h"
+#include "support/files.h"
+#include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
+#include "support/trailer_builder.h"
+
+namespace cux::test {
+namespace {
+
+constexpr const char* kModel = "/ifd/{ushort=0x0110}";
+constexpr const char* kTrailerOffset = "/$(MAKERNOTE)/{ushort=0xD0}";
+constexpr const char* kRawOffset = "/$(MAKERNOTE)/{ushort=0x81}";
+constexpr const char* kSameSize = "Zelno Z2";
+constexpr const char* kLonger = "A model with a longer name";
+
+std::string LongText(std::size_t number) { return "Long " + std::to_string(number); }
+
+/// A file whose maker note points at its trailer.
+Blob WithTrailer(const Blob& trailer, Endian order = Endian::Little) {
+  const auto build = [&](std::int64_t offset) {
+    return BuildTiff({WithCameraTags(GrayImage(), OwnNote().Longs(0xD0, {offset}))}, order);
+  };
+  return build(std::ssize(build(0))) + trailer;
+}
+
+std::vector<Blob> EveryFormat() {
+  return {SampleTiff(), WithTrailer(SampleTrailer(), Endian::Big),
+          SampleZr2(true) + SampleTrailer(), SampleZr2(false),
+          SampleTiffRaw(SmallJpeg()) + SampleTrailer()};
+}
+
+/// Saves over the source, and checks that every other way of writing gives the same.
+Blob Saved(const Document& file) {
+  std::uint64_t size = 0;
+  Must(file.Root().GetSize(&size));
+  const Blob before = file.Content();
+  const Blob copy = file.SavedCopy();
+  EXPECT_EQ(file.Written(), copy);
+  EXPECT_EQ(file.Content(), before);
+  EXPECT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content(), copy);
+  EXPECT_EQ(size, copy.size());
+  EXPECT_EQ(file.Flags(), "");
+  EXPECT_EQ(file.Written(), copy);
+  return copy;
+}
+
+TEST(TiffSave, OneRootSavesAgainAndAgain) {
+  for (const Blob& original : EveryFormat()) {
+    const Document file(original);
+    const std::string children = Document(original).Names("/");
+    EXPECT_EQ(Saved(file), original);
+    for (const char* model : {kSameSize, kLonger, "Short", "Even longer than the longer name"}) {
+      ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+      const Document reopened(Saved(file));
+      EXPECT_EQ(reopened.Get(kModel), std::string("Text ") + model);
+      EXPECT_EQ(reopened.Names("/"), children);
+      EXPECT_EQ(reopened.Root().GetModelId(), 0x80000001u);
+      EXPECT_EQ(file.GetBytes("/ifd/image"), Pattern(256));
+      EXPECT_EQ(IfdView(file.Content()).Image(), Pattern(256));
+    }
+  }
+}
+
+TEST(TiffSave, SameSizeEditWritesOnlyItsBytes) {
+  for (const Blob& original : EveryFormat()) {
+    FaultyStream stream(original);
+    const Document file{Ref<CuxStream_i>(&stream)};
+    ASSERT_EQ(file.Set(kModel, Text(kSameSize)), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(CountDifferences(stream.content, original), 1u);
+    EXPECT_LE(stream.bytes_written, 9u);
+  }
+}
+
+TEST(TiffSave, TargetIsWrittenFromItsPositionAndCutOnlyAtZero) {
+  for (const Blob& original : EveryFormat()) {
+    for (const char* model : {kSameSize, kLonger}) {
+      const Document file(original);
+      ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+      const Blob expected = file.SavedCopy();
+      const Blob filler = Pattern(2 * expected.size());
+      for (const std::uint64_t start : {0u, 7u}) {
+        const auto target = MemoryStream(filler);
+        Must(target->SetPosition(start));
+        ASSERT_EQ(file.Root().Save(target.Get()), ResultOk);
+        std::uint64_t position = 0;
+        Must(target->GetPosition(&position));
+        EXPECT_EQ(position, start);
+        EXPECT_EQ(ContentOf(*target), start == 0 ? expected : Patched(filler, start, expected));
+      }
+    }
+  }
+}
+
+/// Edits a file and saves it with the stream that `sabotage` has prepared. Returns whether that
+/// save failed, which must have left the file as it was and the root able to try again.
+template <class Sabotage>
+bool FailsHarmlessly(const Blob& original, const char* model, Sabotage sabotage) {
+  FaultyStream stream(original);
+  const Document file{Ref<CuxStream_i>(&stream)};
+  const Document sound(original);
+  for (const Document* document : {&file, &sound}) {
+    Must(document->Set(kModel, Text(model)));
+    Must(document->Set("/optionaldata/{uint=9}", Bytes8(Pattern(100))));
+  }
+  sabotage(stream);
+  const bool failed = Failed(file.Save());
+  EXPECT_EQ(failed, stream.reads > stream.failing_read || stream.max_size != FaultyStream::kNever);
+  if (failed) {
+    EXPECT_EQ(stream.content, original);
+    stream.max_size = stream.failing_read = FaultyStream::kNever;
+    EXPECT_EQ(file.Save(), ResultOk);
+  }
+  EXPECT_EQ(stream.content, sound.SavedCopy());
+  return failed;
+}
+
+TEST(TiffSave, FailedReadOrFullDiskLosesNothing) {
+  for (const Blob& original : EveryFormat()) {
+    for (const char* model : {kSameSize, kLonger}) {
+      FailsHarmlessly(original, model, [&](FaultyStream& s) { s.max_size = original.size() + 1; });
+      std::uint64_t n = 0;
+      const auto fail_next_read = [&](FaultyStream& s) { s.failing_read = s.reads + n++; };
+      while (FailsHarmlessly(original, model, fail_next_read)) ASSERT_FALSE(HasFailure()) << n;
+    }
+  }
+}
+
+TEST(TiffSave, FileThatCannotBeRebuiltIsStillEditedInPlace) {
+  const Blob original = BuildTiff({WithCameraTags(GrayImage()).Sub(330, GrayImage(2))});
+  const Document file(original);
+  ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
+  EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout);
+  const auto target = MemoryStream("untouched");
+  EXPECT_EQ(file.Root().Save(target.Get()), ParseResultUnsupportedLayout);
+  EXPECT_EQ(ContentOf(*target), "untouched");
+  EXPECT_EQ(file.Content(), original);
+
+  ASSERT_EQ(file.Set(kModel, Text(kSameSize)), ResultOk);
+  ASSERT_EQ(file.Set("/optionaldata", Bytes8(SampleTrailer())), ResultOk);
+  EXPECT_EQ(Saved(file),
+            Patched(original, IfdView(original).ValueOffset(0x0110), kSameSize) + SampleTrailer());
+}
+
+TEST(TiffSave, LibtiffFindsTheSamePixels) {
+  const TempFolder folder;
+  folder.Run("convert -size 64x48 -seed 1 plasma: -depth 8 plain.tif");
+  for (const std::string options :
+       {"-L -r 16", "-B -r 16 -c lzw", "-r 16 -c jpeg", "-t -w 16 -l 16"}) {
+    for (const std::int64_t store_threshold : {1, 1 << 30}) {
+      SCOPED_TRACE(options);
+      folder.Run("tiffcp " + options + " plain.tif plain.tif old.tif && cp old.tif new.tif");
+      {
+        const Document file = Document::OnDisk(folder / "new.tif");
+        const auto config = As<CuxBaseParseConfig_i>(Ref<CuxRootBlockParse_i>(&file.Root()));
+        Must(config->SetConfig(kConfigWorkStoreThreshold, Long(store_threshold).Get()));
+        ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
+        ASSERT_EQ(file.Save(), ResultOk);
+      }
+      EXPECT_NE(folder.Run("tiffinfo new.tif").find(kLonger), std::string::npos);
+      EXPECT_EQ(folder.Run("convert new.tif rgb:-"), folder.Run("convert old.tif rgb:-"));
+    }
+  }
+}
+
+TEST(TiffSave, ByteOrderChangesInPlaceAndInARebuild) {
+  for (const char* model : {kSameSize, kLonger}) {
+    const Document file(WithTrailer(SampleTrailer()));
+    ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
+    EXPECT_EQ(file.Flags(), "modified");
+    ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+    const Blob saved = Saved(file);
+    EXPECT_EQ(saved.substr(0, 4), "MM" + Be16(42));
+    EXPECT_EQ(IfdView(saved).Image(), Pattern(256));
+    EXPECT_EQ(file.Get("/ifd/exif/{ushort=0x829A}"), "Rational 1/250");
+    EXPECT_EQ(Document(saved).Get(kTrailerOffset), LongText(saved.find(SampleTrailer())));
+  }
+}
+
+TEST(TiffTrailer, MakerNoteFollowsIt) {
+  for (const Endian order : {Endian::Little, Endian::Big}) {
+    for (const char* model : {kSameSize, kLonger}) {
+      const Document file(WithTrailer(SampleTrailer(), order));
+      ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+      const std::size_t body = Saved(file).size() - SampleTrailer().size();
+      EXPECT_EQ(file.Content().substr(body), SampleTrailer());
+      EXPECT_EQ(file.Get(kTrailerOffset), LongText(body));
+    }
+    for (const char* model : {kSameSize, kLonger}) {
+      const Document file(WithTrailer(SampleTrailer(), order));
+      ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+      ASSERT_EQ(file.Remove("/optionaldata"), ResultOk);
+      EXPECT_EQ(Saved(file).find("OPTIONAL"), Blob::npos);
+      EXPECT_EQ(file.Get(kTrailerOffset), "Long 0");
+    }
+  }
+}
+
+TEST(TiffTrailer, TagThatIsNoOffsetIsLeftAlone) {
+  for (const Ifd& note :
+       {OwnNote().Longs(0xD0, {0}), OwnNote().Shorts(0xD0, {5}), OwnNote().Longs(0xD0, {5, 6})}) {
+    const Document file(BuildTiff({WithCameraTags(GrayImage(), note)}) + SampleTrailer());
+    const std::string value = file.Get(kTrailerOffset);
+    for (const char* model : {kSameSize, kLonger}) {
+      ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+      EXPECT_EQ(Document(Saved(file)).Get(kTrailerOffset), value);
+    }
+  }
+}
+
+TEST(TiffTrailer, ComesChangesAndGoesBehindAnUntouchedBody) {
+  for (const Blob& body : {SampleTiff(), SampleZr2(), SampleTiffRaw(SmallJpeg())}) {
+    const Document file(body);
+    for (const char* data : {"ABCDE", "VWXYZ", "much longer", "AB"}) {
+      ASSERT_EQ(file.Set("/optionaldata/{uint=3}", Bytes8(data)), ResultOk);
+      EXPECT_EQ(Saved(file), body + Trailer(TrailerRecord(3, data)));
+    }
+    EXPECT_EQ(file.Set("/optionaldata", Bytes8(Pattern(200))), ParseResultBadFormat);
+    EXPECT_EQ(file.GetBytes("/optionaldata/{uint=3}"), "AB");
+    ASSERT_EQ(file.Remove("/optionaldata"), ResultOk);
+    EXPECT_EQ(Saved(file), body);
+    ASSERT_EQ(file.Set("/optionaldata", Document(body + SampleTrailer()).GetValue("/optionaldata")),
+              ResultOk);
+    EXPECT_EQ(file.Flags(), "modified resized");
+    EXPECT_EQ(Saved(file), body + SampleTrailer());
+  }
+}
+
+TEST(TiffTrailer, StillEndsTheFileWhenARebuildDropsARepeatedRecord) {
+  const Document file(WithTrailer(Trailer(TrailerRecord(3, "first") + TrailerRecord(3, "second"))));
+  ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
+  EXPECT_TRUE(Saved(file).ends_with(Trailer(TrailerRecord(3, "first"))));
+}
+
+TEST(Zr2, RebuildKeepsTheLayoutAndPointsAtTheRawImage) {
+  for (const bool images_last : {true, false}) {
+    const Document file(SampleZr2(images_last));
+    ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
+    const Blob saved = Saved(file);
+    const IfdView raw = IfdView(saved).Next().Next().Next();
+    EXPECT_EQ(saved.substr(8, 8), "ZR" + Hex("02 00") + Le32(raw.Offset()));
+    EXPECT_EQ(raw.Image(), Pattern(256, 4));
+    EXPECT_EQ(file.Get(kRawOffset), LongText(saved.find(Pattern(256, 4))));
+    EXPECT_EQ(
+        saved.ends_with(Pattern(256, 2) + Pattern(256, 1) + Pattern(256, 3) + Pattern(256, 4)),
+        images_last);
+
+    ASSERT_EQ(file.Remove("/[3]ifd"), ResultOk);
+    EXPECT_EQ(Saved(file).substr(12, 4), Le32(0));
+    EXPECT_EQ(file.Get(kRawOffset), "Long 0");
+  }
+}
+
+TEST(RawTiff, KeepsItsKindAndItsShape) {
+  const struct {
+    Blob bytes;
+    std::uint32_t kind;
+    std::uint32_t format;
+  } cases[] = {{SampleZr2(), kFormatZr2, 6}, {SampleTiffRaw(SmallJpeg()), kFormatTiffRaw, 4}};
+  for (const auto& [bytes, kind, format] : cases) {
+    const Document file(bytes);
+    EXPECT_EQ(file.Remove("/gps"), ParseResultNotFound);
+    EXPECT_EQ(file.Remove("/"), ParseResultNotImplemented);
+    EXPECT_EQ(file.Set("/gps", file.GetValue("/ifd")), ParseResultNotImplemented);
+    EXPECT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ParseResultNotImplemented);
+    EXPECT_EQ(file.Flags(), "");
+    ASSERT_EQ(file.Set("/ifd/{ushort=0x0102}", Short(16)), ResultOk);
+    EXPECT_EQ(file.Root().GetFileKind(), kind);
+    EXPECT_EQ(file.Root().GetFileFormat(), format);
+    EXPECT_EQ(file.GetTree("/").Parser().GetParserType(), format);
+  }
+}
+
+TEST(TiffRaw, NeedsTheOffsetOfItsImage) {
+  const auto with_note = [](const Ifd& note) {
+    return BuildTiff({WithCameraTags({}, note)}, Endian::Big, {.lead = Hex("BAB0ACBB 00000000")});
+  };
+  EXPECT_EQ(Document::TryOpen(with_note(OwnNote())), ParseResultNotFound);
+  EXPECT_EQ(Document::TryOpen(with_note(OwnNote().Longs(0x81, {100000}))), ParseResultBadFormat);
+}
+
+TEST(TiffRaw, RebuildCarriesTheImageWhateverBecomesOfItsTag) {
+  const Blob original = SampleTiffRaw(SmallJpeg());
+  const Document file(original);
+  ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
+  const Blob saved = Saved(file);
+  EXPECT_EQ(saved.substr(8, 8), original.substr(8, 8));
+  EXPECT_EQ(file.Get(kRawOffset), LongText(saved.size() - SmallJpeg().size()));
+  EXPECT_EQ(file.Names("/"), "[0]ifd");
+  EXPECT_EQ(file.GetBytes("/image"), SmallJpeg());
+  EXPECT_EQ(file.Names("/"), "[0]ifd image");
+  EXPECT_EQ(file.Get("/[1]image"), "ParseResultOutOfRange");
+
+  ASSERT_EQ(file.Remove("/ifd/exif"), ResultOk);
+  EXPECT_TRUE(Saved(file).ends_with(SmallJpeg()));
+}
+
+TEST(TiffRaw, ImageIsEditedReplacedAndRemoved) {
+  const Blob jpeg = SmallJpeg(ExifSegment(BuildTiff({Ifd().Ascii(0x0110, "Zelno Z1")})));
+  const Blob other = SmallJpeg({}, 40, 2);
+  const Document file(SampleTiffRaw(jpeg) + SampleTrailer());
+  for (const char* model : {kSameSize, kLonger}) {
+    ASSERT_EQ(file.Set("/image/app1/ifd/{ushort=0x0110}", Text(model)), ResultOk);
+    EXPECT_EQ(file.Flags(), "modified resized");
+    const Document reopened(Saved(file));
+    EXPECT_EQ(reopened.Get("/image/app1/ifd/{ushort=0x0110}"), std::string("Text ") + model);
+    EXPECT_EQ(FromScanOn(reopened.GetBytes("/image")), FromScanOn(jpeg));
+    EXPECT_EQ(IfdView(file.Content()).Image(), Pattern(256));
+  }
+  for (const Value& value : {Bytes8(other), Document(other).GetValue("/")}) {
+    ASSERT_EQ(file.Set("/image", value), ResultOk);
+    EXPECT_TRUE(Saved(file).ends_with(other + SampleTrailer()));
+  }
+  ASSERT_EQ(file.Remove("/image"), ResultOk);
+  EXPECT_EQ(file.Set("@[2:1],/image", Bytes8(other)), ParseResultNotCreated);
+  EXPECT_EQ(Document(Saved(file)).Names("/"), "[0]ifd optionaldata");
+}
+
+}  // namespace
+}  // namespace cux::test
