@@ -1,6 +1,7 @@
 #include "jpeg/classes.h"
 
 #include "jpeg/mpf/entries_parser.h"
+#include "jpeg/mpf/index_parsers.h"
 #include "jpeg/mpf/mpf_parser.h"
 #include "jpeg/root/jpeg_parser.h"
 #include "jpeg/segments/app13/resources_parser.h"
@@ -25,6 +26,8 @@ constexpr ClassRow kClasses[] = {
     PublicClass<CuxJPEGAPP13Parser>(ClassId::JPEGAPP13Parser),
     PublicClass<CuxJPEGSOFParser>(ClassId::JPEGSOFParser),
     PublicClass<CuxMPEntryDataBlockParser>(ClassId::MPEntryDataBlockParser),
+    PublicClass<CuxMPFIFDBlockParser>(ClassId::MPFIFDBlockParser),
+    PublicClass<CuxMPFTIFFParaser>(ClassId::MPFTIFFParaser),
 };
 
 }  // namespace

@@ -49,6 +49,7 @@ void SegmentPayload::WriteAt(CuxStream_i& target, u64 base, u16 marker) {
 }
 
 void SegmentPayload::WriteInPlace(CuxStream_i& stream, std::size_t kept) {
+  Require(!changes_.size_changed, ParseResultNotOpened);
   if (changes_.modified) WriteExactAt(stream, placement_.Start() + kept, Load().subspan(kept));
 }
 

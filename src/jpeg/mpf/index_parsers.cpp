@@ -1,0 +1,40 @@
+#include "jpeg/mpf/index_parsers.h"
+
+#include "tiff/entries/block_entry_node.h"
+
+namespace cux {
+namespace {
+
+class CuxMpEntryBlockNode : public CuxIFDEntryBlockNode {
+ public:
+  using CuxIFDEntryBlockNode::CuxIFDEntryBlockNode;
+
+ protected:
+  Ref<Block> CreateChildParser() override {
+    return CreateChildParserByClsid(ClassId::MPEntryDataBlockParser);
+  }
+
+  void MarkModified() override {
+    CuxIFDEntryBlockNode::MarkModified();
+    Check(owner_.NotifyValue(kMultiPictureChanged));
+  }
+};
+
+}  // namespace
+
+Result CuxMPFTIFFParaser::RemoveAt(CuxPathBlockList_i* path) {
+  const Result result = CuxTIFFParser::RemoveAt(path);
+  return Succeeded(result) && removed_ ? host_.NotifyValue(kMultiPictureChanged) : result;
+}
+
+Result CuxMPFIFDBlockParser::RemoveAt(CuxPathBlockList_i* path) {
+  const Result result = CuxIFDBlockParser::RemoveAt(path);
+  return Succeeded(result) && Removed() ? parent_.NotifyValue(kMultiPictureChanged) : result;
+}
+
+std::unique_ptr<CuxIFDEntryNode> CuxMPFIFDBlockParser::CreateEntryNode(u16 tag) {
+  if (tag == Key::MpEntry) return std::make_unique<CuxMpEntryBlockNode>(*this, tag);
+  return std::make_unique<CuxIFDEntryNode>(*this, tag);
+}
+
+}  // namespace cux

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "tiff/directories/ifd_block_parser.h"
+#include "tiff/roots/tiff_parser.h"
+
+// The TIFF structure of an MP header. Whatever removal takes the MP entries with it is reported to
+// the JPEG root, which then drops the images that they described.
+
+namespace cux {
+
+/// The root of an MP header.
+class CuxMPFTIFFParaser : public CuxTIFFParser {
+ public:
+  Result RemoveAt(CuxPathBlockList_i* path) override;
+
+ protected:
+  Ref<Block> CreateIfdParser() override { return NewChild(ClassId::MPFIFDBlockParser); }
+};
+
+/// A directory of an MP header. The MP Entry tag is its only nested block.
+class CuxMPFIFDBlockParser : public DirectoryClass<CuxMPFIFDBlockParser, CuxIFDBlockParser> {
+ public:
+  Result RemoveAt(CuxPathBlockList_i* path) override;
+
+ protected:
+  std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
+};
+
+}  // namespace cux
