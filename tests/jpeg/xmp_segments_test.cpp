@@ -1,0 +1,180 @@
+// Standard and extended XMP in the APP1 segments of a JPEG.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "jpeg/segments/xmp/md5.h"
+#include "support/client.h"
+#include "support/files.h"
+#include "support/jpeg_builder.h"
+#include "support/xmp_builder.h"
+
+namespace cux::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+constexpr std::uint16_t kApp1 = 0xFFE1;
+constexpr std::size_t kChunkHeaderSize = 75;
+constexpr std::string_view kGuid = "0123456789ABCDEF0123456789ABCDEF";
+constexpr const char* kLabel = "/app1/xmp/xmp:Label";
+constexpr const char* kRating = "/app1/xmp/xmp:Rating";
+constexpr const char* kAnnouncement = "/app1/xmp/xmpNote:HasExtendedXMP";
+
+std::vector<Blob> App1Payloads(std::string_view jpeg) {
+  std::vector<Blob> payloads;
+  for (SegmentView& segment : HeaderSegments(jpeg)) {
+    if (segment.marker == kApp1) payloads.push_back(std::move(segment.payload));
+  }
+  return payloads;
+}
+
+Blob Announcing(std::string_view guid) {
+  return XmpSegment(XmpPacketOf("<xmp:Rating>3</xmp:Rating>",
+                                " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
+                                " xmpNote:HasExtendedXMP='" +
+                                    Blob(guid) + "'"));
+}
+
+Blob Chunk(const Blob& extension, std::size_t offset, std::size_t size = Blob::npos,
+           std::string_view guid = kGuid) {
+  return Segment(kApp1, "http://ns.adobe.com/xmp/extension/" + Zeros(1) + Blob(guid) +
+                            Be32(extension.size()) + Be32(offset) + extension.substr(offset, size));
+}
+
+Blob Extension() { return XmpPacketOf("<xmp:Label>Far</xmp:Label>"); }
+
+Blob Md5Sum(std::string_view bytes) {
+  return RunTool("md5sum in | tr a-f A-F", bytes).substr(0, kGuid.size());
+}
+
+TEST(Md5, AgreesWithMd5sumAroundTheBlockSize) {
+  for (const std::size_t size : {0U, 3U, 55U, 56U, 63U, 64U, 65U, 1000U}) {
+    const Blob message = Pattern(size);
+    EXPECT_EQ(jpeg::HexDigest(jpeg::Md5(AsBytes(message))), Md5Sum(message)) << size;
+  }
+}
+
+TEST(XmpSegment, IsCreatedEditedInItsPaddingAndRemoved) {
+  const Document file(SmallJpeg());
+  EXPECT_EQ(file.Set("@[2:1],/app1/xmp/xmp:Rating", Text("1")), ParseResultNotCreated);
+  Must(file.Set(kRating, Text("1")));
+  Must(file.Save());
+  const Blob before = file.Content();
+  EXPECT_EQ(file.GetBytes("/app1/xmp[0]").size(), 2560U);
+  EXPECT_EQ(file.Set("/app1/xmp[0]", Bytes8("raw")), ParseResultOutOfRange);
+
+  Must(file.Set(kLabel, Text("Red")));
+  EXPECT_EQ(file.Flags(), "modified");
+  const Document reopened = file.SavedAndReopened();
+  EXPECT_EQ(file.Content().size(), before.size());
+  EXPECT_EQ(reopened.Get(kRating) + reopened.Get(kLabel), "Text 1Text Red");
+
+  Must(file.Remove("/app1/xmp"));
+  EXPECT_EQ(file.SavedCopy(), SmallJpeg());
+  Must(file.Set(kLabel, Text("Again")));
+  EXPECT_EQ(file.SavedAndReopened().Names("/app1/xmp"), "xmp:Label");
+}
+
+TEST(XmpSegment, PacketThatDoesNotParseIsCarriedThrough) {
+  const Blob segment = XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF");
+  const Document file(SmallJpeg(segment));
+  EXPECT_EQ(file.Exists(kLabel), "false");
+  EXPECT_TRUE(Failed(file.Set(kLabel, Text("Red"))));
+  Must(file.Set("/com", Bytes8("grows")));
+  EXPECT_EQ(file.Save(), ResultOk);
+  EXPECT_THAT(file.Content(), HasSubstr(segment));
+
+  Must(file.Set("/app1/xmp", Bytes8(Extension())));
+  EXPECT_THAT(App1Payloads(file.SavedCopy()), ElementsAre(XmpSegment(Extension()).substr(4)));
+}
+
+TEST(XmpSegment, IsSplitFromTheLimitOn) {
+  const Document file(SmallJpeg());
+  Must(file.Set(kLabel, Text("x")));
+  const Blob padded = file.GetBytes("/app1/xmp[0]");
+  const std::size_t trailer = padded.rfind("<?xpacket");
+  const std::size_t overhead = padded.rfind('>', trailer) + padded.size() - trailer;
+
+  Must(file.Set(kLabel, Text(Blob(65000 - overhead, 'x'))));
+  EXPECT_EQ(file.GetBytes("/app1/xmp[0]").size(), 65399U);
+  Must(file.Set(kLabel, Text(Blob(65399 - overhead, 'x'))));
+  EXPECT_EQ(file.Exists(kAnnouncement), "false");
+  Must(file.Set(kLabel, Text(Blob(65400 - overhead, 'x'))));
+  EXPECT_EQ(file.Exists(kAnnouncement), "true");
+}
+
+TEST(ExtendedXmp, SplitKeepsEveryNodeAndNamesTheExtensionByItsDigest) {
+  const Document file(SmallJpeg(XmpSegment(RichXmpPacket())));
+  const std::string languages = file.Names("/app1/xmp/<xmpalt>dc:title");
+  const Blob label(150000, 'x');
+  Must(file.Set(kLabel, Text(label)));
+  const Document reopened = file.SavedAndReopened();
+  EXPECT_EQ(reopened.Get(kLabel), "Text " + label);
+  EXPECT_EQ(reopened.Names("/app1/xmp/<xmpalt>dc:title"), languages);
+  EXPECT_EQ(reopened.Flags() + file.Flags(), "");
+
+  const std::vector<Blob> payloads = App1Payloads(file.Content());
+  ASSERT_EQ(payloads.size(), 4U);
+  Blob data;
+  for (std::size_t i = 1; i < payloads.size(); ++i) data += payloads[i].substr(kChunkHeaderSize);
+  const Blob guid = Md5Sum(data.substr(0, data.find('\0')));
+  EXPECT_THAT(payloads[0], HasSubstr(guid));
+  EXPECT_THAT(file.Content(), HasSubstr(Chunk(data, 0, 65400, guid) +
+                                        Chunk(data, 65400, 65400, guid) +
+                                        Chunk(data, 130800, Blob::npos, guid)));
+  EXPECT_THAT(RunTool("exempi -x in", file.Content()), HasSubstr(label));
+
+  Must(file.Set(kLabel, Text("Short")));
+  EXPECT_EQ(file.SavedAndReopened().Names("/app1/xmp/<xmpalt>dc:title"), languages);
+  EXPECT_THAT(App1Payloads(file.Content()), ElementsAre(Not(HasSubstr("HasExtendedXMP"))));
+}
+
+TEST(ExtendedXmp, ChunksAreJoinedByOffset) {
+  const Blob extension = Extension();
+  const Blob stranger = Chunk(extension, 0, 50, "FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF");
+  const Blob original =
+      SmallJpeg(Announcing(kGuid) + stranger + Chunk(extension, 100) + Chunk(extension, 0, 100));
+  const Document file(original);
+  EXPECT_EQ(file.Names("/app1"), "xmp [0]unknown");
+  EXPECT_EQ(file.Get(kRating) + file.Get(kLabel), "Text 3Text Far");
+  EXPECT_EQ(file.GetBytes("/app1/xmp[2]"), extension.substr(0, 100));
+  EXPECT_EQ(file.Get("/app1/xmp[3]"), "ResultNullArgument");
+  EXPECT_EQ(file.Flags(), "");
+  EXPECT_EQ(file.SavedCopy(), original);
+
+  // Now all fits the standard segment.
+  Must(file.Set(kRating, Text("4")));
+  EXPECT_EQ(file.Flags(), "modified resized");
+  EXPECT_THAT(App1Payloads(file.SavedCopy()),
+              ElementsAre(HasSubstr("Far"), stranger.substr(4)));
+}
+
+TEST(ExtendedXmp, MissingDataLeavesTheStandardPacketAndSurplusFailsTheOpen) {
+  const Blob extension = Extension();
+  const Blob huge = Patched(Chunk(extension, 0), 4 + 67, Be32(0xFFFFFFFF));
+  for (const Blob& chunk : {Blob(), Chunk(extension, 100), huge}) {
+    const Document file(SmallJpeg(Announcing(kGuid) + chunk));
+    EXPECT_EQ(file.Names("/app1/xmp"), "xmp:Rating");
+    EXPECT_EQ(file.Flags(), "");
+  }
+  EXPECT_EQ(
+      Document::TryOpen(SmallJpeg(Announcing(kGuid) + Chunk(extension, 0) + Chunk(extension, 100))),
+      ParseResultLengthBeyondData);
+}
+
+TEST(ExtendedXmp, ExtensionThatDoesNotParseSurvivesEdits) {
+  const Blob broken = Extension().substr(0, 200);
+  const Blob chunks = Chunk(broken, 0, 100) + Chunk(broken, 100);
+  const Document file(SmallJpeg(Announcing(kGuid) + chunks));
+  for (const Blob& label : {Blob("Red"), Blob(70000, 'x'), Blob("Blue")}) {
+    Must(file.Set(kLabel, Text(label)));
+    EXPECT_EQ(file.SavedAndReopened().Get(kLabel), "Text " + label);
+    EXPECT_THAT(file.Content(), HasSubstr(chunks));
+  }
+}
+
+}  // namespace
+}  // namespace cux::test
