@@ -209,11 +209,11 @@ TEST(ImageResources, ResourceThatIsCutOverSegmentsSurvivesAnEdit) {
   const Blob big = Resource(1036, Pattern(301)) + Resource(1061, "digest");
   // In the header, and twice in the data.
   for (const std::size_t cut : {5U, 12U, 100U}) {
-    const Document file(SmallJpeg(
-        Segment(kApp13, Resources(Resource(0x404, Caption("Old")) + big.substr(0, cut))) +
-        Segment(kApp13, Resources(big.substr(cut, 100))) +
-        Segment(kApp13, Resources(big.substr(cut + 100))) +
-        Segment(kApp13, Resources(Resource(7, "own")))));
+    const Document file(
+        SmallJpeg(Segment(kApp13, Resources(Resource(0x404, Caption("Old")) + big.substr(0, cut))) +
+                  Segment(kApp13, Resources(big.substr(cut, 100))) +
+                  Segment(kApp13, Resources(big.substr(cut + 100))) +
+                  Segment(kApp13, Resources(Resource(7, "own")))));
     EXPECT_EQ(file.Names("/app13"), "iim");
     EXPECT_EQ(file.Exists("/[2]app13/{uint=1061}"), "false");
     EXPECT_EQ(file.GetBytes("/[3]app13/{uint=7}"), "own");
@@ -315,9 +315,9 @@ TEST(Flashpix, ChunksAreKeptAndCutByTheContentsList) {
   Must(file.Set(path, Bytes8(ContentsList(4) + StreamChunk("date") + "ignored")));
   Must(file.Save());
   EXPECT_EQ(CountDifferences(file.Content(), original), 1U);
-  EXPECT_THAT(PayloadsOf(Rebuilt(file), kApp2),
-              ElementsAre(Flashpix(0, ContentsList(4)), Flashpix(0, StreamChunk("date")),
-                          second_list));
+  EXPECT_THAT(
+      PayloadsOf(Rebuilt(file), kApp2),
+      ElementsAre(Flashpix(0, ContentsList(4)), Flashpix(0, StreamChunk("date")), second_list));
 }
 
 // Exif and the multi-picture index.
@@ -384,11 +384,11 @@ TEST(MpEntries, AreRecordsInTheOrderOfTheHeader) {
     EXPECT_EQ(file.Get(entries + "/[2]mpdata"), "ParseResultOutOfRange");
     EXPECT_EQ(file.Get(entries + "/mpdata/{uint=9}"), "ParseResultNotFound");
     EXPECT_EQ(file.Remove(entries + "/mpdata/type"), ParseResultNotImplemented);
-    ExpectRefusals(
-        file, {{"/app2/mpf/ifd/mpentry/mpdata/type", Short(1), ResultNullArgument},
-               {"/app2/mpf/ifd/mpentry/mpdata/{uint=9}", Long(1), ParseResultNotFound},
-               {"/app2/mpf/ifd/mpentry/mpdata", Bytes8(Zeros(15)), ParseResultBadValueType},
-               {"/app2/mpf/ifd/mpentry/[3]mpdata/type", Long(1), ParseResultOutOfRange}});
+    ExpectRefusals(file,
+                   {{"/app2/mpf/ifd/mpentry/mpdata/type", Short(1), ResultNullArgument},
+                    {"/app2/mpf/ifd/mpentry/mpdata/{uint=9}", Long(1), ParseResultNotFound},
+                    {"/app2/mpf/ifd/mpentry/mpdata", Bytes8(Zeros(15)), ParseResultBadValueType},
+                    {"/app2/mpf/ifd/mpentry/[3]mpdata/type", Long(1), ParseResultOutOfRange}});
 
     Must(file.Set(entries + "/[1]mpdata/entry2", Short(5)));
     EXPECT_EQ(file.SavedAndReopened().Get(entries + "/[1]mpdata/entry2"), "Short 5");
@@ -397,8 +397,8 @@ TEST(MpEntries, AreRecordsInTheOrderOfTheHeader) {
 }
 
 TEST(MpEntries, RemovingThemAtAnyLevelTakesTheImagesAlong) {
-  for (const char* path : {"/app2/mpf/ifd/mpentry/[1]mpdata", "/app2/mpf/ifd/mpentry",
-                           "/app2/mpf/ifd", "/app2/mpf"}) {
+  for (const char* path :
+       {"/app2/mpf/ifd/mpentry/[1]mpdata", "/app2/mpf/ifd/mpentry", "/app2/mpf/ifd", "/app2/mpf"}) {
     const Document file(MultiPictureJpeg({}, {{kMpVga, SmallJpeg({}, 8, 2)}}));
     EXPECT_EQ(file.Remove(path), ResultOk) << path;
     EXPECT_EQ(file.Exists("/vgaimage"), "false") << path;
