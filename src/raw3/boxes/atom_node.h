@@ -1,0 +1,37 @@
+#pragma once
+
+#include "paths/codecs/box_header.h"
+#include "raw3/tree/nesting.h"
+#include "raw3/tree/node.h"
+
+namespace cux::raw3 {
+
+/// A member of a box list: a box, or the bytes at the end of the list that are none.
+class CuxZRXAtomNode {
+ public:
+  /// The box at the start of `rest`, or else all of `rest` under the key Unknown.
+  static CuxZRXAtomNode Read(const Range& rest, Nesting nesting);
+
+  /// The box type, or the pseudo type of one of the maker's 'uuid' boxes.
+  u32 Key() const { return key_; }
+  /// A 'free' box or trailing zeros: room that the other boxes of the list may take.
+  bool IsSlack() const { return is_slack_; }
+  Node& Payload() const { return *payload_; }
+
+  u64 GetSize() const;
+  void WriteTo(CuxStream_i& target) const;
+
+ private:
+  /// No box has this type.
+  static constexpr u32 kNoHeader = 0;
+
+  CuxZRXAtomNode(u32 key, u32 type, bool is_slack, NodePtr payload)
+      : key_(key), type_(type), is_slack_(is_slack), payload_(std::move(payload)) {}
+
+  u32 key_;
+  u32 type_;
+  bool is_slack_;
+  NodePtr payload_;
+};
+
+}  // namespace cux::raw3

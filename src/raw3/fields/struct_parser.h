@@ -1,0 +1,36 @@
+#pragma once
+
+#include "raw3/fields/field_cursor.h"
+
+namespace cux::raw3 {
+
+/// The fields of a box or a record, laid out when they are first used.
+class CuxZRXStructParser : public CuxZRXParseImplChild {
+ public:
+  CuxZRXStructParser(const Range& range, const Layout& layout, Nesting nesting)
+      : CuxZRXParseImplChild(range), layout_(layout), nesting_(nesting) {}
+
+  void ListKeys(std::vector<u32>& keys) override;
+  u64 CountChildren(u32 key, u64 occurrence) override;
+  Result ServeChild(const Request& request, const PathStep& step, u64 occurrence) override;
+
+  void LoadAll() override;
+  bool HoldsFileOffsets() override;
+  bool CanWriteInPlace() override;
+  void WriteInPlace(CuxStream_i& target) override;
+  u64 GetSize() override;
+  void WriteTo(CuxStream_i& target) override;
+
+  /// The stored bytes from the field `key` to the end. Fails as any other use of the fields would.
+  Bytes ReadFrom(u32 key);
+
+ private:
+  std::span<ZRXChildRecord> Fields();
+
+  const Layout& layout_;
+  Nesting nesting_;
+  /// Empty until a parse has succeeded.
+  std::vector<ZRXChildRecord> fields_;
+};
+
+}  // namespace cux::raw3

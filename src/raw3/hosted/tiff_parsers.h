@@ -1,0 +1,42 @@
+#pragma once
+
+#include "raw3/hosted/tiff_kind.h"
+#include "tiff/directories/ifd_block_parser.h"
+#include "tiff/roots/tiff_parser.h"
+
+// A ZR3 file keeps IFD0, the Exif IFD, the maker note and the GPS IFD each as TIFF data of its own.
+// So all four are plain image directories, which differ only in the interface that they answer.
+
+namespace cux::raw3 {
+
+class CuxZRXTiffParser : public Extended<CuxTIFFParser, CuxZRXTiffParser_i> {
+ public:
+  Result SetTiffKind(ZRXTiffKind kind) override;
+
+ protected:
+  Ref<Block> CreateIfdParser() override;
+
+ private:
+  ZRXTiffKind tiff_kind_ = ZRXTiffKind::Ifd0;
+};
+
+class CuxZRXIfdParser : public DirectoryClass<CuxZRXIfdParser, CuxIFDBlockParser> {};
+
+class CuxZRXExifParser
+    : public DirectoryClass<CuxZRXExifParser, CuxIFDBlockParser, CuxBaseExifBlockParsePrivate_i> {
+ public:
+  Result SetOwnMakerNote(u8 /*flag*/) override { return ResultOk; }
+  Result SetFlag2(u8 /*flag*/) override { return ResultOk; }
+};
+
+class CuxZRXMakernoteParser : public DirectoryClass<CuxZRXMakernoteParser, CuxIFDBlockParser,
+                                                    CuxBaseMakerNoteBlockParsePrivate_i> {
+ public:
+  Result SetOwnMaker(u8 /*flag*/) override { return ResultOk; }
+  Result SetOffsetCorrection(u32 /*correction*/) override { return ResultOk; }
+};
+
+class CuxZRXGpsParser
+    : public DirectoryClass<CuxZRXGpsParser, CuxIFDBlockParser, CuxBaseGPSBlockParsePrivate_i> {};
+
+}  // namespace cux::raw3

@@ -1,0 +1,115 @@
+#include "raw3/samples/samples_parser.h"
+
+#include <algorithm>
+
+#include "paths/vocabulary/element_names.h"
+#include "runtime/value/values.h"
+
+namespace cux::raw3 {
+namespace {
+
+/// The size of the whole record and its type. Unlike all around them they are little-endian.
+constexpr u32 kRecordHeaderSize = 8;
+
+std::vector<ZRXMetadataRecord> ParseZRXTimedMetadata(const Range& sample) {
+  const Bytes bytes = sample.Read(ParseResultBadFormat);
+  std::vector<ZRXMetadataRecord> records;
+  for (ByteReader reader(bytes, kLittleEndian, ParseResultBadFormat); reader.Left() != 0;) {
+    const u64 start = reader.Position();
+    const u32 size = reader.U32();
+    const u32 type = reader.U32();
+    Require(size >= kRecordHeaderSize, ParseResultBadFormat);
+    reader.Skip(size - kRecordHeaderSize);
+    records.push_back({type, sample.Part(start, size)});
+  }
+  return records;
+}
+
+/// "{uint=0x0000001F}".
+std::u16string NameOfRecord(const ZRXMetadataRecord& record) {
+  constexpr std::u16string_view kDigits = u"0123456789ABCDEF";
+  std::u16string name = u"{uint=0x";
+  for (const u8 byte : ToBytes(record.type, kBigEndian)) {
+    name += {kDigits[byte / kDigits.size()], kDigits[byte % kDigits.size()]};
+  }
+  return name + u'}';
+}
+
+/// Answers for a sample or a record: its value is its bytes, and its children are Offset and Size.
+Result ServeExtent(const Request& request, const PathStep& child, const Range& extent) {
+  if (!child) {
+    if (request.IsListing()) {
+      return AnswerNames(request, std::array{NameOf(Raw3Key::Offset), NameOf(Raw3Key::Size)});
+    }
+    if (request.Is(Operation::Get)) {
+      const Bytes bytes = extent.Read(ParseResultBadFormat);
+      DecodeArray(VariantType::Undefined, bytes, kBigEndian, *request.value);
+    }
+    return ResultOk;
+  }
+
+  const bool is_offset = child.Is(Raw3Key::Offset);
+  if (!(is_offset || child.Is(Raw3Key::Size)) || !child.IsLast()) return ParseResultNotFound;
+  if (request.IsListing()) return request.value->Clear();
+  if (request.Is(Operation::Exists)) return ResultOk;
+  return request.value->SetULongLong(is_offset ? extent.offset : extent.length);
+}
+
+}  // namespace
+
+u64 CuxZRXSamplesParser::GetSize() {
+  LoadAll();
+  return 0;
+}
+
+std::vector<std::u16string> CuxZRXSamplesParser::GetChildNames() {
+  const std::u16string name = NameOf(Raw3Key::Sample);
+  std::vector<std::u16string> names(Table().Count());
+  for (u32 i = 0; i < names.size(); ++i) names[i] = WithOccurrence(i, name);
+  return names;
+}
+
+Result CuxZRXSamplesParser::WalkPath(const Request& request, const PathStep& step) {
+  const ZRXSampleTable& table = Table();
+  if (request.IsEdit()) return ResultNotSupported;
+  if (!step.Is(Raw3Key::Sample)) return ParseResultNotFound;
+  if (!step.HasOccurrence() || step.Occurrence() >= table.Count()) {
+    return request.Is(Operation::Exists) ? ParseResultNotFound : ParseResultOutOfRange;
+  }
+
+  const PathStep child(request.path);
+  if (table.IsTimedMetadata()) {
+    if (child.Is(Raw3Key::Metadata)) return ServeMetadata(request, step.Occurrence());
+    if (!child && request.IsListing()) {
+      return AnswerNames(request, std::array{NameOf(Raw3Key::Offset), NameOf(Raw3Key::Size),
+                                             NameOf(Raw3Key::Metadata)});
+    }
+  }
+  return ServeExtent(request, child, table.At(step.Occurrence()));
+}
+
+Result CuxZRXSamplesParser::ServeMetadata(const Request& request, u32 sample) {
+  const PathStep child(request.path);
+  if (!child && !request.IsListing()) return ServeExtent(request, child, Table().At(sample));
+
+  const std::vector<ZRXMetadataRecord>& records = RecordsOf(sample);
+  if (!child) {
+    std::vector<std::u16string> names(records.size());
+    std::ranges::transform(records, names.begin(), NameOfRecord);
+    return AnswerNames(request, names);
+  }
+  const auto record = std::ranges::find(records, child.KeyValue(), &ZRXMetadataRecord::type);
+  if (record == records.end()) return ParseResultNotFound;
+  return ServeExtent(request, PathStep(request.path), record->range);
+}
+
+const ZRXSampleTable& CuxZRXSamplesParser::Table() {
+  return table_ ? *table_ : table_.emplace(track_);
+}
+
+const std::vector<ZRXMetadataRecord>& CuxZRXSamplesParser::RecordsOf(u32 sample) {
+  if (const auto known = records_.find(sample); known != records_.end()) return known->second;
+  return records_.emplace(sample, ParseZRXTimedMetadata(Table().At(sample))).first->second;
+}
+
+}  // namespace cux::raw3

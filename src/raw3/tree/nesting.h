@@ -1,0 +1,15 @@
+#pragma once
+
+#include "runtime/types.h"
+
+namespace cux::raw3 {
+
+/// Where in a tree a node lies.
+struct Nesting {
+  u32 depth = 0;          ///< The number of boxes around it.
+  bool on_trial = false;  ///< The tree is a copy on which an edit is tried.
+
+  Nesting Deeper() const { return {depth + 1, on_trial}; }
+};
+
+}  // namespace cux::raw3
