@@ -58,9 +58,10 @@ TEST(MovieRoot, RecognisesAviButReadsNothing) {
 
 TEST(MovieRoot, EditsOnlyBelowTheEditablePaths) {
   const Document mov(SampleMov());
-  for (const char* path : {"/", "/ftyp", "/moov", "/moov/mvhd", "/moov/udta/ZLCV", "/moov/[1]meta/hdlr",
-                           "/moov/meta[1]/hdlr", "/moov/udta/ZLLG/GammaSetting", "/moov/meta",
-                           "/moov/udta/ZLOP", "/moov/udta/ZLOP/{uint=7}"}) {
+  for (const char* path :
+       {"/", "/ftyp", "/moov", "/moov/mvhd", "/moov/udta/ZLCV", "/moov/[1]meta/hdlr",
+        "/moov/meta[1]/hdlr", "/moov/udta/ZLLG/GammaSetting", "/moov/meta", "/moov/udta/ZLOP",
+        "/moov/udta/ZLOP/{uint=7}"}) {
     EXPECT_EQ(mov.Set(path, Bytes8("x")), ParseResultNotImplemented) << path;
     EXPECT_EQ(mov.Remove(path), ParseResultNotImplemented) << path;
   }
@@ -169,7 +170,8 @@ TEST(BoxList, AddsReplacesAndRemovesBoxesInMp4UserData) {
   EXPECT_EQ(file.Flags(), "modified removed");
   ExpectSavedAs(file, Mp4UserData(TextBox("auth", "Edcba") + RatingBox(2) + FreeBox(13)));
 
-  ASSERT_EQ(file.Set("/moov/udta/urat", Document(SampleMp4()).GetValue("/moov/udta/urat")), ResultOk);
+  ASSERT_EQ(file.Set("/moov/udta/urat", Document(SampleMp4()).GetValue("/moov/udta/urat")),
+            ResultOk);
   ExpectSavedAs(file, Mp4UserData(TextBox("auth", "Edcba") + RatingBox(3) + FreeBox(13)));
   ASSERT_EQ(file.Remove("/moov/udta/auth"), ResultOk);
   EXPECT_EQ(file.Get(kAuthor), "ParseResultNotFound");
@@ -302,7 +304,7 @@ TEST(UuidBox, OffersItsExtendedTypeForReading) {
   EXPECT_EQ(file.Get("/moov/uuid/[1]UuidData"), "ParseResultNotFound");
   EXPECT_EQ(file.Exists("/moov/uuid/UuidData[16]"), "false");
   EXPECT_EQ(file.Set("/moov/uuid/UuidData[3]", Byte(1)), ParseResultNotImplemented);
-  EXPECT_EQ(file.GetTree("/moov/uuid").Get("/UuidData[3]"), "Byte 19");
+  EXPECT_EQ(file.GetTree("/moov/uuid").Get("/{uint=0x10800}[3]"), "Byte 19");
 }
 
 TEST(FieldBox, ReadsEveryLayout) {
@@ -322,7 +324,8 @@ TEST(FieldBox, ReadsEveryLayout) {
       {"uuid/ZLFB/Version", "Long 1"},
       {"uuid/ZLLG/GammaSetting", "Long 2"},
   };
-  for (const auto& [path, value] : values) EXPECT_EQ(file.Get(Blob("/moov/") + path), value) << path;
+  for (const auto& [path, value] : values)
+    EXPECT_EQ(file.Get(Blob("/moov/") + path), value) << path;
   EXPECT_EQ(file.GetBytes("/moov/uuid/ZLFB/NextID"), Pattern(48).substr(16, 16));
   EXPECT_EQ(file.Names("/moov/udta/urat"), "Version Flags StarRating");
   EXPECT_EQ(file.Names("/moov/udta/loci"),

@@ -12,7 +12,9 @@ namespace {
 constexpr std::string_view kRating = "/$(XMP)/xmp:Rating";
 constexpr std::string_view kModel = "/$(MODELNAME)";
 
-bool Contains(std::string_view text, std::string_view part) { return text.find(part) != Blob::npos; }
+bool Contains(std::string_view text, std::string_view part) {
+  return text.find(part) != Blob::npos;
+}
 
 TEST(Thumbnail, IsEditedThroughItsPaths) {
   for (const Blob& movie : {SampleMov(), SampleMp4()}) {
@@ -125,7 +127,9 @@ Blob Encoded(const std::string& format, const std::string& options) {
                  " out." + format + " && cat out." + format);
 }
 
-Blob MediaDigest(const Blob& movie) { return RunTool("ffmpeg -v error -i in -c copy -f md5 -", movie); }
+Blob MediaDigest(const Blob& movie) {
+  return RunTool("ffmpeg -v error -i in -c copy -f md5 -", movie);
+}
 Blob Tags(const Blob& movie) { return RunTool("ffprobe -v error -show_format in", movie); }
 
 /// The maker's brand and `boxes` in an encoded movie, paid for by its top-level 'free' box.

@@ -111,7 +111,8 @@ TEST(MetaBox, ChoosesValuesByLocale) {
       {"a,lang:1", "ParseResultInvalidRequest"},
       {"a,lang:four", "ParseResultUnexpectedClass"},
   };
-  for (const auto& [selectors, value] : reads) EXPECT_EQ(file.Get(Keyed(selectors)), value) << selectors;
+  for (const auto& [selectors, value] : reads)
+    EXPECT_EQ(file.Get(Keyed(selectors)), value) << selectors;
   EXPECT_EQ(file.Get("/moov/meta/ctry"), "Undefined[0,2,68,69,70,82]");
   EXPECT_EQ(file.Get("/moov/meta/ctry[3][5]"), "Byte[69,82]");
   EXPECT_EQ(file.Remove("/moov/meta/ctry"), ParseResultNotImplemented);
@@ -169,14 +170,10 @@ TEST(DataBox, KeepsItsTypeWhenItIsSet) {
   const Value one = EmptyValue();
   Must(one->SetFloat(1));
   const std::tuple<std::uint32_t, Value, const char*> cases[] = {
-      {2, Text("A"), "0041"},
-      {3, Text("あ"), "82A0"},
-      {1, Bytes8("ab"), "6162"},
-      {21, Scalar(VariantType::SLong, -2), "FFFFFFFE"},
-      {23, one, "3F800000"},
-      {21, Long(1), nullptr},
-      {22, Text("A"), nullptr},
-      {22, Bytes8("ab", VariantType::Byte), nullptr},
+      {2, Text("A"), "0041"},    {3, Text("あ"), "82A0"},
+      {1, Bytes8("ab"), "6162"}, {21, Scalar(VariantType::SLong, -2), "FFFFFFFE"},
+      {23, one, "3F800000"},     {21, Long(1), nullptr},
+      {22, Text("A"), nullptr},  {22, Bytes8("ab", VariantType::Byte), nullptr},
   };
   for (const auto& [type, value, bytes] : cases) {
     const Document file(Movie({"a"}, ItemBox(1, DataBox(type, "xy"))));

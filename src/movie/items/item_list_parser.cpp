@@ -113,7 +113,7 @@ BoxNode* ItemList::FindChild(const Step& step) {
 
 std::vector<std::u16string> ItemList::ChildNames() {
   std::vector<std::u16string> names(children_.Count());
-  const std::u16string name = GetElementName(Key::ItemStruct, ElementId::Meta);
+  const std::u16string name = GetElementName(Key::ItemStruct, ElementId::None);
   for (u32 i = 0; i < names.size(); ++i) names[i] = WithOccurrence(i, name);
   return names;
 }

@@ -203,10 +203,10 @@ Result Item::List(const Address& address, CuxVariant_i& names) {
   if (address.PicksBytes()) return ParseResultNotImplemented;
 
   std::vector<std::u16string> texts(FindValues({}).size());
-  const std::u16string data = GetElementName(Key::Data, ElementId::Meta);
+  const std::u16string data = GetElementName(Key::Data, ElementId::None);
   for (u32 i = 0; i < texts.size(); ++i) texts[i] = WithOccurrence(i, data);
   for (const u32 type : {Key::Itif, Key::NameBox}) {
-    if (children_.Find(type)) texts.push_back(GetElementName(type, ElementId::Meta));
+    if (children_.Find(type)) texts.push_back(GetElementName(type, ElementId::None));
   }
   return SetNames(names, texts);
 }
