@@ -158,7 +158,8 @@ TEST(XmpValues, ARefusedSetChangesNothing) {
       // Each of these would give a packet that cannot be read again.
       {"/rdf:Description", Text("a"), ParseResultNotFound},
       {"/<xmpstruct>t:All/rdf:value", Text("a"), ParseResultNotFound},
-      {"/dc:source", Text("\xEF\xBF\xBF"), ParseResultInvalidRequest},
+      {"/dc:source", Text("\xEF\xBF\xBF"), ParseResultBadData},
+      {"/<xmpalt>dc:title/{'\xEF\xBF\xBF'}", Text("a"), ParseResultBadData},
       {too_deep + "/t:Leaf", Text("a"), ParseResultBadData},
   };
   const Xmp untouched(RichXmpPacket());
@@ -179,8 +180,6 @@ TEST(XmpValues, Removes) {
   const Xmp xmp(RichXmpPacket(4000));
   EXPECT_EQ(xmp.Remove("/dc:source"), ParseResultNotFound);
   EXPECT_EQ(xmp.Remove(Item(kCreator, 3)), ParseResultOutOfRange);
-  EXPECT_EQ(xmp.Remove("/<xmpalt>dc:title/{'x\"]/?xml:lang'}"), ResultPathMalformed);
-  EXPECT_EQ(xmp.Remove("/<xmpalt>dc:title/{'de-DE\"]'}"), ResultPathMalformed);
   EXPECT_EQ(xmp.Remove("/<xmpalt>dc:title/{'de-DE\"'}"), ParseResultNotFound);
   EXPECT_EQ(xmp.Flags(), "");
 

@@ -25,12 +25,6 @@ std::string Padded(std::string_view unpadded, std::size_t size) {
   return packet;
 }
 
-/// The toolkit writes U+FFFE and U+FFFF, which XML forbids, and could not read them back.
-bool HoldsNonCharacter(std::string_view packet) {
-  return packet.find("\xEF\xBF\xBE") != std::string_view::npos ||
-         packet.find("\xEF\xBF\xBF") != std::string_view::npos;
-}
-
 }  // namespace
 
 Packet::Packet(std::string stored)
@@ -73,7 +67,6 @@ void Packet::Reserve(u32 size) {
 
 void Packet::Commit(u32 padding_unit) {
   std::string unpadded = LoadedModel().Serialize(Layout::Unpadded);
-  Require(!HoldsNonCharacter(unpadded), ParseResultInvalidRequest);
   Require(!NestsTooDeeply(unpadded), ParseResultBadData);
   const u32 size = Narrow<u32>(unpadded.size());
   if (padding_unit != 0 && size > reserved_size_) {
