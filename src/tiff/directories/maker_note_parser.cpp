@@ -7,12 +7,7 @@ namespace {
 
 namespace Tag = tiff::Tag;
 
-/// The footer has the form of a TIFF header.
-constexpr u32 kFooterSize = 8;
-constexpr u16 kLittleEndianMark = 0x4949;
-constexpr u16 kBigEndianMark = 0x4D4D;
-constexpr u16 kFooterMagic = 42;
-
+constexpr u32 kFooterSize = MakerNoteFooter::kSize;
 constexpr std::string_view kFirmwareText = "Firmware";
 
 bool NamesPadding(CuxPathBlockList_i* path) {
@@ -54,25 +49,13 @@ void CuxMakerNoteBlockParser::LoadDirectory() {
   ValidateDirectory();
 }
 
-std::optional<CuxMakerNoteBlockParser::MakerNoteFooter> CuxMakerNoteBlockParser::ReadFooter()
-    const {
+std::optional<MakerNoteFooter> CuxMakerNoteBlockParser::ReadFooter() const {
   if (placement_.length < kFooterSize) return std::nullopt;
   const auto bytes =
       ReadArrayAt<kFooterSize>(*stream_, placement_.Start() + placement_.length - kFooterSize);
-  const u16 mark = LoadInt<u16>(bytes, 0, kHostOrder);
-  if (mark != kLittleEndianMark && mark != kBigEndianMark) return std::nullopt;
-  const ByteOrder order = mark == kBigEndianMark ? kBigEndian : kLittleEndian;
-  ByteReader reader(bytes, order);
-  reader.Skip(sizeof(mark));
-  if (reader.U16() != kFooterMagic) return std::nullopt;
-  return MakerNoteFooter{order, reader.U32()};
-}
-
-Bytes CuxMakerNoteBlockParser::MakerNoteFooter::Encode() const {
-  Bytes bytes;
-  const u16 mark = order == kBigEndian ? kBigEndianMark : kLittleEndianMark;
-  ByteWriter(bytes, order).U16(mark).U16(kFooterMagic).U32(offset);
-  return bytes;
+  const ByteOrder order = bytes.front() == 'M' ? kBigEndian : kLittleEndian;
+  const MakerNoteFooter footer = {order, LoadInt<u32>(bytes, kFooterSize - sizeof(u32), order)};
+  return std::ranges::equal(footer.Encode(), bytes) ? std::optional(footer) : std::nullopt;
 }
 
 ByteOrder CuxMakerNoteBlockParser::ProbeByteOrder() const {
@@ -110,7 +93,7 @@ bool CuxMakerNoteBlockParser::IsMakersText(const IFDEntryRecord& record) const {
 IFDEntryRecord CuxMakerNoteBlockParser::Corrected(const IFDEntryRecord& record) const {
   if (record.IsInline()) return record;
   const auto offset = static_cast<u32>(Offset());
-  const u32 recorded = footer_ ? footer_->offset : offset;
+  const u32 recorded = footer_ ? footer_->ifd0_offset : offset;
   const u32 moved_by = recorded != 0 ? offset - recorded : offset_correction_;
   IFDEntryRecord corrected = record;
   corrected.field = ToBytes(record.FieldAsOffset() + moved_by, record.order);

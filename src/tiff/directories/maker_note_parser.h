@@ -5,11 +5,15 @@
 
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/tags.h"
+#include "tiff/tiff_header.h"
 
 namespace cux {
 
 /// How the make of the maker's own cameras begins.
 inline constexpr std::string_view kMakerName = "Zelno";
+
+/// The end of a note: a TIFF header whose offset is that at which the note was written.
+using MakerNoteFooter = TiffHeader;
 
 /// The maker's own note: a directory without a chain, whose values are not padded. It is written
 /// with a footer that records its byte order and offset, so that its values are still found after
@@ -50,13 +54,6 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
   u64 StandaloneSize() override;
 
  private:
-  struct MakerNoteFooter {
-    ByteOrder order;
-    u32 offset;
-
-    Bytes Encode() const;
-  };
-
   std::optional<MakerNoteFooter> ReadFooter() const;
   ByteOrder ProbeByteOrder() const;
   /// Whether the record is a text inside the note that only the maker writes.

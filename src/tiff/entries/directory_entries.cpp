@@ -2,7 +2,6 @@
 
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/block_tags.h"
-#include "tiff/malformed.h"
 
 namespace cux {
 namespace {
@@ -76,7 +75,7 @@ void CuxIFDEntryMakerNoteBlockNode::InitFromStream(const IFDEntryRecord& record)
     return Query<CuxBaseMakerNoteBlockParsePrivate_i>(*child_)->SetOffsetCorrection(
         offset_correction_);
   });
-  tiff::IsMalformed(result) ? KeepAsBytes() : Check(result);
+  IsContentFailure(result) ? KeepAsBytes() : Check(result);
 }
 
 void CuxIFDEntryMakerNoteBlockNode::KeepAsBytes() {
@@ -102,6 +101,10 @@ Result CuxIFDEntryMakerNoteBlockNode::GetValueAt(const EntryRequest& request, Cu
   if (PathStep(request.path)) return ParseResultNotFound;
   DecodeArray(VariantType::Byte, BytesOf(*ObjectToStream(*child_)), kHostOrder, out);
   return ResultOk;
+}
+
+void CuxIFDEntryMakerNoteBlockNode::SetByteOrder(ByteOrder order) {
+  if (ChildDirectory()) CuxIFDEntryBlockNode::SetByteOrder(order);
 }
 
 void CuxIFDEntryMakerNoteBlockNode::OnChildReplaced() {

@@ -48,6 +48,7 @@ class CuxIFDEntryMakerNoteBlockNode : public CuxIFDEntryBlockNode {
 
   Result GetValueAt(const EntryRequest& request, CuxVariant_i& out) override;
   void InitFromStream(const IFDEntryRecord& record) override;
+  void SetByteOrder(ByteOrder order) override;
   /// The value of the offset-schema tag, for the note's parser.
   void SetOffsetCorrection(u32 correction) { offset_correction_ = correction; }
 

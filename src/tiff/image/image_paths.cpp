@@ -3,7 +3,6 @@
 #include "runtime/object/class_table.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/image/image_data.h"
-#include "tiff/malformed.h"
 
 // The path operations of image data: a JPEG stream answers through its root, pieces as bytes.
 
@@ -55,7 +54,7 @@ void CuxImageData::Load(const EntryRequest& request) {
     const Extent extent = {stored_.offsets[0], stored_.byte_counts[0]};
     if (StartsWithSoi(owner_.Source(), extent)) {
       const Result result = ParserBoundary([&] { jpeg_ = OpenJpeg(owner_.Source(), extent); });
-      if (!tiff::IsMalformed(result)) Check(result);
+      if (!IsContentFailure(result)) Check(result);
     }
   }
   loaded_ = true;

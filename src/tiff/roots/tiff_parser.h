@@ -7,7 +7,7 @@
 #include "paths/parsers/root_parser.h"
 #include "paths/parsers/trailer_host.h"
 #include "tiff/roots/ifd_chain.h"
-#include "tiff/roots/tiff_header.h"
+#include "tiff/tiff_header.h"
 
 namespace cux {
 

@@ -1,4 +1,4 @@
-#include "tiff/roots/tiff_header.h"
+#include "tiff/tiff_header.h"
 
 namespace cux {
 namespace {

@@ -1,0 +1,368 @@
+#include <gmock/gmock.h>
+
+#include "support/client.h"
+#include "support/faulty_stream.h"
+#include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
+
+namespace cux::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
+
+const std::string kNote = "/ifd/exif/makernote";
+const std::string kOffsetSchema = "/ifd/exif/{ushort=0xEA1D}";
+const std::string kImage = "/ifd/image";
+
+/// Makes the next save rebuild the file, and move everything behind the first directory.
+void Grow(const Tree& file, std::size_t length = 21) {
+  Must(file.Set("/ifd/{ushort=0x013B}", Text(std::string(length, 'a'))));
+}
+
+Blob WithNote(const Ifd& note, const Ifd::NoteForm& form, Endian order = Endian::Little) {
+  return BuildTiff({Ifd().Ascii(0x010F, "Zelno X").Sub(kExifTag, Ifd().MakerNote(note, form))},
+                   order);
+}
+
+TEST(Directory, ACopyStandsAloneAndOutlivesItsFile) {
+  const Blob tiff = BuildTiff({Ifd().Data(1, "12345").Data(2, "123456").Data(3, "1234567")});
+  const Tree copy = Document(tiff).GetTree("/ifd");
+  std::uint64_t size = 0;
+  EXPECT_EQ(copy.Parser().GetSize(&size), ResultOk);
+  EXPECT_EQ(size, 6 + 36 + 5 + 1 + 6 + 7);
+  EXPECT_EQ(copy.Written().substr(42), "12345" + Zeros(1) + "1234561234567");
+
+  // Without a parent there is no make, and so no maker note to look into.
+  const Tree exif = Document(SampleTiff()).GetTree("/ifd/exif");
+  EXPECT_THAT(exif.Get("/makernote"), StartsWith("Undefined["));
+  EXPECT_EQ(exif.Remove("/interop"), ResultOk);
+}
+
+TEST(Directory, OneThatIsCreatedEmptyCanBeFilled) {
+  const struct {
+    GUID class_id;
+    std::uint32_t parser_type;
+  } classes[] = {
+      {ClassId::MetaBlockParser, 0},       {ClassId::ExifBlockParser, 4115},
+      {ClassId::GPSBlockParser, 4116},     {ClassId::MakerNoteBlockParser, 4117},
+      {ClassId::IFDBlockParser, 4118},     {ClassId::IFDBlockParserZR2, 4119},
+      {ClassId::InteropBlockParser, 4125}, {ClassId::IFDBlockParserTiffRaw, 4120},
+  };
+  for (const auto& c : classes) {
+    const Tree directory(New<CuxBaseBlockParse_i>(c.class_id));
+    EXPECT_EQ(directory.Parser().GetParserType(), c.parser_type);
+    EXPECT_EQ(directory.Written(), Zeros(6));
+    ASSERT_EQ(directory.Set("/{ushort=2}", Short(7)), ResultOk);
+    EXPECT_EQ(directory.Written(), Hex("0100  0200 0300 01000000 07000000  00000000"));
+  }
+}
+
+TEST(Directory, ReadingACopyChangesNothing) {
+  const Document file(BuildTiff({GrayImage().Sub(kExifTag, Ifd().Data(kMakerNoteTag, "foreign"))}));
+  EXPECT_EQ(file.Get("/ifd"), "Object");
+  EXPECT_EQ(file.Flags(), "");
+  EXPECT_EQ(file.Exists(kOffsetSchema), "false");
+}
+
+TEST(Directory, SubDirectoriesAreCreatedCopiedAcrossByteOrdersAndRemoved) {
+  const Document source(SampleTiff(Endian::Big));
+  const Document file(BuildTiff({GrayImage().Ascii(0x010F, "Zelno")}));
+  ASSERT_EQ(file.Set("/ifd/gps/{ushort=1}", Text("S")), ResultOk);
+  ASSERT_EQ(file.Set("/ifd/exif", source.GetValue("/ifd/exif")), ResultOk);
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(saved.Get("/ifd/gps/{ushort=1}"), "Text S");
+  EXPECT_EQ(saved.Get("/ifd/exif/{ushort=0x829A}"), "Rational 1/250");
+  EXPECT_EQ(saved.Get("/ifd/exif/interop/{ushort=1}"), "Text R98");
+  EXPECT_EQ(saved.Get(kNote + "/{ushort=1}"), "Short[6,2,3]");
+
+  ASSERT_EQ(file.Remove("/ifd/exif"), ResultOk);
+  EXPECT_EQ(file.Set("@[2:1],/ifd/exif/{ushort=1}", Short(1)), ParseResultNotCreated);
+  EXPECT_THAT(file.SavedAndReopened().Names("/ifd"), EndsWith("{uint=279} gps image"));
+}
+
+TEST(Directory, CyclesAndDeepNestingAreRefused) {
+  const auto cycle_to = [](std::uint32_t offset) {
+    return BuildTiff(
+        {Ifd().Sub(kExifTag, Ifd().Sub(kInteropTag, Ifd().Longs(kExifTag, {offset})))});
+  };
+  const std::uint32_t exif = IfdView(cycle_to(0)).Sub(kExifTag).Offset();
+  Ifd deep = Ifd().Shorts(1, {1});
+  for (int level = 0; level < 9; ++level) deep = Ifd().Sub(kGpsTag, deep);
+
+  for (const Blob& tiff : {cycle_to(exif), cycle_to(8), BuildTiff({deep}),
+                           BuildTiff({Ifd().Sub(kGpsTag, Ifd().Link(26))})}) {
+    const Document file(tiff);
+    EXPECT_EQ(file.Root().LoadAll(), ParseResultBadFormat);
+    Grow(file);
+    EXPECT_EQ(file.Save(), ParseResultBadFormat);
+  }
+}
+
+TEST(Directory, AVeryLongChainIsWalkedWithoutRecursion) {
+  constexpr std::uint32_t kPages = 50000;
+  Blob tiff = "II" + Le16(42) + Le32(8);
+  for (std::uint32_t page = 1; page <= kPages; ++page) {
+    tiff += Le16(0) + Le32(page < kPages ? 8 + 6 * page : 0);
+  }
+  const Document file(tiff);
+  Grow(file);
+  EXPECT_EQ(file.SavedAndReopened().Exists("/[49999]ifd"), "true");
+  EXPECT_EQ(Document::TryOpen(Patched(tiff, tiff.size() - 4, Le32(8 + 6 * 100))),
+            ParseResultBadFormat);
+}
+
+TEST(Directory, LinksEndWithTheExifData) {
+  const auto size = static_cast<std::uint32_t>(BuildTiff({Ifd().Shorts(1, {1})}).size());
+  const Document file(
+      SmallJpeg(ExifSegment(BuildTiff({Ifd().Shorts(1, {1}).Link(size + 2)})), 999));
+  EXPECT_EQ(file.Exists("/app1/[1]ifd"), "false");
+  ASSERT_EQ(file.Set("/app1/ifd/{ushort=2}", Short(2)), ResultOk);
+  EXPECT_EQ(IfdView(HeaderSegments(file.SavedCopy())[0].payload.substr(6)).Link(), 0U);
+}
+
+TEST(Directory, AChangeOfByteOrderInPlaceConvertsEveryRecord) {
+  Ifd page = WithCameraTags(GrayImage());
+  page.Data(0x9C9B, "UTF-8 text", 129).AsGiven().Shorts(0x0100, {1, 2, 3});
+  const std::vector<Ifd> chain = {page, GrayImage(2)};
+  const Document file(BuildTiff(chain, Endian::Little));
+  ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
+  EXPECT_EQ(file.Get("/ifd/exif/{ushort=0x8827}"), "Short 200");
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content(), BuildTiff(chain, Endian::Big));
+  EXPECT_EQ(file.Get("/ifd/gps/{ushort=2}[2]"), "Rational 1234/100");
+}
+
+TEST(Directory, DataThatCannotFollowRefusesAChangeOfByteOrder) {
+  for (const Ifd& page : {GrayImage().Shorts(0x0102, {16}), GrayImage().Longs(330, {8})}) {
+    const Document file(BuildTiff({GrayImage(), page}));
+    EXPECT_EQ(file.Root().SetByteOrder(kBigEndian), ParseResultNotImplemented);
+    EXPECT_EQ(file.Root().SetByteOrder(kLittleEndian), ResultOk);
+    EXPECT_EQ(file.Flags(), "");
+  }
+}
+
+TEST(ImageData, StripsReadAsOneRunOfBytes) {
+  const Document file(BuildTiff({Ifd().Strips({"abc", "de"}, kShortField)}));
+  EXPECT_EQ(file.Names("/ifd"), "{uint=273} {uint=279} image");
+  EXPECT_EQ(file.GetBytes(kImage), "abcde");
+  EXPECT_EQ(file.GetBytes(kImage + "[4][0]"), "ea");
+  EXPECT_EQ(file.Get(kImage + "[5]"), "ParseResultOutOfRange");
+  EXPECT_EQ(file.Exists(kImage + "[4]"), "true");
+  EXPECT_EQ(file.Exists(kImage + "[5]"), "false");
+  EXPECT_EQ(file.Exists(kImage + "/app1"), "false");
+  EXPECT_EQ(file.Names(kImage), "ParseResultNotImplemented");
+  EXPECT_EQ(file.Remove(kImage + "[0]"), ParseResultOutOfRange);
+}
+
+TEST(ImageData, WhatCannotBeMovedWholeFailsTheRebuild) {
+  const struct {
+    Ifd page;
+    Result result;
+  } cases[] = {
+      {GrayImage().Longs(0x0117, {64}), ParseResultBadFormat},
+      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ParseResultBadData},
+      {GrayImage().Without(0x0117), ParseResultUnsupportedLayout},
+      {GrayImage().Longs(0x0117, {0, 0, 0, 0}), ParseResultUnsupportedLayout},
+      {GrayImage().Longs(519, {8}), ParseResultUnsupportedLayout},
+      {GrayImage().Sub(kGpsTag, Ifd().Sub(7, Ifd(), kIfdField)), ParseResultUnsupportedLayout},
+      {GrayImage().Longs(330, {0}).Raw(7, kIfdField, 1, 1 << 20), ResultOk},
+  };
+  for (const auto& c : cases) {
+    const Blob original = BuildTiff({c.page});
+    const Document file(original);
+    Grow(file);
+    EXPECT_EQ(file.Save(), c.result);
+    EXPECT_EQ(file.Content() == original, Failed(c.result));
+  }
+}
+
+TEST(ImageData, EveryPairOfTagsIsCarriedThroughRebuilds) {
+  const Blob jpeg = SmallJpeg();
+  const Ifd page = Ifd().Strips({jpeg, jpeg + "x"}, kShortField).Thumbnail(SmallJpeg({}, 9, 2));
+  const Document file(BuildTiff({Ifd(page).Tiles({"tile", "s"})}, Endian::Big));
+  for (const std::size_t length : {21, 70000}) {
+    Grow(file, length);
+    std::uint64_t size = 0;
+    ASSERT_EQ(file.Root().GetSize(&size), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    const IfdView saved(file.Content());
+    EXPECT_EQ(file.Content().size(), size);
+    EXPECT_EQ(saved.Image(), jpeg + jpeg + "x");
+    EXPECT_EQ(saved.Image(0x0201, 0x0202), SmallJpeg({}, 9, 2));
+    EXPECT_EQ(saved.Image(0x0144, 0x0145), "tiles");
+    EXPECT_EQ(file.GetBytes(kImage), saved.Image());
+  }
+}
+
+TEST(ImageData, NewDataIsCutIntoRows) {
+  const struct {
+    Ifd page;
+    Ifd::Numbers byte_counts;
+  } cases[] = {
+      {Ifd().Shorts(0x0100, {4}).Shorts(0x0102, {8}), {4, 4, 2}},
+      {Ifd().Longs(0x0100, {1}).Shorts(0x0102, {16, 16, 16}), {6, 4}},
+      {Ifd().Shorts(0x0100, {3}).Thumbnail(SmallJpeg()), {9, 1}},
+      {Ifd().Longs(0x0116, {99}), {10}},
+  };
+  for (const auto& c : cases) {
+    const Document file(BuildTiff({c.page}));
+    EXPECT_EQ(file.Set(kImage, Short(1)), ParseResultBadValueType);
+    ASSERT_EQ(file.Set(kImage, Bytes8("0123456789")), ResultOk);
+    EXPECT_EQ(file.Exists("/ifd/{ushort=0x0201}"), "false");
+    const IfdView saved(file.SavedCopy());
+    EXPECT_EQ(saved.Image(), "0123456789");
+    EXPECT_EQ(saved.Numbers(0x0117), c.byte_counts);
+    EXPECT_THAT(saved.Numbers(0x0116), ElementsAre(1));
+  }
+}
+
+TEST(ImageData, DataOfTheSameLayoutIsWrittenInPlace) {
+  const Ifd page = Ifd().Shorts(0x0100, {1}).Shorts(0x0116, {1});
+  const Document file(BuildTiff({Ifd(page).Strips({"abc", "def"})}));
+  ASSERT_EQ(file.Set(kImage, Bytes8("uvwxyz")), ResultOk);
+  EXPECT_EQ(file.Flags(), "modified");
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content(), BuildTiff({Ifd(page).Strips({"uvw", "xyz"})}));
+}
+
+TEST(ImageData, ARemovedImageTakesItsTagsAlong) {
+  const Document file(BuildTiff({Ifd().Shorts(1, {1}).Strips({Pattern(40)})}));
+  ASSERT_EQ(file.Remove(kImage), ResultOk);
+  EXPECT_EQ(file.Set(kImage + "/app0", Short(1)), ParseResultNotImplemented);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Names("/ifd"), "{uint=1}");
+  EXPECT_EQ(file.Content(), BuildTiff({Ifd().Shorts(1, {1})}));
+}
+
+TEST(ImageData, AJpegStreamIsSetAndEditedThroughItsOwnRoot) {
+  const std::string artist = kImage + "/app1/ifd/{ushort=0x013B}";
+  const auto jpeg = [](const char* name) {
+    return SmallJpeg(ExifSegment(BuildTiff({Ifd().Ascii(0x013B, name)})));
+  };
+  const Document file(BuildTiff({GrayImage()}));
+  ASSERT_EQ(file.Set(kImage, Bytes8(jpeg("Ann A"))), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_THAT(file.Names("/ifd"), EndsWith("{uint=277} {uint=513} {uint=514} image"));
+
+  ASSERT_EQ(file.Set(artist, Text("Bob B")), ResultOk);
+  EXPECT_EQ(file.Flags(), "modified");
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(IfdView(file.Content()).Image(0x0201, 0x0202), jpeg("Bob B"));
+
+  ASSERT_EQ(file.Set(artist, Text("A much longer name")), ResultOk);
+  EXPECT_EQ(file.SavedAndReopened().Get(artist), "Text A much longer name");
+  EXPECT_EQ(FromScanOn(file.GetBytes(kImage)), FromScanOn(jpeg("")));
+}
+
+TEST(ImageData, JpegStreamsNestOnlySoDeep) {
+  Blob tiff = BuildTiff({Ifd().Shorts(1, {1})});
+  std::string path = "/ifd";
+  for (int depth = 1; depth <= 9; ++depth) {
+    tiff = BuildTiff({Ifd().Thumbnail(SmallJpeg(ExifSegment(tiff)))});
+    path += "/image/app1/ifd";
+    EXPECT_EQ(Document(tiff).Get(path + "/{ushort=1}"),
+              depth <= 8 ? "Short 1" : "ParseResultBadFormat");
+  }
+}
+
+TEST(MakerNote, OnlyTheMakersNoteIsADirectory) {
+  for (const char* make : {"Zelno", "Zelno Inc.", "zelno", "Zeln"}) {
+    const Document file(BuildTiff({WithCameraTags().Ascii(0x010F, make)}));
+    EXPECT_EQ(file.Exists(kNote + "/{ushort=0x10}") == "true",
+              std::string_view(make).starts_with("Zelno"));
+  }
+}
+
+TEST(MakerNote, TheOffsetSchemaAddsUpTheMovesOfAForeignNote) {
+  const Blob note = Pattern(33);
+  const Blob original = BuildTiff({Ifd().Sub(kExifTag, Ifd().Data(kMakerNoteTag, note))});
+  const auto offset_in = [](const Blob& tiff) {
+    return std::int64_t{IfdView(tiff).Sub(kExifTag).ValueOffset(kMakerNoteTag)};
+  };
+  const Document file(original);
+  for (const std::size_t length : {21, 300}) {
+    Grow(file, length);
+    const Blob copy = file.SavedCopy();
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(file.Content(), copy);
+    EXPECT_EQ(saved.GetBytes(kNote), note);
+    const std::int64_t moved_back = offset_in(original) - offset_in(copy);
+    EXPECT_EQ(saved.Get(kOffsetSchema), "SLong " + std::to_string(moved_back));
+    EXPECT_EQ(file.Get(kOffsetSchema), saved.Get(kOffsetSchema));
+  }
+}
+
+TEST(MakerNote, IsFoundInAnyFormAndRebuiltWithAFooter) {
+  const Ifd::NoteForm forms[] = {
+      {.footer = false},
+      {.footer = false, .order = Endian::Big},
+      {.footer = true, .order = Endian::Big, .moved_by = 44},
+      {.footer = true, .moved_by = -20},
+  };
+  for (const Ifd::NoteForm& form : forms) {
+    const Document file(WithNote(OwnNote().Raw(0, 0, 0, 0), form));
+    EXPECT_EQ(file.Names(kNote), "{uint=1} {uint=6} {uint=7} {uint=9} {uint=16}");
+    EXPECT_EQ(file.GetTree(kNote).Get("/{ushort=7}"), "Text Firmware Version 1.0");
+    Grow(file);
+    std::uint64_t size = 0;
+    ASSERT_EQ(file.Root().GetSize(&size), ResultOk);
+    EXPECT_EQ(file.SavedAndReopened().Get(kNote + "/{ushort=1}"), "Short[6,2,3]");
+    EXPECT_EQ(file.Content().size(), size);
+
+    const IfdView exif = IfdView(file.Content()).Sub(kExifTag);
+    EXPECT_THAT(exif.Tags(), ElementsAre(kMakerNoteTag));
+    EXPECT_THAT(exif.Sub(kMakerNoteTag).Tags(), ElementsAre(1, 6, 7, 9, 0x10));
+    EXPECT_THAT(exif.Value(kMakerNoteTag),
+                EndsWith("II" + Le16(42) + Le32(exif.ValueOffset(kMakerNoteTag))));
+  }
+}
+
+TEST(MakerNote, AMovedNoteIsEditedAndConvertedInPlace) {
+  const Document file(WithNote(OwnNote(), {.moved_by = 44}));
+  ASSERT_EQ(file.Set(kNote + "/{ushort=1}[2]", Short(9)), ResultOk);
+  ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content(), WithNote(OwnNote().Shorts(1, {6, 2, 9}), {}, Endian::Big));
+}
+
+TEST(MakerNote, OneThatDoesNotParseKeepsItsBytes) {
+  const Blob original = WithNote(OwnNote().Without(6).Ascii(7, "firmware"), {.footer = false});
+  const Blob note = IfdView(original).Sub(kExifTag).Value(kMakerNoteTag);
+  const Document file(original);
+  EXPECT_THAT(file.Get(kNote), StartsWith("Byte["));
+  EXPECT_EQ(file.Get(kNote + "/{ushort=1}"), "ParseResultNotFound");
+  ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
+  Grow(file);
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(saved.GetBytes(kNote), note);
+  EXPECT_THAT(saved.Get(kOffsetSchema), StartsWith("SLong -"));
+}
+
+TEST(MakerNote, AFailedReadIsNotTakenForAMalformedNote) {
+  FaultyStream stream(WithNote(OwnNote(), {.footer = false}));
+  for (std::uint64_t skipped = 0;; ++skipped) {
+    stream.failing_read = FaultyStream::kNever;
+    Must(stream.SetPosition(0));
+    const Document file{Ref<CuxStream_i>(&stream)};
+    stream.failing_read = stream.reads + skipped;
+    const std::string first = file.Get(kNote + "/{ushort=9}");
+    if (stream.reads <= stream.failing_read) break;
+    EXPECT_EQ(first, "ResultReadFailed");
+    EXPECT_EQ(file.Get(kNote + "/{ushort=9}"), "Text Ann Owner");
+  }
+}
+
+TEST(MakerNote, HasItsOwnAnswersAndOwnerText) {
+  const Document file(WithNote(OwnNote().Ascii(9, "Ren\xE9").Ascii(10, "Ren\xE9"), {}));
+  EXPECT_EQ(file.Get(kNote + "/{ushort=9}"), "Text Ren\u00E9");
+  EXPECT_THAT(file.Get(kNote + "/{ushort=10}"), HasSubstr("\uFFFD"));
+  EXPECT_EQ(file.Get(kNote + "/{ushort=1}[7]"), "ParseResultNotFound");
+  EXPECT_EQ(file.Get(kNote + "/[1]{ushort=1}"), "ParseResultNotFound");
+  EXPECT_EQ(file.Set(kNote + "/{ushort=0}", Short(1)), ParseResultNotImplemented);
+}
+
+}  // namespace
+}  // namespace cux::test

@@ -1,0 +1,241 @@
+#include <gmock/gmock.h>
+
+#include "support/client.h"
+#include "support/faulty_stream.h"
+#include "support/tiff_builder.h"
+#include "support/xmp_builder.h"
+
+namespace cux::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
+
+/// A tag without a meaning, and its path.
+constexpr std::uint16_t kTag = 0xC000;
+const std::string kEntry = "/ifd/{ushort=0xC000}";
+
+/// Adds an entry, so that the next save rebuilds the file.
+void Grow(const Tree& file) { Must(file.Set("/ifd/{ushort=0xC100}", Text("a new entry"))); }
+
+class EntryTest : public ::testing::TestWithParam<Endian> {
+ protected:
+  static Blob Tiff(const Ifd& ifd) { return BuildTiff({ifd}, GetParam()); }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothOrders, EntryTest, ::testing::Values(Endian::Little, Endian::Big));
+
+TEST_P(EntryTest, EveryTypeIsReadAndWrittenBackByteForByte) {
+  const struct {
+    std::uint16_t type;
+    Ifd::Numbers numbers;
+    const char* read;
+  } cases[] = {
+      {1, {200}, "Byte 200"},
+      {3, {1, 513}, "Short[1,513]"},
+      {3, {1, 2, 513}, "Short[1,2,513]"},
+      {4, {70000}, "Long 70000"},
+      {5, {1, 250}, "Rational 1/250"},
+      {6, {-1, 2}, "SByte[-1,2]"},
+      {7, {1, 2, 3, 4, 5}, "Undefined[1,2,3,4,5]"},
+      {8, {-300}, "SShort -300"},
+      {9, {-70000, 1}, "SLong[-70000,1]"},
+      {10, {-1, 3, 2, 3}, "SRational[-1/3,2/3]"},
+      {11, {0x3FC00000}, "Float 1.5"},
+      {12, {0x4004000000000000}, "Double 2.5"},
+  };
+  for (const auto& c : cases) {
+    const Blob original = Tiff(Ifd().Values(kTag, c.type, c.numbers));
+    const Document file(original);
+    EXPECT_EQ(file.Get(kEntry), c.read);
+    ASSERT_EQ(file.Set("/ifd/{ushort=0xC001}", file.GetValue(kEntry)), ResultOk);
+    const IfdView saved(file.SavedCopy());
+    EXPECT_EQ(saved.Type(0xC001), c.type);
+    EXPECT_EQ(saved.Value(0xC001), IfdView(original).Value(kTag)) << c.read;
+    EXPECT_EQ(saved.Value(kTag), saved.Value(0xC001)) << c.read;
+  }
+}
+
+TEST_P(EntryTest, OddValuesReadAsTheyAreMeant) {
+  const Document file(Tiff(Ifd()
+                               .Values(1, kRationalField, {5, 0, 0, 0})
+                               .Data(2, "no NUL", kAsciiField)
+                               .Data(3, Blob("one\0two\0", 8), kAsciiField)
+                               .Raw(4, kShortField, 0, 0)
+                               .Raw(5, 99, 1, 7)));
+  EXPECT_EQ(file.Get("/ifd/{ushort=1}"), "Rational[5/1,0/0]");
+  EXPECT_EQ(file.Get("/ifd/{ushort=2}"), "Text no NUL");
+  EXPECT_EQ(file.Get("/ifd/{ushort=3}"), "Text one");
+  EXPECT_EQ(file.Get("/ifd/{ushort=4}"), "Empty");
+  EXPECT_EQ(file.Get("/ifd/{ushort=5}"), "ParseResultNullArgument");
+}
+
+TEST(Entry, IndexesSelectElements) {
+  const Document file(BuildTiff({Ifd().Shorts(kTag, {10, 11, 12}).Ascii(1, "text")}));
+  const struct {
+    std::string path;
+    const char* read;
+    const char* exists;
+  } cases[] = {
+      {kEntry + "[1]", "Short 11", "true"},
+      {kEntry + "[2][0]", "Short[12,10]", "true"},
+      {kEntry + "[*]", "Short[10,11,12]", "true"},
+      {kEntry + "[3]", "ParseResultOutOfRange", "false"},
+      {kEntry + "/{ushort=1}", "ParseResultNotFound", "false"},
+      {"/ifd/{ushort=1}[0]", "ParseResultNotImplemented", "true"},
+      {"/ifd/{ushort=2}", "ParseResultNotFound", "false"},
+      {"/ifd/[1]{ushort=1}", "ParseResultOutOfRange", "true"},
+      {"/ifd/{uint=0x10001}", "ParseResultOutOfRange", "ParseResultOutOfRange"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(file.Get(c.path), c.read) << c.path;
+    EXPECT_EQ(file.Exists(c.path), c.exists) << c.path;
+  }
+}
+
+TEST_P(EntryTest, ElementsAreSetAndRemoved) {
+  const Value pair = Array(VariantType::Long, {8, 9});
+  const struct {
+    const char* indexes;
+    Value value;  // Null removes.
+    Result result;
+    const char* after;
+  } cases[] = {
+      {"[0]", pair, ResultOk, "Long[8,9,2,3,4]"},
+      {"[4]", pair, ResultOk, "Long[1,2,3,4,8,9]"},
+      {"[4][1]", pair, ResultOk, "Long[1,9,3,4,8]"},
+      {"", Long(7), ResultOk, "Long 7"},
+      {"[5]", pair, ParseResultOutOfRange, "Long[1,2,3,4]"},
+      {"[0][1][2]", pair, ParseResultOutOfRange, "Long[1,2,3,4]"},
+      {"[1][*]", pair, ParseResultOutOfRange, "Long[1,2,3,4]"},
+      {"", Short(7), ParseResultBadValueType, "Long[1,2,3,4]"},
+      {"", Scalar(VariantType::ULongLong, 7), ParseResultBadValueType, "Long[1,2,3,4]"},
+      {"[1][3]", nullptr, ResultOk, "Long[1,3]"},
+      {"[4]", nullptr, ParseResultOutOfRange, "Long[1,2,3,4]"},
+      {"[3][0][2][1]", nullptr, ResultOk, "ParseResultNotFound"},
+  };
+  for (const auto& c : cases) {
+    const Document file(Tiff(Ifd().Longs(kTag, {1, 2, 3, 4}).Ascii(kTag + 1, "neighbour")));
+    const std::string path = kEntry + c.indexes;
+    EXPECT_EQ(c.value ? file.Set(path, c.value) : file.Remove(path), c.result) << path;
+    EXPECT_EQ(file.Get(kEntry), c.after) << path;
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(saved.Get(kEntry), c.after) << path;
+    EXPECT_EQ(saved.Get("/ifd/{ushort=0xC001}"), "Text neighbour") << path;
+  }
+}
+
+TEST_P(EntryTest, OnlyAValueThatOutgrowsItsPlaceChangesTheSize) {
+  const Blob original = Tiff(Ifd().Shorts(kTag, {1, 2, 3}).Ascii(kTag + 1, "neighbour"));
+  const Document shrunk(original);
+  ASSERT_EQ(shrunk.Remove(kEntry + "[0]"), ResultOk);
+  EXPECT_EQ(shrunk.Flags(), "modified");
+  EXPECT_EQ(shrunk.SavedAndReopened().Get(kEntry), "Short[2,3]");
+  EXPECT_EQ(shrunk.Content().size(), original.size());
+
+  // A removal lets the type change, and does not make the entry forget how much room it has.
+  const Document retyped(original);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(retyped.Remove(kEntry), ResultOk);
+    ASSERT_EQ(retyped.Set(kEntry, Text("far more than six bytes")), ResultOk);
+    EXPECT_EQ(retyped.Flags(), "modified resized");
+  }
+  ASSERT_EQ(retyped.Remove(kEntry), ResultOk);
+  ASSERT_EQ(retyped.Set(kEntry, Text("gr\u00FCn")), ResultOk);
+  EXPECT_EQ(retyped.Flags(), "modified");
+  EXPECT_EQ(retyped.SavedAndReopened().Get(kEntry), "Text gr\u00FCn");
+}
+
+TEST(Entry, AnEditOfSharedBytesLeavesTheOtherEntryAlone) {
+  const Ifd ifd = Ifd().Values(kTag, kRationalField, {72, 1}).Raw(kTag + 1, kRationalField, 1, 0);
+  const std::uint32_t shared = IfdView(BuildTiff({ifd})).ValueOffset(kTag);
+  const Document file(BuildTiff({Ifd(ifd).Raw(kTag + 1, kRationalField, 1, shared)}));
+  ASSERT_EQ(file.Set(kEntry, Scalar(VariantType::Rational, Ratio(300, 1))), ResultOk);
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(saved.Get(kEntry), "Rational 300/1");
+  EXPECT_EQ(saved.Get("/ifd/{ushort=0xC001}"), "Rational 72/1");
+}
+
+TEST(Entry, ASetThatFailsOrIsForbiddenCreatesNothing) {
+  const Document file(BuildTiff({Ifd().Shorts(1, {1})}));
+  EXPECT_EQ(file.Set("@[2:1]," + kEntry, Short(1)), ParseResultNotCreated);
+  EXPECT_EQ(file.Set(kEntry, Texts({"a", "b"})), ParseResultBadValueType);
+  EXPECT_EQ(file.Set(kEntry, file.GetValue("/ifd")), ParseResultNotImplemented);
+  EXPECT_EQ(file.Set("/ifd/exif/{ushort=1}[5]", Short(1)), ParseResultOutOfRange);
+  EXPECT_EQ(file.Names("/ifd"), "{uint=1}");
+  EXPECT_EQ(file.Flags(), "");
+}
+
+TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {
+  const Ifd ifd = Ifd().AsGiven().Shorts(9, {1}).Data(5, "UTF-8 text", 129).Shorts(9, {2});
+  const Blob original = Tiff(Ifd(ifd).Raw(2, 99, 3, 0x01020304));
+  const Document file(original);
+  EXPECT_EQ(file.Names("/ifd"), "{uint=2} {uint=5} {uint=9}");
+  Grow(file);
+  const Blob saved = file.SavedCopy();
+  EXPECT_THAT(IfdView(saved).Tags(), ElementsAre(2, 5, 9, 0xC100));
+  EXPECT_THAT(IfdView(saved).Numbers(9), ElementsAre(1));
+  EXPECT_THAT(saved, HasSubstr("UTF-8 text"));
+  EXPECT_THAT(saved, HasSubstr(Number(3, 4, GetParam()) + Number(0x01020304, 4, GetParam())));
+}
+
+TEST(Entry, AValueBeyondTheDataIsRefusedAndBlocksARebuild) {
+  for (const std::uint32_t count : {0x40000001U, 100U}) {
+    const Blob original = BuildTiff({Ifd().Raw(kTag, kLongField, count, 8).Shorts(1, {1})});
+    const Document file(original);
+    EXPECT_EQ(file.Get(kEntry), "ParseResultBadData");
+    Grow(file);
+    EXPECT_EQ(file.Save(), ParseResultBadData);
+    EXPECT_EQ(file.Content(), original);
+  }
+}
+
+TEST(Entry, ALargeValueStaysInTheFileUntilItIsRead) {
+  FaultyStream stream(BuildTiff({Ifd().Ascii(1, "small").Data(kTag, Pattern(1 << 20))}));
+  const Document file{Ref<CuxStream_i>(&stream)};
+  EXPECT_EQ(file.Root().LoadAll(), ResultOk);
+  EXPECT_EQ(file.Get("/ifd/{ushort=1}"), "Text small");
+  EXPECT_EQ(file.Exists(kEntry), "true");
+  EXPECT_LT(stream.bytes_read, 8192U);
+  EXPECT_EQ(file.GetBytes(kEntry), Pattern(1 << 20));
+}
+
+TEST_P(EntryTest, IptcStoredAsLongsIsReadAndKeptWhole) {
+  const Blob iptc = Hex("1C 02 00 0002 0004  1C 02 05 0008") + "A sample";
+  const Document file(Tiff(Ifd().Data(0x83BB, iptc, kLongField)));
+  EXPECT_EQ(file.GetBytes("/ifd/iptc"), iptc);
+  Grow(file);
+  EXPECT_EQ(IfdView(file.SavedCopy()).Value(0x83BB), iptc);
+}
+
+TEST_P(EntryTest, AReplacedBlockStaysInPlaceUnlessItOutgrowsIt) {
+  const auto packet = [](std::size_t padding) {
+    return XmpPacketOf("<dc:format>image/tiff</dc:format>", {}, padding);
+  };
+  const Blob original = Tiff(Ifd().Data(700, packet(100), kByteField).Ascii(kTag, "neighbour"));
+  for (const std::size_t padding : {10, 200}) {
+    const Document file(original);
+    // The first replacement must not become the measure of the second.
+    ASSERT_EQ(file.Set("/ifd/xmp", Bytes8(packet(300))), ResultOk);
+    ASSERT_EQ(file.Set("/ifd/xmp", Bytes8(packet(padding))), ResultOk);
+    EXPECT_EQ(file.Flags(), padding < 100 ? "modified" : "modified resized");
+    EXPECT_EQ(file.SavedAndReopened().Get(kEntry), "Text neighbour");
+    EXPECT_EQ(IfdView(file.Content()).Value(700).size(), packet(padding).size());
+    EXPECT_THAT(IfdView(file.Content()).Value(700), EndsWith("?>"));
+  }
+}
+
+TEST(Entry, ABlockTakesOnlyBytesOrAParserOfItsKind) {
+  const Document file(SampleTiff());
+  EXPECT_EQ(file.Set("/ifd/exif", Long(8)), ParseResultBadValueType);
+  EXPECT_EQ(file.Set("/ifd/exif", file.GetValue("/ifd/gps")), ParseResultUnexpectedClass);
+  EXPECT_EQ(file.Set("/ifd/{ushort=0x0404}", file.GetValue("/ifd/iptc")),
+            ParseResultUnexpectedClass);
+  EXPECT_EQ(file.Set("/ifd/heap", Bytes8("short of a header")), ParseResultBadData);
+  EXPECT_EQ(file.Get("/ifd/exif[1]/{ushort=0x8827}"), "ParseResultOutOfRange");
+  EXPECT_EQ(file.Flags(), "");
+}
+
+}  // namespace
+}  // namespace cux::test
