@@ -32,22 +32,18 @@ Ref<CuxVariant_i> ValueAt(CuxBaseBlockParse_i& root, const char16_t* path) {
 std::optional<u16> ShortAt(CuxBaseBlockParse_i& root, const char16_t* path) {
   const Ref<CuxVariant_i> value = ValueAt(root, path);
   if (!value) return std::nullopt;
-  u16 number = 0;
-  Check(value->GetShort(&number));
-  return number;
+  return static_cast<u16>(IntegerOf(*value, VariantType::Short));
 }
 
 bool IsMakerName(CuxVariant_i& make) {
-  const char16_t* text = nullptr;
-  return Succeeded(make.GetText(&text)) && std::u16string_view(text).starts_with(u"Zelno");
+  return ShapeOf(make).IsScalar(VariantType::Text) && TextsOf(make).front().starts_with(u"Zelno");
 }
 
 bool IsThumbnailInterop(CuxBaseBlockParse_i& root) {
   const Ref<CuxVariant_i> index = ValueAt(root, kInteropIndexPath);
   if (!index) return false;
-  const char16_t* text = nullptr;
-  Check(index->GetText(&text));
-  return std::u16string_view(text).starts_with(u"THM");
+  Require(ShapeOf(*index).IsScalar(VariantType::Text), ParseResultBadValueType);
+  return TextsOf(*index).front().starts_with(u"THM");
 }
 
 FileKind KindByMakerNote(CuxBaseBlockParse_i& root) {

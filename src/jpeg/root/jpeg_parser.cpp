@@ -80,6 +80,17 @@ u32 CuxJPEGParser::GetFileKind() {
   return file_kind_;
 }
 
+/// Odd values leave the kind open; they are no reason to fail the edit that has just been made.
+void CuxJPEGParser::UpdateFileKind() {
+  const Result result = DetermineFileKind();
+  if (IsContentFailure(result)) {
+    file_kind_ = kFormatJpeg;
+  } else {
+    Check(result);
+  }
+  file_kind_stale_ = false;
+}
+
 jpeg::SegmentList& CuxJPEGParser::Segments() {
   if (segments_) return *segments_;
   const jpeg::SegmentMaker maker(file_kind_, *this);

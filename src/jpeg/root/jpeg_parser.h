@@ -68,6 +68,7 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
     u64 length;
   };
 
+  void UpdateFileKind();
   jpeg::SegmentList& Segments();
   jpeg::MpImages& Images();
   /// The range of the source from the SOI up to the trailer.

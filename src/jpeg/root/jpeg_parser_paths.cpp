@@ -23,9 +23,10 @@ Result CuxJPEGParser::OnSegment(const PathStep& step, Request&& request) {
 /// Runs an edit, before which the file kind must be known and after which it may have changed.
 template <class Edit>
 Result CuxJPEGParser::Editing(Edit&& edit) {
-  if (std::exchange(file_kind_due_, false)) GetFileKind();
+  if (file_kind_due_ && file_kind_ == kFormatJpeg) UpdateFileKind();
+  file_kind_due_ = false;
   const Result result = edit();
-  if (result == ResultOk) RefreshFileKind();
+  if (result == ResultOk && file_kind_stale_) UpdateFileKind();
   return result;
 }
 

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include "support/client.h"
+#include "support/jpeg_builder.h"
+#include "support/trailer_builder.h"
+
+namespace cux::test {
+namespace {
+
+using Blobs = std::vector<Blob>;
+
+constexpr char kMake[] = "/app1/ifd/{ushort=0x010F}";
+constexpr char kCount[] = "/app2/mpf/ifd/{uint=0xB001}";
+
+Blob Vga() { return SmallJpeg({}, 40, 2); }
+Blob FullHd() { return SmallJpeg({}, 90, 3); }
+
+std::string Entry(const Tree& file, int entry, const std::string& field) {
+  return file.Get("/app2/mpf/ifd/mpentry/[" + std::to_string(entry) + "]mpdata/" + field);
+}
+
+/// The images behind the primary one, which must reach exactly up to its end marker.
+Blobs FurtherImages(const Blob& jpeg) {
+  Blobs images = MpImagesOf(jpeg);
+  EXPECT_EQ(FromScanOn(images.at(0)), FromScanOn(SmallJpeg()));
+  images.erase(images.begin());
+  return images;
+}
+
+TEST(MultiPicture, ImagesAndTheBytesAroundThemSurviveEdits) {
+  for (const Endian order : {Endian::Little, Endian::Big}) {
+    const Blob tail = "a movie" + SampleTrailer();
+    const Document file(
+        MultiPictureJpeg({}, {{kMpVga, Vga()}, {0x40000000 | kMpFullHd, FullHd(), "gap"}}, order) +
+        tail);
+    EXPECT_EQ(file.Get(kCount), "Long 3");
+    EXPECT_EQ(file.GetBytes("/fullhdimage"), FullHd());
+    std::uint64_t size = 0;
+    Must(file.Root().GetSize(&size));
+    EXPECT_EQ(size, file.Content().size() - Vga().size() - FullHd().size());
+
+    Must(file.Set(kMake, Text("Acme")));
+    Must(file.Set("/com", Bytes8("behind the index")));
+    Must(file.Save());
+    EXPECT_EQ(FurtherImages(file.Content()), (Blobs{Vga(), FullHd()}));
+    EXPECT_EQ(file.Written(), file.Content());
+
+    const Blob larger = SmallJpeg({}, 3000, 4);
+    Must(file.Set("/vgaimage", Bytes8(larger)));
+    EXPECT_EQ(Entry(file, 1, "size"), "Long " + std::to_string(larger.size()));
+    EXPECT_EQ(file.SavedAndReopened().GetBytes("/vgaimage"), larger);
+    EXPECT_EQ(FurtherImages(file.Content()), (Blobs{larger, FullHd()}));
+    EXPECT_TRUE(file.Content().ends_with(larger + "gap" + FullHd() + tail));
+  }
+}
+
+TEST(MultiPicture, AddsAndRemovesImagesWithTheirEntries) {
+  const Document file(SmallJpeg(JfifSegment()));
+  Must(file.Set("/vgaimage", Bytes8(Vga())));
+  Must(file.Set("/fullhdimage", Bytes8(FullHd())));
+  Must(file.Save());
+  EXPECT_EQ(FurtherImages(file.Content()), (Blobs{Vga(), FullHd()}));
+  EXPECT_EQ(file.GetBytes("/app2/mpf/ifd/{uint=0xB000}"), "0100");
+  EXPECT_EQ(Entry(file, 0, "type"), "Long " + std::to_string(0x80030000));
+  EXPECT_EQ(Entry(file, 2, "type"), "Long " + std::to_string(0x40010002));
+  EXPECT_EQ(Entry(file, 0, "entry1") + Entry(file, 0, "entry2"), "Short 2Short 3");
+
+  Must(file.Remove("/vgaimage"));
+  EXPECT_EQ(file.Remove("/vgaimage"), ParseResultNotFound);
+  EXPECT_EQ(file.Get(kCount), "Long 2");
+  EXPECT_EQ(Entry(file, 0, "entry1") + Entry(file, 0, "entry2"), "Short 2Short 0");
+  EXPECT_EQ(FurtherImages(file.SavedCopy()), Blobs{FullHd()});
+
+  Must(file.Set("/vgaimage", Bytes8(Vga())));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/vgaimage"), Vga());
+  EXPECT_EQ(FurtherImages(file.Content()), (Blobs{FullHd(), Vga()}));
+}
+
+TEST(MultiPicture, AnImageGoesWithItsEntry) {
+  const Blob original = MultiPictureJpeg({}, {{kMpVga, Vga()}, {kMpFullHd, FullHd()}});
+  const Document file(original);
+  Must(file.Remove("/app2/mpf/ifd/mpentry/[2]mpdata"));
+  EXPECT_EQ(file.Exists("/fullhdimage"), "false");
+  EXPECT_EQ(file.SavedAndReopened().Get(kCount), "Long 2");
+  EXPECT_EQ(FurtherImages(file.Content()), Blobs{Vga()});
+  EXPECT_TRUE(file.Content().ends_with(Vga()));
+
+  Must(file.Remove("/app2/mpf"));
+  EXPECT_EQ(file.SavedAndReopened().Content(), SmallJpeg());
+}
+
+TEST(MultiPicture, AnIndexOfOtherImagesIsOpaqueButFollowsThem) {
+  const std::vector<MpImage> cases[] = {
+      {{kMpDisparity, FullHd()}},
+      {{kMpVga, Vga()}, {0, FullHd(), "gap"}},
+      {{kMpVga, Vga()}, {kMpVga, FullHd()}},
+      {{kMpPrimary, Vga()}},
+  };
+  for (const std::vector<MpImage>& images : cases) {
+    for (const bool list_first : {false, true}) {
+      const Blob original = MultiPictureJpeg({}, images, Endian::Big);
+      const Document file(original);
+      if (list_first) file.Names("/");
+      EXPECT_EQ(file.Exists("/app2/mpf") + file.Exists("/app2/unknown"), "falsetrue");
+      EXPECT_EQ(file.Set("/vgaimage", Bytes8(Vga())), ParseResultUnsupportedContent);
+      Must(file.Set("/com", Bytes8("behind the index")));
+      Must(file.Set(kMake, Text("in front of it")));
+      Must(file.Save());
+      EXPECT_EQ(FurtherImages(file.Content()), FurtherImages(original));
+    }
+  }
+}
+
+TEST(MultiPicture, AStaleIndexCutsNothingOff) {
+  const std::uint32_t behind = 300;
+  const std::vector<MpRecord> cases[] = {
+      {{kMpVga, 50, 1000000}},
+      {{kMpVga, 0xFFFFFFFF, behind}},
+      {{kMpVga, 50, 8}},
+      {{kMpVga, 50, behind}, {kMpFullHd, 50, behind + 49}},
+      {{kMpVga, 50, behind + 50}, {kMpFullHd, 50, behind}},
+  };
+  for (std::vector<MpRecord> records : cases) {
+    records.insert(records.begin(), {kMpPrimary, 0, 0});
+    const Blob original = SmallJpeg(MpfSegment(records), 500);
+    const Document file(original);
+    EXPECT_EQ(file.Exists("/vgaimage"), "false");
+    Must(file.Set(kMake, Text("Acme")));
+    EXPECT_EQ(FromScanOn(file.SavedAndReopened().Content()), FromScanOn(original));
+  }
+}
+
+TEST(MultiPicture, AScanWithoutEndMarkerStopsAtTheFirstImage) {
+  Blob original = MultiPictureJpeg({}, {{kMpVga, Vga()}});
+  original = Patched(original, original.size() - Vga().size() - 2, "xx");
+  const Document file(original);
+  EXPECT_TRUE(file.GetBytes("/sos").ends_with("xx"));
+  EXPECT_EQ(file.Exists("/eoi"), "false");
+  Must(file.Set("/com", Bytes8("new")));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/vgaimage"), Vga());
+}
+
+}  // namespace
+}  // namespace cux::test

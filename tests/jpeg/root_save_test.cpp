@@ -1,0 +1,294 @@
+#include <gmock/gmock.h>
+
+#include <functional>
+
+#include "support/client.h"
+#include "support/faulty_stream.h"
+#include "support/files.h"
+#include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
+#include "support/trailer_builder.h"
+
+namespace cux::test {
+namespace {
+
+using testing::HasSubstr;
+
+constexpr char kMake[] = "/app1/ifd/{ushort=0x010F}";
+constexpr char kTrailerTag[] = "/$(MAKERNOTE)/{ushort=0xD0}";
+
+/// What cjpeg makes of 64 by 48 noisy pixels.
+Blob Compressed(const std::string& options = "") {
+  return RunTool("cjpeg " + options + " in", "P6 64 48 255\n" + Pattern(std::size_t{64} * 48 * 3));
+}
+
+/// A warning is no failure.
+Blob Pixels(const Blob& jpeg) { return RunTool("djpeg in 2>/dev/null || test $? = 2", jpeg); }
+
+std::uint64_t SizeOf(const Tree& tree) {
+  std::uint64_t size = 0;
+  Must(tree.Parser().GetSize(&size));
+  return size;
+}
+
+/// A camera's file whose maker note points at its trailer.
+Blob WithTrailer(Endian order = Endian::Little) {
+  const auto jpeg = [&](std::size_t offset) {
+    const Ifd note = OwnNote().Longs(0xD0, {static_cast<std::int64_t>(offset)});
+    return SmallJpeg(ExifSegment(BuildTiff({WithCameraTags({}, note)}, order)));
+  };
+  return jpeg(jpeg(1).size()) + SampleTrailer();
+}
+
+TEST(JpegSave, AddsExifAndThenEditsItInPlace) {
+  const Blob original = Compressed();
+  FaultyStream stream(original);
+  const Document file{Ref<CuxStream_i>(&stream)};
+  Must(file.Set(kMake, Text("Abcde")));
+  Must(file.Save());
+  const Blob first = stream.content;
+  EXPECT_EQ(HeaderSegments(first)[1].payload.substr(0, 4), "Exif");
+  EXPECT_EQ(RunTool("identify -format '%[exif:Make]' in", first), "Abcde");
+  EXPECT_EQ(Pixels(first), Pixels(original));
+  EXPECT_EQ(file.Flags(), "");
+
+  stream.bytes_written = 0;
+  Must(file.Set(kMake, Text("Vwxyz")));
+  Must(file.Save());
+  EXPECT_EQ(stream.content, Patched(first, first.find("Abcde"), "Vwxyz"));
+  EXPECT_LE(stream.bytes_written, 6U);
+}
+
+TEST(JpegSave, CarriesAllBehindTheHeaderThrough) {
+  const Blob plain = Compressed();
+  const std::size_t tables = plain.find(Hex("FFDB"));
+  const Blob opaque = Segment(0xFFE5, "five") + Segment(0xFFFE, "one") + Segment(0xFFFE, "two");
+  const auto before_tables = [&](const Blob& bytes) { return Blob(plain).insert(tables, bytes); };
+  const std::pair<const char*, Blob> cases[] = {
+      {"progressive", Compressed("-progressive")},
+      {"restarts", Compressed("-restart 1B")},
+      {"fill bytes", before_tables(Blob(3000, '\xFF'))},
+      {"stray byte", before_tables(Hex("00"))},
+      {"stuffed byte", before_tables(Hex("FF00"))},
+      {"restart marker", before_tables(Hex("FFD0"))},
+      {"length below 2", before_tables(Hex("FFFE 0000"))},
+      {"no end marker", plain.substr(0, plain.size() - 2)},
+      {"appended movie", plain + Be32(20000) + "ftyp" + Pattern(19990) + Hex("FFD9")},
+      {"opaque segments", before_tables(opaque)},
+  };
+  for (const auto& [name, original] : cases) {
+    const Blob rest = original.substr(original.find(Hex("FFDB")));
+    for (const bool list_first : {false, true}) {
+      SCOPED_TRACE(name + std::string(list_first ? ", listed" : ""));
+      const Document file(original);
+      for (const char* make : {"Short", "Quite a bit longer"}) {
+        if (list_first) file.Names("/");
+        Must(file.Set(kMake, Text(make)));
+        const std::uint64_t size = SizeOf(file);
+        EXPECT_EQ(file.SavedAndReopened().Get(kMake), std::string("Text ") + make);
+        EXPECT_EQ(file.Content().size(), size);
+        EXPECT_TRUE(file.Content().ends_with(rest));
+      }
+      EXPECT_EQ(file.Content().find(opaque) == Blob::npos, original.find(opaque) == Blob::npos);
+      if (list_first) {
+        EXPECT_TRUE(Pixels(file.Content()) == Pixels(original));
+      }
+    }
+  }
+}
+
+TEST(JpegSave, EditsTheScanAndItsEnd) {
+  const Blob whole = SmallJpeg();
+  const Document file(whole.substr(0, whole.size() - 2));
+  Must(file.Set("/eoi", EmptyValue()));
+  EXPECT_EQ(file.SavedAndReopened().Content(), whole);
+
+  for (const std::size_t size : {16, 100000}) {
+    const Blob other = SmallJpeg({}, size, 7);
+    Must(file.Set("/sos", Document(other).GetValue("/sos")));
+    EXPECT_TRUE(FromScanOn(file.SavedAndReopened().Content()) == FromScanOn(other));
+  }
+}
+
+TEST(JpegSave, RefusesWhatCannotBeWrittenWhole) {
+  const Document file(SmallJpeg());
+  Must(file.Set("/app5", Bytes8(Pattern(65533))));
+  const Blob saved = file.SavedAndReopened().Content();
+  EXPECT_TRUE(HeaderSegments(saved).back().payload == Pattern(65533));
+
+  Must(file.Set("/app5", Bytes8(Pattern(65534))));
+  const Ref<CuxStream_i> target = MemoryStream("untouched");
+  EXPECT_EQ(file.Root().Save(target.Get()), ParseResultTooLarge);
+  EXPECT_EQ(ContentOf(*target), "untouched");
+  EXPECT_EQ(file.Save(), ParseResultTooLarge);
+  EXPECT_TRUE(file.Content() == saved);
+
+  const Blob cut = Hex("FFD8") + JfifSegment() + Segment(0xFFE5, Pattern(100)).substr(0, 50);
+  const Document cut_file(cut);
+  Must(cut_file.Set(kMake, Text("Acme")));
+  EXPECT_EQ(cut_file.Save(), ParseResultBadData);
+  EXPECT_EQ(cut_file.Content(), cut);
+}
+
+TEST(JpegSave, ATargetGetsTheEditsAndTheRootKeepsThem) {
+  for (const char* make : {"Zelnx", "Zelno and more"}) {
+    for (const Blob& lead : {Blob(), Blob("lead")}) {
+      SCOPED_TRACE(make + lead);
+      const Document file(WithTrailer());
+      Must(file.Set(kMake, Text(make)));
+      Must(file.Set("/optionaldata/{uint=3}", Bytes8("VWXYZ")));
+      const Ref<CuxStream_i> target = MemoryStream(lead.empty() ? Pattern(90000) : lead);
+      Must(target->SetPosition(lead.size()));
+      Must(file.Root().Save(target.Get()));
+      const Blob copy = file.Written();
+      EXPECT_EQ(file.Content(), WithTrailer());
+
+      const Document saved = file.SavedAndReopened();
+      EXPECT_EQ(saved.Get(kMake), std::string("Text ") + make);
+      EXPECT_EQ(saved.GetBytes("/optionaldata/{uint=3}"), "VWXYZ");
+      EXPECT_EQ(ContentOf(*target), lead + saved.Content());
+      EXPECT_EQ(copy, saved.Content());
+    }
+  }
+}
+
+TEST(JpegSave, RemovingTheWholeFileEmptiesIt) {
+  const Document file(SmallJpeg());
+  Must(file.Remove("/"));
+  EXPECT_EQ(file.Exists("/"), "false");
+  EXPECT_EQ(file.Get("/dqt"), "ParseResultNotFound");
+  EXPECT_EQ(file.SavedCopy(), "");
+  Must(file.Save());
+  EXPECT_EQ(file.Content(), "");
+}
+
+TEST(JpegSave, TheThresholdPicksTheWorkStore) {
+  const Document file(SampleJpeg(200000));
+  const auto config = As<CuxBaseParseConfig_i>(Ref<CuxRootBlockParse_i>(&file.Root()));
+  Must(file.Set(kMake, Text("Zelno and more")));
+  const Blob through_memory = file.SavedCopy();
+
+  Must(config->SetConfig(kConfigWorkStoreThreshold, Text("none").Get()));
+  EXPECT_EQ(file.Save(), ParseResultBadValueType);
+  Must(config->SetConfig(kConfigWorkStoreThreshold, Long(0).Get()));
+  EXPECT_TRUE(file.SavedAndReopened().Content() == through_memory);
+}
+
+TEST(JpegSave, AFullDiskLeavesTheFileAsItWas) {
+  FaultyStream stream(WithTrailer());
+  stream.max_size = stream.content.size() + 10;
+  const Document file{Ref<CuxStream_i>(&stream)};
+  Must(file.Set("/com", Bytes8(Pattern(500))));
+  const Blob expected = file.SavedCopy();
+  EXPECT_EQ(file.Save(), ResultWriteFailed);
+  EXPECT_EQ(stream.content, WithTrailer());
+
+  stream.max_size = FaultyStream::kNever;
+  Must(file.Save());
+  EXPECT_EQ(stream.content, expected);
+}
+
+TEST(JpegSave, NoFailedReadOrWriteEndsInAWrongFile) {
+  const Blob original = MultiPictureJpeg(Segment(0xFFE1, HeaderSegments(WithTrailer())[0].payload),
+                                         {{kMpVga, SmallJpeg({}, 64)}}) +
+                        SampleTrailer();
+  const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
+  const auto edit_and_save = [&](FaultyStream& stream, const char* make) {
+    Ref<CuxRootBlockParse_i> root;
+    if (Failed(factory->ParseStream(&stream, root.Put()))) return false;
+    const Document file(root, nullptr);
+    // Each step is tried a second time, when the stream works again.
+    const std::function<Result()> steps[] = {[&] { return file.Set(kMake, Text(make)); },
+                                             [&] { return file.Save(); }};
+    return std::ranges::all_of(
+        steps, [](const auto& step) { return Succeeded(step()) || Succeeded(step()); });
+  };
+  for (const char* make : {"Zelnx", "Zelno and more"}) {
+    FaultyStream sound(original);
+    ASSERT_TRUE(edit_and_save(sound, make));
+    for (std::uint64_t n = 0; n < sound.reads + sound.writes; ++n) {
+      FaultyStream stream(original);
+      const bool is_read = n < sound.reads;
+      (is_read ? stream.failing_read : stream.failing_write) = is_read ? n : n - sound.reads;
+      if (edit_and_save(stream, make)) {
+        EXPECT_TRUE(stream.content == sound.content) << make << n;
+      } else if (is_read) {
+        EXPECT_TRUE(stream.content == original) << make << n;
+      }
+    }
+  }
+}
+
+TEST(JpegTrailer, TheMakerNoteFollowsIt) {
+  for (const Endian order : {Endian::Little, Endian::Big}) {
+    const Document file(WithTrailer(order));
+    for (const char* make : {"Zelno and more", "Zelno and much, much more"}) {
+      Must(file.Set(kMake, Text(make)));
+      const Document saved = file.SavedAndReopened();
+      const Blob content = saved.Content();
+      EXPECT_TRUE(content.ends_with(FromScanOn(WithTrailer())));
+      const std::string offset = "Long " + std::to_string(content.size() - SampleTrailer().size());
+      EXPECT_EQ(saved.Get(kTrailerTag), offset);
+      EXPECT_EQ(file.Get(kTrailerTag), offset);
+    }
+  }
+}
+
+TEST(JpegTrailer, RemovingItKeepsTheScanAndClearsTheMakerNote) {
+  for (const bool save_between : {false, true}) {
+    const Document file(WithTrailer());
+    Must(file.Remove("/optionaldata"));
+    if (save_between) {
+      EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag), "Long 0");
+    }
+    Must(file.Set(kMake, Text("Zelno and more")));
+    EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag), "Long 0");
+    EXPECT_EQ(FromScanOn(file.Content()), FromScanOn(SmallJpeg()));
+  }
+}
+
+TEST(JpegTrailer, IsAddedAndTakenAwayBehindAnUntouchedImage) {
+  const Blob original = Compressed();
+  const Document file(original);
+  Must(file.Set("/optionaldata/{uint=3}", Bytes8("ABCDE")));
+  EXPECT_EQ(file.Set("/optionaldata/{uint=256}", Bytes8("x")), ParseResultOutOfRange);
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/optionaldata/{uint=3}"), "ABCDE");
+  EXPECT_EQ(file.Content().size(), original.size() + 105);
+  EXPECT_TRUE(file.Content().starts_with(original));
+  EXPECT_TRUE(file.Content().ends_with(Hex("0000 FFD9")));
+
+  Must(file.Set("/optionaldata", Bytes8(SampleTrailer())));
+  EXPECT_EQ(file.SavedAndReopened().Content(), original + SampleTrailer());
+  Must(file.Set("/optionaldata/{uint=245}/{uint=3}", Bytes8("0123456789")));
+  EXPECT_EQ(file.SavedAndReopened().Content().size(), original.size() + SampleTrailer().size() + 2);
+
+  Must(file.Remove("/optionaldata"));
+  EXPECT_EQ(file.SavedAndReopened().Content(), original);
+}
+
+TEST(JpegSave, OtherProgramsReadWhatWasAdded) {
+  const Blob original = Compressed();
+  const TempFolder folder;
+  const std::filesystem::path path = folder.Add("x.bmp", original);
+  {
+    const Document file = Document::OnDisk(path);
+    EXPECT_EQ(file.Get("/sof/width"), "Short 64");
+    Must(file.Set("/$(XMP)/<xmpalt>dc:title/{'x-default'}", Text("Harbour")));
+    Must(file.Set("/$(XMP)/<xmpseq>dc:creator", Texts({"Ann", "Bob"})));
+    Must(file.Set("/$(XMP)/<xmpseq>xmpMM:History/{uint=1}/stEvt:action", Text("saved")));
+    Must(file.Set("/$(IIM)/{ushort=120}", Text("A caption")));
+    Must(file.Set("/app2/icc", Bytes8(Pattern(150000))));
+    Must(file.Save());
+    Must(file.Set("/$(XMP)/<xmpseq>dc:creator/{uint=3}", Text("Cyd")));
+    Must(file.Save());
+  }
+  const Blob saved = ReadFile(path);
+  EXPECT_THAT(RunTool("exempi -R -x in", saved),
+              testing::AllOf(HasSubstr(">Harbour<"), HasSubstr(">Cyd<"), HasSubstr("saved")));
+  EXPECT_EQ(RunTool("identify -format '%[IPTC:2:120]' in", saved), "A caption");
+  EXPECT_TRUE(RunTool("convert in icc:-", saved) == Pattern(150000));
+  EXPECT_TRUE(Pixels(saved) == Pixels(original));
+}
+
+}  // namespace
+}  // namespace cux::test
