@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include "paths/factory/detection.h"
+#include "paths/parsers/block_parser.h"
+#include "paths/parsers/root_parser.h"
+#include "support/client.h"
+#include "support/files.h"
+
+namespace cux::test {
+namespace {
+
+class BareRoot : public HostableRootParser {
+ public:
+  BareRoot() : HostableRootParser(kFormatJpeg) {}
+
+  using HostableRootParser::file_kind_stale_;
+  using HostableRootParser::NewChild;
+};
+
+TEST(Detection, GoesByTheFirstBytes) {
+  struct Case {
+    Blob head;
+    u32 format;
+    u32 detected;
+  };
+  const Blob mov = "....ftypqt  ....qt  ZAEP";
+  const Case cases[] = {
+      {Hex("FFD8"), kFormatJpeg, kDetectedJpeg},
+      {Hex("49492A00 08000000"), kFormatTiff, kDetectedTiff},
+      {Hex("49492A00 10000000 5A520200"), kFormatZr2, kDetectedZr2},
+      {Hex("4D4D002A 00000010 BAB0ACBB"), kFormatTiffRaw, kDetectedTiffRaw},
+      {"II" + Le32(26) + "HEAPXMRT" + Le16(2) + Le16(1), kFormatZrw, kDetectedZrw},
+      {"BM", kFormatBitmap, kDetectedBitmap},
+      {mov, kFormatMov, kDetectedNone},
+      {mov + Zeros(20) + "ZLCVZelnoAVC", kFormatMov, kDetectedMov},
+      {"....ftypmp42....mp42hvc1ZAEP", kFormatMp4, kDetectedMp4},
+      {"....ftypmp42....mp42avc1ifrmZAEP", kFormatMp4, kDetectedMp4},
+      {"....ftypKTVC....KTVCmp42iso2", kFormatMp4, kDetectedProfessionalMovie},
+      {"....ftypzrx ", kFormatZr3, kDetectedZr3},
+      {"....ftypisom....isomiso2mp41", kFormatUnknown, kDetectedNone},
+      {Hex("49492A"), kFormatUnknown, kDetectedNone},
+      {Hex("49492B00 08000000"), kFormatUnknown, kDetectedNone},
+      {"", kDetectionFailed, kDetectionFailed},
+  };
+  for (const Case& test : cases) {
+    const auto stream = MemoryStream(test.head);
+    EXPECT_EQ(DetectFileFormat(*stream), test.format) << test.head;
+    EXPECT_EQ(DetectFileTypeCheck(*stream), test.detected) << test.head;
+  }
+  EXPECT_EQ(Document::TryOpen("hello"), ResultNotSupported);
+  EXPECT_EQ(Document::TryOpen(""), ResultNotSupported);
+}
+
+TEST(Detection, UsesTheExtensionOnlyWithoutASignature) {
+  const TempFolder folder;
+  const auto detect = [&](const char* name, const char* bytes) {
+    const auto file = New<CuxFileStream_i>(ClassId::FileStream);
+    Must(file->Open(folder.Add(name, bytes).u16string().c_str(), kOpenRead, true));
+    return DetectFileFormat(*file);
+  };
+  EXPECT_EQ(detect("clip.AVI", "RIFF"), kFormatAvi);
+  EXPECT_EQ(detect("clip.asf", "BM"), kFormatBitmap);
+  EXPECT_EQ(detect("clip.jpg", "RIFF"), kFormatUnknown);
+}
+
+TEST(BinaryBlock, IsKeptReplacedAndRemovedWhole) {
+  const auto block = New<Block>(ClassId::BinaryBlockParser);
+  const Tree tree(block);
+  EXPECT_EQ(tree.Get("/"), "ParseResultNotBound");
+  EXPECT_EQ(tree.Set("/", Array(VariantType::Short, {1})), ParseResultBadValueType);
+  EXPECT_EQ(tree.Set("/", Bytes8("12345")), ResultOk);
+  EXPECT_EQ(tree.GetBytes("/"), "12345");
+  EXPECT_EQ(tree.GetTree("/").Flags(), "modified resized");
+  EXPECT_EQ(tree.Get("/ifd"), "ParseResultNotFound");
+  EXPECT_EQ(tree.Exists("/$(IFD)"), "ResultPathNoMacroTable");
+
+  const auto stream = MemoryStream("abc");
+  EXPECT_EQ(block->Init(stream.Get(), kBigEndian, 0, 0xFFFFFFFF), ParseResultBadFormat);
+  Must(stream->SetPosition(1));
+  Must(block->Init(stream.Get(), kBigEndian, 0, 2));
+  u32 offset = 0;
+  Must(block->WriteAt(stream.Get(), 1, &offset));
+  EXPECT_EQ(offset, 2);
+  Must(block->Rebase(stream.Get(), 1));
+  Must(tree.Set("/", Bytes8("xy")));
+  Must(block->WriteInPlace(stream.Get()));
+  EXPECT_EQ(ContentOf(*stream), "abcxy");
+
+  EXPECT_EQ(tree.Remove("/"), ResultOk);
+  EXPECT_EQ(tree.Exists("/"), "false");
+  EXPECT_EQ(tree.Written(), "xy");
+}
+
+TEST(RootParser, KeepsCopiesOfItsSettingsInKeyOrder) {
+  const auto config = As<CuxBaseParseConfig_i>(MakeObject<BareRoot>());
+  const Value value = Long(1);
+  for (const u32 key : {7, 0, 3}) Must(config->SetConfig(key, value.Get()));
+  Must(value->SetLong(2));
+  Must(config->GetConfig(7, value.Get()));
+  EXPECT_EQ(Describe(*value), "Long 1");
+  Value keys;
+  Must(config->GetConfigKeys(keys.Put()));
+  EXPECT_EQ(Describe(*keys), "Long[0,3,7]");
+  Must(config->RemoveConfig(7));
+  EXPECT_EQ(config->GetConfig(7, value.Get()), ParseResultNotFound);
+  EXPECT_EQ(config->SetConfig(7, nullptr), ParseResultInvalidRequest);
+}
+
+TEST(RootParser, NoticesReachTheOutermostRootWhileItLives) {
+  auto host = MakeObject<BareRoot>();
+  auto hosted = MakeObject<BareRoot>();
+  Must(hosted->SetParent(host.Get()));
+  const auto block = As<CuxBaseParsePrivate_i>(hosted->NewChild(ClassId::BinaryBlockParser));
+  Must(block->NotifyChange(kFileKindMayChange, false));
+  EXPECT_TRUE(host->file_kind_stale_);
+  EXPECT_FALSE(hosted->file_kind_stale_);
+  host.Reset();
+  Must(block->NotifyChange(kFileKindMayChange, false));
+  EXPECT_TRUE(hosted->file_kind_stale_);
+  hosted.Reset();
+  EXPECT_EQ(block->NotifyValue(1), ResultOk);
+}
+
+TEST(ModificationStatus, FindsChildrenByKindAndOccurrence) {
+  const Ref<Status> status = NewStatus(1, {});
+  for (const u32 kind : {5, 6, 5}) Must(status->AddChild(NewStatus(kind, {}).Get()));
+  EXPECT_EQ(FindStatus(*status, 5, 1).Get(), ChildStatus(*status, 2).Get());
+  EXPECT_EQ(FindStatus(*status, 6, kNoOccurrence).Get(), ChildStatus(*status, 1).Get());
+  EXPECT_FALSE(FindStatus(*status, 5, 2));
+  EXPECT_EQ(ParserBoundary([&] { StatusFlags(*status, 2); }), ParseResultBadValueType);
+}
+
+}  // namespace
+}  // namespace cux::test

@@ -1,0 +1,143 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "paths/language/query_parser.h"
+#include "paths/model/path_block_list.h"
+#include "paths/model/path_step.h"
+#include "paths/vocabulary/tables.h"
+#include "support/client.h"
+
+namespace cux::test {
+namespace {
+
+/// Each element as "[occurrence]key[indexes]", the key in hexadecimal or as an XMP step.
+std::string Describe(CuxPathBlockList_i& list) {
+  std::ostringstream out;
+  for (u64 i = 0; BlockInfo_i* element = list.GetAt(i); ++i) {
+    if (i != 0) out << ' ';
+    if (element->GetKind() == BlockKind::Xmp) {
+      out << std::dec << element->GetId() << '=' << Utf8(element->GetText2()) << '|'
+          << Utf8(element->GetText1()) << '|' << Utf8(element->GetText3());
+    } else {
+      if (element->GetOccurrence() != kNoOccurrence) out << '[' << element->GetOccurrence() << ']';
+      out << std::hex << element->GetKeyValue();
+    }
+    for (const u32 index : IndexesOf(*element)) out << '[' << std::dec << i32(index) << ']';
+  }
+  return out.str();
+}
+
+std::string Parse(std::string_view text, u32 format_code = kFormatJpeg) {
+  Ref<CuxPathBlockList_i> list;
+  const Result result = ParsePathString(Wide(text).c_str(), list.Put(), format_code);
+  EXPECT_TRUE(Succeeded(result) || list->GetCount() == 0) << text;
+  return Failed(result) ? ResultName(result) : Describe(*list);
+}
+
+TEST(PathLanguage, ReadsEveryFormOfElement) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"/", "10200"},
+      {"/app1/ifd/", "10200 ffe1 10206"},
+      {"[1]ifd/{ushort=0x010F}[2][0]", "[1]10206 10f[2][0]"},
+      {"ifd[*]", "10206[-1]"},
+      {"{int=010}/{char=127}/{longlong=4294967301}", "8 7f 5"},
+      {"{uint=0xFFE0}/version", "ffe0 10300"},
+      {"<bmpprop>offbits/<foo>width", "10175 10178"},
+      {"xmp/dc:title/{'de-DE'}", "2bc 5501=dc|title| 5507=||de-DE"},
+      {"xmp/<xmpseq>dc:creator/{uint=2}/x", "2bc 5504=dc|creator| 5506=||[2] 5501=|x|"},
+      {"dropped@[2:1]too,/ifd", "10200 10206"},
+      {"/$(MODELID)", "10200 ffe1 10201 10206 8769 927c 10"},
+  };
+  for (const auto& [text, elements] : cases) EXPECT_EQ(Parse(text), elements) << text;
+  EXPECT_EQ(Parse("moov/trak/url_/Padding", kFormatZr3), "6d6f6f76 7472616b 75726c20 108ce");
+}
+
+TEST(PathLanguage, NamesWhatIsWrong) {
+  const std::pair<Result, std::vector<const char*>> cases[] = {
+      {ResultInvalidArgument, {""}},
+      {ResultPathBadNumber,
+       {"{uchar=256}", "{uint=08}", "{uint=0X10}", "{uint=-1}", "{uint=0x}", "[]ifd", "ifd[x]",
+        "{ulonglong=18446744073709551616}", "@[2:1g],/"}},
+      {ResultPathUnclosedMacro, {"$(MODELID"}},
+      {ResultPathMacroNotFound, {"/$(modelid)"}},
+      {ResultPathMacroTooDeep, {"$(MODELID)$(MODELID)$(MODELID)$(MODELID)$(MODELID)$(IFD)"}},
+      {ResultPathMalformed,
+       {"/app1//ifd", "{UINT=1}", "{uint=}", "{uint}", "<bmpprop>", "[1]", "ifd[1", "ifd{uint=1}",
+        "{'en'}", "/xmp/dc:title[0]", "/xmp/<xmpbag>dc:subject[1]", "<ifd>[1]<ifd>ifd", "@[2:1],"}},
+      {ResultPathBadIndex,
+       {"[*]ifd", "ifd[-1]", "ifd[]", "{}", "ifd[1][*]", "ifd['a:b']", "meta/ilst['a:b'][1]",
+        "meta/ilst[\"a:b']", "xmp/a:b/{''}"}},
+      {ResultPathDuplicateIndex, {"ifd[1][1]"}},
+      {ResultPathBadName, {"xmp/-dc:title", "xmp/dc:", "xmp/dc:a:b", "xmp/dc:é"}},
+      {ResultPathNameNotFound, {"/IFD", "/free", "ifd$x", "@[2:1],@[3:1],/ifd"}},
+      {ResultPathBadQuotedText, {"/moov/meta/ilst['index']", "meta/ilst['a:b:c']"}},
+      {ResultPathBadElement, {"{uint=0x80000000}", "{char=0x80}", "{short=-1}"}},
+      {ResultPathBadAttribute, {"@[2:1]/ifd", "@[2:1,],/ifd", "@[2],/ifd", "@[2:1:1],/ifd"}},
+      {ResultPathEmptyArgument, {"@[0:1],/ifd"}},
+  };
+  for (const auto& [code, texts] : cases) {
+    for (const char* text : texts) EXPECT_EQ(Parse(text), ResultName(code)) << text;
+  }
+  EXPECT_EQ(Parse("/$(IFD)", kFormatNone), "ResultPathNoMacroTable");
+  EXPECT_EQ(Parse("/$(IFD)", kFormatZr2 + 1), "ResultPathNoMacroTable");
+}
+
+TEST(Vocabulary, EveryMacroParsesUnderItsFormat) {
+  for (const MacroTable& table : MacroTableList) {
+    for (const MacroRow& macro : table.rows) {
+      const std::string text = "/$(" + Utf8(macro.name) + ")";
+      EXPECT_TRUE(Parse(text, table.code).starts_with("10200 ")) << text << table.code;
+    }
+  }
+}
+
+TEST(Vocabulary, NamesACodeByItsParent) {
+  EXPECT_EQ(GetElementName(0x10500, ElementId::None), u"sof");
+  EXPECT_EQ(GetElementName(0x10500, ElementId::Mpf), u"type");
+  EXPECT_EQ(GetElementName(0x10836, ElementId::None), u"XMP");
+  EXPECT_EQ(GetElementName(FourCC("udta"), ElementId::Moov), u"udta");
+  EXPECT_EQ(GetElementName(0x8769, ElementId::App0), u"{uint=34665}");
+}
+
+TEST(PathList, CopiesCarryEverything) {
+  const auto list = ParsedPath(u"@[2: 0x10,2:5,3:1],/moov/meta/[1]ilst['key:a b,key:c,lang:']", 0);
+  Ref<CuxPathBlockList_i> copy;
+  ASSERT_EQ(list->Clone(copy.Put(), false), ResultOk);
+  EXPECT_EQ(Describe(*copy), Describe(*list));
+  EXPECT_EQ(Utf8(copy->GetAt(1)->GetName()), "moov");
+  EXPECT_EQ(Utf8(SelectorsOf(*copy->GetAt(3))->GetSelector(u"key")), "ab");
+  EXPECT_EQ(Utf8(SelectorsOf(*copy->GetAt(3))->GetSelector(u"lang")), "");
+  EXPECT_EQ(copy->GetCategory(), 0x801);
+  for (const auto& [key, expected] : {std::pair{0U, 2U}, {2, 16}, {3, 1}}) {
+    u32 value = 0;
+    EXPECT_EQ(copy->GetPathOption(key, &value), ResultOk);
+    EXPECT_EQ(value, expected);
+  }
+
+  const auto xmp = ParsedPath(u"/<xmpalt>dc:title/{'fr'}", kFormatNone, PathContext::Xmp);
+  ASSERT_EQ(copy->CopyFrom(xmp.Get()), ResultOk);
+  EXPECT_EQ(Describe(*copy), "10200 5502=dc|title| 5507=||fr");
+}
+
+TEST(PathList, AViewHasItsOwnCursorAndChangesNothing) {
+  auto list = ParsedPath(u"/app1/ifd", kFormatJpeg);
+  Ref<CuxPathBlockList_i> view;
+  Must(list->CreateView(view.Put()));
+  EXPECT_TRUE(list->MoveTo(3));
+  EXPECT_FALSE(view->MoveTo(3));
+  EXPECT_EQ(list->Next(), nullptr);
+  EXPECT_EQ(list->Prev(), list->GetAt(2));
+  EXPECT_EQ(view->Clear(), ResultNotSupported);
+  EXPECT_EQ(CreatePathBlockList()->CopyFrom(view.Get()), ResultNoInterface);
+  list.Reset();
+  {
+    const PathStep step(view.Get());
+    EXPECT_TRUE(step.Is(Key::App1));
+    EXPECT_EQ(view->GetCurrentIndex(), 2);
+  }
+  EXPECT_EQ(view->GetCurrentIndex(), 0);
+}
+
+}  // namespace
+}  // namespace cux::test

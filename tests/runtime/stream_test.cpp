@@ -1,0 +1,285 @@
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include "runtime/object/class_table.h"
+#include "runtime/streams/offset_stream.h"
+#include "support/client.h"
+#include "support/faulty_stream.h"
+#include "support/files.h"
+
+namespace cux::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+Result Write(CuxStream_i& stream, std::string_view bytes) {
+  return stream.Write(bytes.data(), bytes.size(), nullptr);
+}
+
+/// The bytes read, or the name of the failure.
+Blob Read(CuxStream_i& stream, u64 count) {
+  Blob bytes(count, '\0');
+  const Result result = stream.Read(bytes.data(), count, &count);
+  return Failed(result) ? ResultName(result) : bytes.substr(0, count);
+}
+
+template <class Stream, class Owner, class T>
+T Ask(const Ref<Stream>& stream, Result (Owner::*getter)(T*)) {
+  T answer = 0;
+  Must((*stream.*getter)(&answer));
+  return answer;
+}
+
+Result OpenInto(Ref<CuxFileStream_i>& stream, const fs::path& path, u32 mode,
+                const GUID& class_id = ClassId::FileStream) {
+  stream = New<CuxFileStream_i>(class_id);
+  return stream->Open(path.u16string().c_str(), mode, true);
+}
+
+Ref<CuxFileStream_i> Opened(const fs::path& path, u32 mode,
+                            const GUID& class_id = ClassId::FileStream) {
+  Ref<CuxFileStream_i> stream;
+  Must(OpenInto(stream, path, mode, class_id));
+  return stream;
+}
+
+Ref<CuxTemporaryFileStream_i> Temporary(const fs::path& folder, bool open_now = true) {
+  auto stream = New<CuxTemporaryFileStream_i>(ClassId::TemporaryFileStream);
+  Must(stream->Open(folder.u16string().c_str(), kOpenReadWrite, open_now));
+  return stream;
+}
+
+std::vector<std::string> NamesIn(const TempFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder.Path())) {
+    names.push_back(entry.path().filename());
+  }
+  return names;
+}
+
+TEST(Streams, AllKeepOneContract) {
+  const TempFolder folder;
+  const std::pair<Ref<CuxStream_i>, Blob> cases[] = {
+      {MemoryStream(), "ResultOutOfRange"},
+      {Opened(folder / "file", kOpenReadWrite), ""},
+      {Opened(folder / "mapped", kOpenReadWrite, ClassId::MemoryMappedFileStream), ""},
+      {Temporary(folder.Path()), ""},
+  };
+  for (const auto& [stream, read_at_end] : cases) {
+    SCOPED_TRACE(&stream - &cases[0].first);
+    ASSERT_EQ(Write(*stream, "0123456789"), ResultOk);
+    EXPECT_EQ(stream->Seek(-3, kSeekEnd), ResultOk);
+    EXPECT_EQ(Read(*stream, 8), "789");
+    EXPECT_EQ(Read(*stream, 8), read_at_end);
+    EXPECT_TRUE(Failed(stream->Seek(-11, kSeekCurrent)));
+    EXPECT_EQ(stream->SetSize(4), ResultOk);
+    EXPECT_EQ(Ask(stream, &CuxStream_i::GetPosition), 4);
+
+    Ref<CuxStream_i> clone;
+    ASSERT_EQ(stream->Clone(clone.Put()), ResultOk);
+    EXPECT_EQ(Read(*clone, 9), "0123");
+    EXPECT_EQ(Ask(stream, &CuxStream_i::GetPosition), 4);
+
+    const auto wide = As<CuxStream64_i>(stream);
+    u64 read = 0;
+    u64 written = 0;
+    EXPECT_EQ(wide->SetPosition(1), ResultOk);
+    EXPECT_EQ(wide->CopyTo(clone.Get(), 100, &read, &written), ResultOk);
+    EXPECT_EQ(std::pair(read, written), std::pair(3UL, 3UL));
+    EXPECT_EQ(ContentOf(*clone), "0123123");
+    EXPECT_EQ(stream->SetPosition(0), ResultOk);
+    EXPECT_EQ(stream->CopyTo(stream.Get(), 4, nullptr, nullptr), ResultInvalidArgument);
+    EXPECT_EQ(wide->CopyTo(stream.Get(), 4, nullptr, nullptr), ResultInvalidArgument);
+
+    FaultyStream full;
+    full.max_size = 2;
+    EXPECT_EQ(stream->CopyTo(&full, 4, nullptr, nullptr), ResultWriteFailed);
+  }
+}
+
+TEST(MemoryStream, GrowsByChunksAndZeroesWhatItGains) {
+  const auto stream = MemoryStream("0123456789");
+  EXPECT_EQ(Ask(stream, &CuxMemoryStream_i::GetCapacity), 1024);
+  Must(stream->SetSize(2));
+  Must(stream->SetSize(4));
+  EXPECT_EQ(ContentOf(*stream), "01" + Zeros(2));
+  EXPECT_EQ(stream->SetPosition(5), ResultOutOfRange);
+  EXPECT_EQ(stream->Seek(1, 7), ResultOk);
+  EXPECT_EQ(stream->SetSize(~u64{0} - 5), ResultOutOfMemory);
+  EXPECT_EQ(Ask(stream, &CuxStream_i::GetSize), 4);
+
+  Must(stream->Init(0, 0));
+  Must(Write(*stream, "abc"));
+  EXPECT_EQ(Ask(stream, &CuxMemoryStream_i::GetCapacity), 3);
+  void* own_bytes = nullptr;
+  Must(stream->GetPointer(0, &own_bytes));
+  Must(stream->Write(own_bytes, 3, nullptr));
+  EXPECT_EQ(ContentOf(*stream), "abcabc");
+}
+
+TEST(FileStream, ModesDecideWhatOpens) {
+  const TempFolder folder;
+  Ref<CuxFileStream_i> stream;
+  for (const u32 mode : {0, 1, 7}) {
+    EXPECT_EQ(OpenInto(stream, folder / "new", mode), ResultOpenFailed) << mode;
+  }
+  EXPECT_EQ(Read(*stream, 1), "ResultWrongOpenState");
+  EXPECT_EQ(OpenInto(stream, folder.Path(), kOpenRead), ResultOpenFailed);
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(OpenInto(stream, folder / "pipe", kOpenRead), ResultOpenFailed);
+
+  ASSERT_EQ(OpenInto(stream, folder / "new", kOpenWrite), ResultOk);
+  EXPECT_EQ(Write(*stream, "abc"), ResultOk);
+  EXPECT_EQ(Read(*stream, 1), "ResultReadFailed");
+  EXPECT_EQ(stream->Reopen(0), ResultWrongOpenState);
+  EXPECT_EQ(stream->Close(), ResultOk);
+  EXPECT_EQ(stream->Close(), ResultWrongOpenState);
+  EXPECT_EQ(stream->Reopen(kOpenRead), ResultOk);
+  EXPECT_EQ(Write(*stream, "x"), ResultWriteFailed);
+  EXPECT_EQ(Read(*stream, 9), "abc");
+  EXPECT_EQ(OpenInto(stream, folder / "new", kOpenReadWrite | kOpenTruncate), ResultOk);
+  EXPECT_EQ(ReadFile(folder / "new"), "");
+}
+
+TEST(FileStream, NamesAreUtf8WithEscapesForOtherBytes) {
+  const TempFolder folder;
+  folder.Add("日本😀.jpg", "unicode");
+  folder.Add("\xE9.jpg", "latin");
+  const auto stream = New<CuxFileStream_i>(ClassId::FileStream);
+  const std::u16string place = folder.Path().u16string() + u'/';
+  Must(stream->Open((place + u"日本😀.jpg").c_str(), kOpenRead, true));
+  EXPECT_EQ(Read(*stream, 9), "unicode");
+  Must(stream->ReopenAs((place + u"\xDCE9.jpg").c_str()));
+  EXPECT_EQ(Read(*stream, 9), "latin");
+  EXPECT_EQ(stream->Open((place + u"\xD800.jpg").c_str(), kOpenReadWrite, true), ResultOpenFailed);
+
+  Must(stream->Open(u"a.jpg", kOpenRead, false));
+  std::u16string path = u"#######";
+  u32 length = 0;
+  Must(stream->GetPath(path.data(), &length));
+  EXPECT_EQ(length, 5);
+  EXPECT_EQ(Utf8(path), "a.jpg##");
+}
+
+TEST(FileStream, SharingProtectsAFileInUse) {
+  struct Case {
+    u32 held;
+    u32 wanted;
+    bool opens;
+  };
+  constexpr Case kCases[] = {{1, 1, false},  {1, 7, false},  {3, 25, false},
+                             {25, 3, false}, {9, 9, true},   {9, 27, false},
+                             {11, 9, false}, {11, 25, true}, {27, 27, true}};
+  const TempFolder folder;
+  const fs::path path = folder.Add("file", "intact");
+  for (const Case& test : kCases) {
+    const auto holder = Opened(path, test.held);
+    Ref<CuxFileStream_i> second;
+    EXPECT_EQ(OpenInto(second, path, test.wanted), test.opens ? ResultOk : ResultOpenFailed)
+        << test.held << " then " << test.wanted;
+    EXPECT_EQ(ReadFile(path), "intact");
+  }
+
+  const auto first = Opened(path, kOpenRead | kOpenShareRead);
+  const auto second = Opened(path, kOpenRead | kOpenShareRead);
+  EXPECT_EQ(first->Lock(0xFFFFFFFF), ResultOk);
+  EXPECT_EQ(second->Lock(5), ResultLockTimeout);
+  EXPECT_EQ(first->Unlock(), ResultOk);
+  EXPECT_EQ(second->Lock(0), ResultOk);
+}
+
+TEST(TemporaryFileStream, LeavesNothingBehind) {
+  const TempFolder folder;
+  auto stream = New<CuxTemporaryFileStream_i>(ClassId::TemporaryFileStream);
+  EXPECT_EQ(Read(*stream, 1), "ResultNotInitialized");
+  for (int opened = 0; opened < 2; ++opened) {
+    Must(stream->Open(folder.Path().u16string().c_str(), kOpenReadWrite, true));
+    EXPECT_THAT(NamesIn(folder),
+                testing::ElementsAre(testing::MatchesRegex(
+                    "[0-9A-F]{8}-[0-9A-F]{4}-[0-9a-f]{4}-[0-9A-F]{4}-[0-9A-F]{12}")));
+  }
+  EXPECT_EQ(fs::status(folder / NamesIn(folder)[0]).permissions(), fs::perms{0600});
+  stream.Reset();
+  EXPECT_THAT(NamesIn(folder), testing::IsEmpty());
+}
+
+TEST(TemporaryFileStream, ReplacesItsTargetWholeOrNotAtAll) {
+  const TempFolder folder;
+  const fs::path target = folder.Add("target", "old");
+  fs::permissions(target, fs::perms{0640});
+  const auto commit = [](const fs::path& from, const fs::path& to, std::string_view bytes) {
+    const auto stream = Temporary(from, !bytes.empty());
+    if (!bytes.empty()) Must(Write(*stream, bytes));
+    Must(stream->SetTargetPath(to.u16string().c_str()));
+  };
+
+  commit(folder.Path(), target, {});
+  EXPECT_EQ(ReadFile(target), "old") << "a file that was never made replaces nothing";
+  commit(folder.Path(), target, "new");
+  EXPECT_EQ(ReadFile(target), "new");
+  if (fs::is_directory("/dev/shm")) {
+    commit("/dev/shm", target, Pattern(500'000));
+    EXPECT_TRUE(ReadFile(target) == Pattern(500'000)) << "from another volume";
+  }
+  EXPECT_EQ(fs::status(target).permissions(), fs::perms{0640});
+
+  commit(folder.Path(), folder / "fresh", "new");
+  EXPECT_EQ(fs::status(folder / "fresh").permissions(),
+            fs::status(folder.Add("plain", "")).permissions());
+  EXPECT_THAT(NamesIn(folder), testing::UnorderedElementsAre("target", "fresh", "plain"));
+}
+
+TEST(MappedStream, GrowsInGranulesAndIsCutBack) {
+  const TempFolder folder;
+  const fs::path path = folder / "file";
+  const auto stream = Opened(path, kOpenReadWrite, ClassId::MemoryMappedFileStream);
+  Must(Write(*stream, "0123456789"));
+  EXPECT_EQ(fs::file_size(path), 65536);
+  Must(stream->SetPosition(~u64{0} - 100));
+  EXPECT_EQ(Write(*stream, "x"), ResultSizeOverflow);
+  EXPECT_EQ(stream->Close(), ResultOk);
+  EXPECT_EQ(stream->Close(), ResultNotApplicable);
+  EXPECT_EQ(ReadFile(path), "0123456789");
+
+  EXPECT_EQ(stream->Reopen(kOpenRead | kOpenShareRead), ResultAccessDenied);
+  Must(stream->Reopen(kOpenRead));
+  EXPECT_EQ(Write(*stream, "x"), ResultAccessDenied);
+  EXPECT_EQ(stream->SetPosition(11), ResultAccessDenied);
+  EXPECT_EQ(stream->Lock(0), ResultNotSupported);
+}
+
+TEST(MappedStream, WritesAcrossTheEndOfAView) {
+  constexpr u64 kPosition = (64 << 20) - 3;
+  const TempFolder folder;
+  const auto mapped = Opened(folder.Add("file", "head"), 3, ClassId::MemoryMappedFileStream);
+  Must(mapped->SetSize(kPosition + 100));
+  EXPECT_EQ(Read(*mapped, 4), "head");
+  for (const char* bytes : {"------", "abcdef"}) {
+    Must(mapped->SetPosition(0));
+    Must(Write(*mapped, "H"));
+    Must(mapped->SetPosition(kPosition));
+    Must(Write(*mapped, bytes));
+  }
+  Must(mapped->Close());
+  const auto file = Opened(folder / "file", kOpenRead);
+  Must(file->SetPosition(kPosition));
+  EXPECT_EQ(Read(*file, 200), "abcdef" + Zeros(94));
+}
+
+TEST(OffsetStream, ShiftsPositionsAndSizes) {
+  const auto inner = MemoryStream(Pattern(50));
+  const auto stream = NewInstance<CuxOffsetStream_i>(ClassId::OffsetStream);
+  EXPECT_EQ(Read(*stream, 1), "ParseResultNotBound");
+  Must(stream->Init(inner.Get(), 100));
+  EXPECT_EQ(Ask(stream, &CuxStream_i::GetSize), 150);
+  EXPECT_EQ(stream->SetPosition(99), ParseResultFailed);
+  Must(stream->Seek(120, kSeekStart));
+  EXPECT_EQ(Read(*stream, 5), Pattern(50).substr(20, 5));
+  Must(stream->Seek(-10, kSeekEnd));
+  EXPECT_EQ(Ask(stream, &CuxStream_i::GetPosition), 140);
+  Must(stream->SetSize(100));
+  EXPECT_EQ(ContentOf(*inner), "");
+}
+
+}  // namespace
+}  // namespace cux::test
