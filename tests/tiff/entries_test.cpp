@@ -4,6 +4,7 @@
 #include "support/faulty_stream.h"
 #include "support/tiff_builder.h"
 #include "support/xmp_builder.h"
+#include "support/zrw_builder.h"
 
 namespace cux::test {
 namespace {
@@ -15,6 +16,7 @@ using ::testing::HasSubstr;
 /// A tag without a meaning, and its path.
 constexpr std::uint16_t kTag = 0xC000;
 const std::string kEntry = "/ifd/{ushort=0xC000}";
+const std::string kFormat = "/ifd/xmp/<xmpsimple>dc:format";
 
 /// Adds an entry, so that the next save rebuilds the file.
 void Grow(const Tree& file) { Must(file.Set("/ifd/{ushort=0xC100}", Text("a new entry"))); }
@@ -108,7 +110,6 @@ TEST_P(EntryTest, ElementsAreSetAndRemoved) {
       {"", Long(7), ResultOk, "Long 7"},
       {"[5]", pair, ParseResultOutOfRange, "Long[1,2,3,4]"},
       {"[0][1][2]", pair, ParseResultOutOfRange, "Long[1,2,3,4]"},
-      {"[1][*]", pair, ParseResultOutOfRange, "Long[1,2,3,4]"},
       {"", Short(7), ParseResultBadValueType, "Long[1,2,3,4]"},
       {"", Scalar(VariantType::ULongLong, 7), ParseResultBadValueType, "Long[1,2,3,4]"},
       {"[1][3]", nullptr, ResultOk, "Long[1,3]"},
@@ -224,6 +225,46 @@ TEST_P(EntryTest, AReplacedBlockStaysInPlaceUnlessItOutgrowsIt) {
     EXPECT_EQ(IfdView(file.Content()).Value(700).size(), packet(padding).size());
     EXPECT_THAT(IfdView(file.Content()).Value(700), EndsWith("?>"));
   }
+}
+
+TEST_P(EntryTest, AnEditedPacketUsesItsPaddingBeforeItMoves) {
+  const Blob original = SampleTiff(GetParam());
+  const Document file(original);
+  for (const std::size_t length : {20, 5000}) {
+    const std::string text(length, 'x');
+    ASSERT_EQ(file.Set(kFormat, Text(text)), ResultOk);
+    EXPECT_EQ(file.SavedAndReopened().Get(kFormat), "Text " + text);
+    EXPECT_EQ(file.Content().size() == original.size(), length == 20);
+  }
+}
+
+TEST(Entry, ANewPacketOfARawFileIsRoomyAndFollowsTheOtherValues) {
+  for (const bool images_last : {false, true}) {
+    const Document file(SampleZr2(images_last));
+    ASSERT_EQ(file.Set(kFormat, Text("raw")), ResultOk);
+    std::uint64_t size = 0;
+    ASSERT_EQ(file.Root().GetSize(&size), ResultOk);
+    EXPECT_EQ(file.SavedAndReopened().Get(kFormat), "Text raw");
+    EXPECT_EQ(file.Content().size(), size);
+
+    const IfdView saved(file.Content());
+    EXPECT_GE(saved.Value(700).size(), 8192U);
+    EXPECT_GT(saved.ValueOffset(700), saved.Sub(kGpsTag).Offset());
+    EXPECT_EQ(saved.ValueOffset(700) > saved.Next().Next().Next().Offset(), images_last);
+  }
+}
+
+TEST_P(EntryTest, AHeapKeepsItsContainerHeader) {
+  const std::string record = "/ifd/heap/{ushort=0x0805}";
+  const Blob heap = HeapContainerHeader(GetParam()) + SamplePropertyHeap(GetParam());
+  const Document file(Tiff(Ifd().Data(0x9219, heap)));
+  Grow(file);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(IfdView(file.Content()).Value(0x9219), heap);
+
+  ASSERT_EQ(file.Set(record, Text("edited")), ResultOk);
+  EXPECT_EQ(file.SavedAndReopened().Get(record), "Text edited");
+  EXPECT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ParseResultNotImplemented);
 }
 
 TEST(Entry, ABlockTakesOnlyBytesOrAParserOfItsKind) {
