@@ -6,6 +6,8 @@
 #include "paths/interfaces/format_interfaces.h"
 #include "support/client.h"
 #include "support/faulty_stream.h"
+#include "support/files.h"
+#include "support/tiff_builder.h"
 #include "support/xmp_builder.h"
 
 namespace cux::test {
@@ -427,6 +429,24 @@ TEST(XmpPacket, WritesInPlaceOnlyWhatFitsItsPlace) {
   EXPECT_EQ(xmp.Flags(), "modified");
   Must(xmp.Hosted()->WriteInPlace(rebuilt.Get()));
   EXPECT_EQ(ContentOf(*rebuilt), "longer head" + xmp.Written());
+}
+
+TEST(XmpInFiles, ObjectsTravelBetweenHostsAndAnotherProgramReadsThem) {
+  constexpr std::uint16_t kXmpTag = 700;
+  const Document file(BuildTiff({GrayImage().Data(kXmpTag, RichXmpPacket(), kByteField)}));
+  const Blob pixels = RunTool("convert tiff:in gray:-", file.Content());
+  const std::string history = std::string("/ifd/xmp") + kHistory;
+  const std::string in_trailer = "/optionaldata/optionalxmp/<xmpstruct>t:Event";
+  Must(file.Set(in_trailer, file.GetValue(Item(history, 1))));
+  Must(file.Set("/ifd/xmp/xmp:Label", Text(std::string(5000, 'x'))));
+  Must(file.Set("/ifd/xmp/xmp:Label", Text("short")));
+
+  const Document again = file.SavedAndReopened();
+  Must(again.Set(Item(history, 3), again.GetValue(in_trailer)));
+  Must(again.Save());
+  EXPECT_EQ(again.Content().size(), file.Content().size());
+  EXPECT_EQ(RunTool("convert tiff:in gray:-", again.Content()), pixels);
+  EXPECT_EQ(RunTool("exempi -R -g 'xmpMM:History[3]/stEvt:when' in", again.Content()), "2020\n");
 }
 
 TEST(ExtendedXmp, MovesNoMoreThanItMustAndMergesBackWhole) {
