@@ -55,7 +55,10 @@ struct Placement {
   u64 Start() const { return base + offset; }
 
   /// The offset of the newest write, or else the present one.
-  u64 LatestOffset() const { return writes.Newest() ? writes.Newest()->offset : offset; }
+  u64 LatestOffset() const {
+    const Extent* written = writes.Newest();
+    return written ? written->offset : offset;
+  }
 
   /// The block is the `new_length` bytes at the stream's position.
   void Bind(CuxStream_i& stream, u64 new_base, u64 new_length) {
