@@ -173,6 +173,9 @@ TEST(ExtendedXmp, ExtensionThatDoesNotParseSurvivesEdits) {
     Must(file.Set(kLabel, Text(label)));
     EXPECT_EQ(file.SavedAndReopened().Get(kLabel), "Text " + label);
     EXPECT_THAT(file.Content(), HasSubstr(chunks));
+    // The way to the chunks stays until the packet needs an extension of its own.
+    EXPECT_EQ(file.Get(kAnnouncement) == "Text " + Blob(kGuid), label == "Red");
+    EXPECT_EQ(file.Exists(kAnnouncement) == "false", label == "Blue");
   }
 }
 

@@ -1,14 +1,6 @@
 #include "jpeg/segments/marker_parser.h"
 
-#include "runtime/value/values.h"
-
 namespace cux {
-
-Ref<CuxStream_i> jpeg::BlockValueStream(CuxVariant_i& value) {
-  const ValueShape shape = ShapeOf(value);
-  Require(shape.IsBytes() || shape.type == VariantType::Object, ParseResultBadValueType);
-  return VariantToStream(value);
-}
 
 void jpeg::ReportOffset(std::optional<u64> place, u32* offset, bool* found) {
   Required(found) = place.has_value();

@@ -25,9 +25,6 @@ inline bool NamesSoleElement(const PathStep& step) {
   return step.Occurrence() == 0 && HasLeafIndex(step.Element());
 }
 
-/// A value that stands for a whole block, which is bytes or an object, as a stream at position 0.
-Ref<CuxStream_i> BlockValueStream(CuxVariant_i& value);
-
 /// Answers GetOffsetOf.
 void ReportOffset(std::optional<u64> place, u32* offset, bool* found);
 

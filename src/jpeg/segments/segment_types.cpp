@@ -11,15 +11,15 @@ namespace {
 using enum SegmentSubtype;
 
 constexpr SegmentType kSegmentTypes[] = {
-    {kApp0, kJfifSignature, Jfif, ClassId::JPEGAPP0Parser, 0},
-    {kApp1, kExifSignature, Exif, ClassId::JPEGAPP1ExifParser, Key::Tiff},
-    {kApp1, kXmpSignature, Xmp, ClassId::JPEGAPP1XmpParser, Key::Xmp},
-    {kApp1, kExtendedXmpSignature, Xmp, ClassId::JPEGAPP1XmpParser, Key::Xmp},
-    {kApp2, kIccSignature, Icc, ClassId::JPEGAPP2IccParser, Key::Icc},
-    {kApp2, kFlashpixSignature, Flashpix, ClassId::JPEGAPP2FlashpixParser, Key::Flashpix},
-    {kApp2, kMpfSignature, Mpf, ClassId::JPEGAPP2MpfParser, Key::Mpf},
-    {kApp13, kImageResourcesSignature, ImageResources, ClassId::JPEGAPP13Parser, 0},
-    {kSof0, {}, FrameHeader, ClassId::JPEGSOFParser, 0},
+    {kApp0, Jfif, 0, kJfifSignature, ClassId::JPEGAPP0Parser},
+    {kApp1, Exif, Key::Tiff, kExifSignature, ClassId::JPEGAPP1ExifParser},
+    {kApp1, Xmp, Key::Xmp, kXmpSignature, ClassId::JPEGAPP1XmpParser},
+    {kApp1, Xmp, Key::Xmp, kExtendedXmpSignature, ClassId::JPEGAPP1XmpParser},
+    {kApp2, Icc, Key::Icc, kIccSignature, ClassId::JPEGAPP2IccParser},
+    {kApp2, Flashpix, Key::Flashpix, kFlashpixSignature, ClassId::JPEGAPP2FlashpixParser},
+    {kApp2, Mpf, Key::Mpf, kMpfSignature, ClassId::JPEGAPP2MpfParser},
+    {kApp13, ImageResources, 0, kImageResourcesSignature, ClassId::JPEGAPP13Parser},
+    {kSof0, FrameHeader, 0, {}, ClassId::JPEGSOFParser},
 };
 
 template <class Matches>

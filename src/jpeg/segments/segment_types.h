@@ -47,10 +47,10 @@ enum class SegmentSubtype : u8 {
 
 struct SegmentType {
   u16 marker;  ///< kSof0 stands for every frame header.
-  std::string_view signature;
   SegmentSubtype subtype;
-  GUID class_id;
   u32 element;  ///< The key by which a path picks it among those of its marker, or 0.
+  std::string_view signature;
+  GUID class_id;
 
   /// Whether further segments of this type are offered to the parser of the first. One that
   /// AppendSegment refuses stays opaque.

@@ -2,6 +2,7 @@
 
 #include "jpeg/segments/segment_payload.h"
 #include "jpeg/segments/segment_writer.h"
+#include "paths/parsers/block_source.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/class_table.h"
 #include "runtime/value/values.h"
@@ -224,7 +225,7 @@ void TiffSegmentParser::ReplaceRoot(Ref<HostedRoot> root) {
 }
 
 void TiffSegmentParser::SetTiffFromValue(CuxVariant_i& value) {
-  const Ref<CuxStream_i> bytes = jpeg::BlockValueStream(value);
+  const Ref<CuxStream_i> bytes = BlockSourceOf<CuxBaseBlockParse_i>(value);
   ReplaceRoot(OpenHostedRoot(*bytes, 0, Narrow<u32>(SizeOf(*bytes))));
 }
 

@@ -3,6 +3,7 @@
 #include "cux/class_ids.h"
 #include "jpeg/segments/segment_payload.h"
 #include "jpeg/segments/segment_writer.h"
+#include "paths/parsers/block_source.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
@@ -126,18 +127,14 @@ Result CuxJPEGAPP13Parser::LoadAll() {
 Result CuxJPEGAPP13Parser::WriteTo(CuxStream_i* target) {
   return ParserBoundary([&] {
     const CuxStreamPositionGuard position(Required(target));
-    Bytes payload;
-    if (IsAsRead()) {
-      payload = ReadRange(*stream_, placement_.Start(), placement_.length);
-    } else {
-      ParsePayload();
-      ByteWriter(payload, kBigEndian).Append(AsBytes(kSignature));
-      for (const Resource& resource : resources_) {
-        if (!resource.IsRemoved()) resource.AppendTo(payload);
-      }
-      ByteWriter(payload, kBigEndian).Append(tail_);
+    if (IsAsRead()) return CopyPayload(*target);
+    ParsePayload();
+    Bytes payload(kSignature.begin(), kSignature.end());
+    for (const Resource& resource : resources_) {
+      if (!resource.IsRemoved()) resource.AppendTo(payload);
     }
-    WriteExactAt(*target, position.Position(), payload);
+    ByteWriter(payload, kBigEndian).Append(tail_);
+    WriteExact(*target, payload);
   });
 }
 
@@ -182,7 +179,7 @@ Result CuxJPEGAPP13Parser::WriteAt(CuxStream_i* stream, u64 base, u32* /*written
   return ParserBoundary([&] {
     CuxStream_i& target = Required(stream);
     jpeg::WriteSegment(target, base, jpeg::kApp13, PayloadSize(), placement_, [&] {
-      if (IsAsRead()) return CopyRange(*stream_, placement_.Start(), placement_.length, target);
+      if (IsAsRead()) return CopyPayload(target);
       WriteExact(target, AsBytes(kSignature));
       for (Resource& resource : resources_) {
         if (!resource.IsRemoved()) resource.WriteRecord(target, base);
@@ -226,26 +223,31 @@ u64 CuxJPEGAPP13Parser::PayloadSize() {
   return size;
 }
 
+void CuxJPEGAPP13Parser::CopyPayload(CuxStream_i& target) {
+  if (parsed_) return WriteExact(target, payload_);
+  CopyRange(*stream_, placement_.Start(), placement_.length, target);
+}
+
 void CuxJPEGAPP13Parser::ParsePayload() {
   if (parsed_ || !stream_) return;
-  const Bytes payload = ReadRange(*stream_, placement_.Start(), placement_.length);
+  payload_ = ReadRange(*stream_, placement_.Start(), placement_.length);
   std::vector<Resource> resources;
-  ByteReader reader(payload, kBigEndian);
+  ByteReader reader(payload_, kBigEndian);
   reader.Skip(kSignature.size());
   while (const std::optional<ImageResourceHeader> header =
              ImageResourceHeader::Peek(reader.Rest())) {
     if (!Fits(header->Size(), header->data_size, reader.Left())) break;
-    resources.push_back(ReadResource(*header, payload, reader.Position() + header->Size()));
+    resources.push_back(ReadResource(*header, reader.Position() + header->Size()));
     // The last record may lack its pad byte.
     reader.Skip(std::min<u64>(header->RecordSize(), reader.Left()));
   }
-  tail_.assign(reader.Rest().begin(), reader.Rest().end());
+  tail_ = reader.Rest();
   resources_ = std::move(resources);
   parsed_ = true;
 }
 
 CuxJPEGAPP13DataNode CuxJPEGAPP13Parser::ReadResource(const ImageResourceHeader& header,
-                                                      ByteView payload, u64 data_offset) {
+                                                      u64 data_offset) {
   const Placement place{placement_.base, placement_.offset + data_offset, header.data_size, {}};
   if (header.id == kIptcResourceId) {
     Ref<Block> iptc = NewChild(ClassId::IPTCParser);
@@ -255,13 +257,14 @@ CuxJPEGAPP13DataNode CuxJPEGAPP13Parser::ReadResource(const ImageResourceHeader&
     // Malformed datasets are kept as bytes.
     if (result != ParseResultBadData) Fail(result);
   }
-  const ByteView data = payload.subspan(data_offset, header.data_size);
+  const ByteView data = ByteView(payload_).subspan(data_offset, header.data_size);
   return {header, Bytes(data.begin(), data.end()), place};
 }
 
 void CuxJPEGAPP13Parser::ForgetResources() {
   resources_.clear();
-  tail_.clear();
+  tail_ = {};
+  payload_.clear();
   parsed_ = false;
 }
 
@@ -295,7 +298,7 @@ Result CuxJPEGAPP13Parser::SetIptcValue(const PathStep& step, CuxPathBlockList_i
 
   Ref<Block> iptc = NewChild(ClassId::IPTCParser);
   if (step.IsLast()) {
-    const Ref<CuxStream_i> bytes = jpeg::BlockValueStream(value);
+    const Ref<CuxStream_i> bytes = BlockSourceOf<CuxBaseBlockParse_i>(value);
     Check(iptc->Init(bytes.Get(), kLittleEndian, 0, Narrow<u32>(SizeOf(*bytes))));
   } else if (const Result result = iptc->SetValueAt(&path, &value); result != ResultOk) {
     return result;

@@ -36,8 +36,9 @@ class CuxJPEGAPP13Parser : public CuxJPEGMarkerParser {
 
   /// Whether the payload in the stream is still the block.
   bool IsAsRead() { return stream_ && !Changes().Any(); }
+  void CopyPayload(CuxStream_i& target);
   void ParsePayload();
-  Resource ReadResource(const ImageResourceHeader& header, ByteView payload, u64 data_offset);
+  Resource ReadResource(const ImageResourceHeader& header, u64 data_offset);
   void ForgetResources();
 
   /// The first with this id, even a removed one; or null.
@@ -54,10 +55,12 @@ class CuxJPEGAPP13Parser : public CuxJPEGMarkerParser {
   /// In the place of the first one with its id, or else last.
   void PutResource(Resource resource);
 
+  /// As read.
+  Bytes payload_;
   std::vector<Resource> resources_;
   /// The bytes from the first record that does not fit the payload. It may go on in the next
   /// segment, so they are always written last.
-  Bytes tail_;
+  ByteView tail_;
 };
 
 }  // namespace cux

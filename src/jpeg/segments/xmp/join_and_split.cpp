@@ -103,7 +103,10 @@ void CuxJPEGAPP1XmpParser::SplitPacket() {
 
 Bytes CuxJPEGAPP1XmpParser::WholePayload() {
   // Another reader may make sense of opaque chunks, so the way to them stays.
-  if (opaque_chunks_ == 0) jpeg::RemoveAnnouncedGuid(*packet_);
+  const bool announces_opaque =
+      opaque_chunks_ != 0 && jpeg::ReadAnnouncedGuid(*packet_) ==
+                                 jpeg::ExtendedChunkHeader::Parse(segments_.back().Load()).guid;
+  if (!announces_opaque) jpeg::RemoveAnnouncedGuid(*packet_);
   if (WrittenSizeOf(*packet_) >= kXmpSegmentLimit) {
     Check(packet_->SetMinimumLength(kXmpSegmentLimit - 1));
   }

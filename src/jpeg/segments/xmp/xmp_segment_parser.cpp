@@ -1,6 +1,7 @@
 #include "jpeg/segments/xmp/xmp_segment_parser.h"
 
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/parsers/block_source.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
@@ -244,7 +245,7 @@ Result CuxJPEGAPP1XmpParser::SetInPacket(CuxPathBlockList_i* path, CuxVariant_i*
 }
 
 void CuxJPEGAPP1XmpParser::SetPacketFromValue(CuxVariant_i& value) {
-  const Ref<CuxStream_i> bytes = jpeg::BlockValueStream(value);
+  const Ref<CuxStream_i> bytes = BlockSourceOf<CuxBaseBlockParse_i>(value);
   Ref<Block> packet = NewPacket();
   Check(packet->Init(bytes.Get(), kLittleEndian, 0, Narrow<u32>(SizeOf(*bytes))));
   packet_ = std::move(packet);
