@@ -135,6 +135,16 @@ TEST(Directory, AChangeOfByteOrderInPlaceConvertsEveryRecord) {
   EXPECT_EQ(file.Get("/ifd/gps/{ushort=2}[2]"), "Rational 1234/100");
 }
 
+TEST(Directory, AValueThatRunsIntoThePixelsIsNotConvertedWhereItLies) {
+  const auto with_value_at = [](std::uint32_t offset) {
+    return BuildTiff({GrayImage().Raw(0xC000, kShortField, 8, offset)});
+  };
+  const auto pixels = static_cast<std::uint32_t>(IfdView(with_value_at(8)).Numbers(0x0111)[1]);
+  const Document file(with_value_at(pixels));
+  ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
+  EXPECT_EQ(file.SavedAndReopened().GetBytes(kImage), Pattern(256));
+}
+
 TEST(Directory, DataThatCannotFollowRefusesAChangeOfByteOrder) {
   for (const Ifd& page : {GrayImage().Shorts(0x0102, {16}), GrayImage().Longs(330, {8})}) {
     const Document file(BuildTiff({GrayImage(), page}));

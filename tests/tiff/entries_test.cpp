@@ -255,7 +255,7 @@ TEST(Entry, ANewPacketOfARawFileIsRoomyAndFollowsTheOtherValues) {
 }
 
 TEST_P(EntryTest, AHeapKeepsItsContainerHeader) {
-  const std::string record = "/ifd/heap/{ushort=0x0805}";
+  const std::string record = "/ifd/heap/{ushort=0x0810}";
   const Blob heap = HeapContainerHeader(GetParam()) + SamplePropertyHeap(GetParam());
   const Document file(Tiff(Ifd().Data(0x9219, heap)));
   Grow(file);

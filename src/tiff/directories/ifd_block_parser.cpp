@@ -18,17 +18,8 @@ constexpr u16 kUnmovableTags[] = {Tag::SubIfds, Tag::GlobalParametersIfd,
 /// Samples of this many bits are stored in the byte order of the file.
 constexpr u32 kWideSampleBits = 16;
 
-std::vector<u32> LayoutNumbers(CuxIFDEntryNode& entry) {
-  std::optional<std::vector<u32>> numbers = entry.Integers();
-  if (!numbers) Fail(tiff::kWrongFieldType);
-  return std::move(*numbers);
-}
-
-/// Whether an entry, which may be null, has a SHORT or LONG element for which `test` holds.
-template <class Test>
-bool AnyElement(CuxIFDEntryNode* entry, Test&& test) {
-  const std::optional<std::vector<u32>> numbers = entry ? entry->Integers() : std::nullopt;
-  return numbers && std::ranges::any_of(*numbers, test);
+std::vector<u32> IntegersOf(CuxIFDEntryNode* entry) {
+  return entry ? entry->Integers() : std::vector<u32>();
 }
 
 bool IsNonZero(u32 number) { return number != 0; }
@@ -41,10 +32,12 @@ bool CuxIFDBlockParser::HasPair(const ImagePair& pair) {
 
 std::unique_ptr<CuxImageData> CuxIFDBlockParser::Locate(const ImagePair& pair) {
   if (!LiesInFile() || !HasPair(pair)) return nullptr;
-  std::vector<u32> offsets = LayoutNumbers(*FindEntry(pair.offsets));
+  CuxIFDEntryNode* offsets_entry = FindEntry(pair.offsets);
+  std::vector<u32> offsets = IntegersOf(offsets_entry);
+  Require(offsets.size() == offsets_entry->Count(), tiff::kWrongFieldType);
   if (std::ranges::none_of(offsets, IsNonZero)) return nullptr;
   // Byte counts of another type leave none, which the first use of the data reports.
-  std::vector<u32> counts = FindEntry(pair.byte_counts)->Integers().value_or(std::vector<u32>());
+  std::vector<u32> counts = IntegersOf(FindEntry(pair.byte_counts));
   return std::make_unique<CuxImageData>(*this, parent_, pair,
                                         PieceLayout{std::move(offsets), std::move(counts)});
 }
@@ -71,14 +64,15 @@ std::vector<CuxImageData*> CuxIFDBlockParser::AllImageData() {
 }
 
 bool CuxIFDBlockParser::PointsIntoFile(u16 tag) {
-  return AnyElement(FindEntry(tag),
-                    [&](u32 offset) { return offset != 0 && offset < Source().size; });
+  return std::ranges::any_of(IntegersOf(FindEntry(tag)),
+                             [&](u32 offset) { return offset != 0 && offset < Source().size; });
 }
 
 bool CuxIFDBlockParser::LacksByteCounts(const ImagePair& pair) {
   // Readers guess the size of strips that have none, whereas an empty thumbnail is just that.
   CuxIFDEntryNode* counts = FindEntry(pair.byte_counts);
-  const bool counted = counts && (pair == kJpegPair || AnyElement(counts, IsNonZero));
+  const bool counted =
+      counts && (pair == kJpegPair || std::ranges::any_of(IntegersOf(counts), IsNonZero));
   return !counted && PointsIntoFile(pair.offsets);
 }
 
@@ -95,8 +89,8 @@ void CuxIFDBlockParser::RequireMovable() {
 
 bool CuxIFDBlockParser::HasWideSamples() {
   const auto holds_samples = [](CuxImageData* data) { return data->Pair() != kJpegPair; };
-  return AnyElement(FindEntry(Tag::BitsPerSample),
-                    [](u32 bits) { return bits >= kWideSampleBits; }) &&
+  return std::ranges::any_of(IntegersOf(FindEntry(Tag::BitsPerSample)),
+                             [](u32 bits) { return bits >= kWideSampleBits; }) &&
          std::ranges::any_of(AllImageData(), holds_samples);
 }
 
@@ -113,6 +107,19 @@ ChangeFlags CuxIFDBlockParser::OwnFlags() {
   ChangeFlags flags = CuxMetaBlockParser::OwnFlags();
   if (image_) flags |= image_->GetModifiedFlags();
   return flags;
+}
+
+void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
+  CuxMetaBlockParser::ClaimOwn(claims);
+  // A change of byte order rewrites every value, also one whose count runs into the pixels.
+  if (byte_order_ == stored_order_) return;
+  for (const ImagePair& pair : kImagePairs) {
+    const std::vector<u32> offsets = IntegersOf(FindEntry(pair.offsets));
+    const std::vector<u32> counts = IntegersOf(FindEntry(pair.byte_counts));
+    for (std::size_t i = 0; i < std::min(offsets.size(), counts.size()); ++i) {
+      claims.Add({offsets[i], counts[i]}, false);
+    }
+  }
 }
 
 Result CuxIFDBlockParser::GetModificationStatus(Status** out) {

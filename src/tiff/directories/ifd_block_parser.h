@@ -40,6 +40,7 @@ class CuxIFDBlockParser
 
   void LoadOwn() override;
   ChangeFlags OwnFlags() override;
+  void ClaimOwn(ByteClaims& claims) override;
   void WriteOwnInPlace(const TiffTarget& target) override;
   void DropOwnRecords(Drop how) override;
   void ForgetEntries() noexcept override;

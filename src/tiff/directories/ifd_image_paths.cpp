@@ -117,12 +117,12 @@ Result CuxIFDBlockParser::SetImage(const EntryRequest& request, CuxVariant_i& va
 u32 CuxIFDBlockParser::RowSize() {
   CuxIFDEntryNode* width_entry = FindEntry(Tag::ImageWidth);
   if (!width_entry) return 0;
-  const std::vector<u32> width = width_entry->Integers().value_or(std::vector<u32>());
+  const std::vector<u32> width = width_entry->Integers();
   Require(width.size() == 1, ParseResultBadData);
 
   u64 pixel_size = kDefaultPixelSize;
   if (CuxIFDEntryNode* bits_entry = FindEntry(Tag::BitsPerSample)) {
-    const std::vector<u32> bits = bits_entry->Integers().value_or(std::vector<u32>());
+    const std::vector<u32> bits = bits_entry->Integers();
     Require(bits_entry->Type() == TiffFieldType::Short && !bits.empty(), tiff::kWrongFieldType);
     pixel_size = bits.size() * (bits.front() / kBitsPerByte);
   }

@@ -138,6 +138,7 @@ void CuxMetaBlockParser::LoadDirectory() {
   ValidateDirectory();
   // Some writers end their Exif data without the last link, but a file that ends there is cut off.
   if (!link) RequireRange(*stream_, placement_.base + LinkOffset(), tiff::kLinkSize);
+  has_link_ = link.has_value();
   next_offset_ = link.value_or(0);
 }
 

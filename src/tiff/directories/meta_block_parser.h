@@ -8,6 +8,7 @@
 
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
+#include "tiff/directories/byte_claims.h"
 #include "tiff/directories/directory_interfaces.h"
 #include "tiff/directories/value_area.h"
 
@@ -123,6 +124,7 @@ class CuxMetaBlockParser : public CuxBlockParser {
   // What a chain-wide operation does with each directory.
   virtual void LoadOwn();
   virtual ChangeFlags OwnFlags();
+  virtual void ClaimOwn(ByteClaims& claims);
   virtual void WriteOwnInPlace(const TiffTarget& target);
   virtual void DropOwnRecords(Drop how);
   virtual void ForgetEntries() noexcept;
@@ -183,8 +185,9 @@ class CuxMetaBlockParser : public CuxBlockParser {
   /// The outermost directory above this one in the same stream, or null.
   CuxMetaBlockParser* Page() const;
   u64 LinkOffset() const;
-  /// Whether an edited value overlaps another one or the records, and so needs a place of its own.
-  bool EditsSharedBytes() const;
+  /// Whether an edit could not be written in place without changing something else.
+  bool EditsSharedBytes();
+  void ClaimChain(ByteClaims& claims);
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.
   template <class Test>
@@ -203,6 +206,7 @@ class CuxMetaBlockParser : public CuxBlockParser {
   u64 link_position_ = 0;  ///< In the stream last written to.
   u16 record_count_ = 0;
   u32 nested_directories_ = 0;
+  bool has_link_ = false;
   bool entries_added_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include "runtime/object/scope_guard.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/tags.h"
+#include "tiff/tiff_header.h"
 
 // The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
 
@@ -14,35 +15,50 @@ ChangeFlags CuxMetaBlockParser::OwnFlags() {
   for (const Slot& slot : slots_) {
     if (slot.entry) flags |= slot.entry->GetModifiedFlags();
   }
-  if (flags.modified && !flags.size_changed) flags.size_changed = EditsSharedBytes();
   return flags;
-}
-
-bool CuxMetaBlockParser::EditsSharedBytes() const {
-  const Extent records = {Offset(), LinkOffset() - Offset()};
-  std::vector<std::pair<Extent, bool>> values = {{records, false}};
-  for (const Slot& slot : slots_) {
-    if (slot.record.IsInline()) continue;
-    values.emplace_back(Corrected(slot.record).Value(), slot.entry && slot.entry->IsEdited());
-  }
-  std::ranges::sort(values, {}, [](const auto& value) { return value.first.offset; });
-
-  u64 end = 0;
-  u64 edited_end = 0;
-  for (const auto& [extent, edited] : values) {
-    if (extent.offset < (edited ? end : edited_end)) return true;
-    end = std::max(end, extent.End());
-    if (edited) edited_end = extent.End();
-  }
-  return false;
 }
 
 Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
   return ParserBoundary([&] {
+    ChangeFlags flags;
     for (auto* directory = this; directory; directory = directory->Next()) {
-      directory->OwnFlags().RaiseIn(modified, size_changed, removed);
+      flags |= directory->OwnFlags();
     }
+    if (flags.modified && !flags.size_changed && !ParentDirectory()) {
+      flags.size_changed = EditsSharedBytes();
+    }
+    flags.RaiseIn(modified, size_changed, removed);
   });
+}
+
+bool CuxMetaBlockParser::EditsSharedBytes() {
+  ByteClaims claims;
+  if (Offset() != 0) claims.Add({0, TiffHeader::kSize}, false);
+  ClaimChain(claims);
+  return claims.Collide();
+}
+
+void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
+  for (auto* directory = this; directory; directory = directory->Next()) {
+    if (directory->stream_) directory->ClaimOwn(claims);
+  }
+}
+
+void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
+  EnsureDirectory();
+  const bool converted = byte_order_ != stored_order_;
+  claims.Add({Offset(), LinkOffset() - Offset() + (has_link_ ? tiff::kLinkSize : 0)}, converted);
+  const auto claim_value = [&](const IFDEntryRecord& record, bool edited) {
+    if (!record.IsInline()) claims.Add(Corrected(record).Value(), edited || converted);
+  };
+  for (const Slot& slot : slots_) {
+    if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
+      below->ClaimChain(claims);
+    } else {
+      claim_value(slot.record, slot.entry && slot.entry->GetModifiedFlags().modified);
+    }
+  }
+  for (const IFDEntryRecord& record : duplicates_) claim_value(record, false);
 }
 
 Result CuxMetaBlockParser::GetModificationStatus(Status** out) {
@@ -234,7 +250,7 @@ void CuxMetaBlockParser::WriteOwnInPlace(const TiffTarget& target) {
   }
   for (const IFDEntryRecord& record : duplicates_) ConvertRecordInPlace(record, target);
   target.Patch(Offset(), ToBytes(record_count_, target.order));
-  if (next_offset_ != 0) target.PatchU32(LinkOffset(), next_offset_);
+  if (has_link_) target.PatchU32(LinkOffset(), next_offset_);
 }
 
 void CuxMetaBlockParser::ConvertRecordInPlace(const IFDEntryRecord& record,

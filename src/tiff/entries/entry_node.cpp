@@ -72,8 +72,8 @@ void CuxIFDEntryNode::Remove() {
   flags_.MarkRemoved();
 }
 
-std::optional<std::vector<u32>> CuxIFDEntryNode::Integers() {
-  if (type_ != TiffFieldType::Short && type_ != TiffFieldType::Long) return std::nullopt;
+std::vector<u32> CuxIFDEntryNode::Integers() {
+  if (type_ != TiffFieldType::Short && type_ != TiffFieldType::Long) return {};
   ByteReader reader(Value(), record_.order);
   std::vector<u32> numbers(count_);
   for (u32& number : numbers) number = type_ == TiffFieldType::Short ? reader.U16() : reader.U32();

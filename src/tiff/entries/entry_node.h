@@ -49,9 +49,8 @@ class CuxIFDEntryNode {
   TiffFieldType Type() const { return type_; }
   u32 Count() const { return count_; }
   bool IsRemoved() const { return flags_.removed; }
-  bool IsEdited() const { return flags_.modified; }
-  /// The elements of a SHORT or LONG value; nothing for another type.
-  std::optional<std::vector<u32>> Integers();
+  /// The elements of a SHORT or LONG value; none for another type.
+  std::vector<u32> Integers();
   /// The characters of an ASCII value; none for another type.
   std::string_view Text();
   /// The bits of a single LONG or SLONG; nothing for another value.

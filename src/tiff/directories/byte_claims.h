@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "paths/changes/placement.h"
+
+namespace cux {
+
+/// The bytes that the parts of a TIFF structure take. Some writers let two entries share a value,
+/// and a malformed file lets anything overlap; such bytes cannot be rewritten for one part alone.
+class ByteClaims {
+ public:
+  void Add(Extent extent, bool rewritten);
+
+  /// Whether a part that is to be rewritten overlaps another.
+  bool Collide();
+
+ private:
+  struct Claim {
+    Extent extent;
+    bool rewritten;
+  };
+
+  std::vector<Claim> claims_;
+};
+
+}  // namespace cux
