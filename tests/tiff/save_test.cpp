@@ -230,6 +230,13 @@ TEST(TiffTrailer, ComesChangesAndGoesBehindAnUntouchedBody) {
   }
 }
 
+TEST(TiffTrailer, DoesNotGrowUnderALinkBeyondTheFile) {
+  const auto beyond = static_cast<std::uint32_t>(BuildTiff({GrayImage()}).size() + 2);
+  const Document file(BuildTiff({GrayImage().Link(beyond)}));
+  ASSERT_EQ(file.Set("/optionaldata", Bytes8(SampleTrailer())), ResultOk);
+  EXPECT_EQ(Saved(file), BuildTiff({GrayImage()}) + SampleTrailer());
+}
+
 TEST(TiffTrailer, StillEndsTheFileWhenARebuildDropsARepeatedRecord) {
   const Document file(WithTrailer(Trailer(TrailerRecord(3, "first") + TrailerRecord(3, "second"))));
   ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);

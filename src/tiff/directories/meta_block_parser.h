@@ -64,6 +64,8 @@ class CuxMetaBlockParser : public CuxBlockParser {
   virtual void Open(const TiffSource& source, Extent extent);
   /// Tells a chain that was rebuilt and re-based where its TIFF data now ends, from the base.
   void SetDataSize(u64 size);
+  /// Clears, in place, a last link that leads beyond the data.
+  void ClearDanglingLink(CuxStream_i& stream);
 
   /// The next directory of the chain, removed or not, or null.
   CuxMetaBlockParser* Next() const { return next_.Get(); }

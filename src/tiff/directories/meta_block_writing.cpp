@@ -260,6 +260,14 @@ void CuxMetaBlockParser::ConvertRecordInPlace(const IFDEntryRecord& record,
   entry.WriteInPlace(target);
 }
 
+void CuxMetaBlockParser::ClearDanglingLink(CuxStream_i& stream) {
+  CuxMetaBlockParser* last = this;
+  while (last->Next()) last = last->Next();
+  last->EnsureDirectory();
+  if (last->next_offset_ == 0) return;
+  TiffTarget{stream, placement_.base, byte_order_}.PatchU32(last->LinkOffset(), 0);
+}
+
 Result CuxMetaBlockParser::Rebase(CuxStream_i* stream, u64 base) {
   if (!stream) return ParseResultNullArgument;
   for (auto* directory = this; directory; directory = directory->Next()) {

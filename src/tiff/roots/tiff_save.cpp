@@ -47,6 +47,10 @@ CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
   optional_data_.WriteInPlace(staged, body.End());
   Draft draft = {
       &staged, {body.offset, body.length + optional_data_.InPlaceSize()}, header_.ifd0_offset};
+  // A link beyond the old end would lead into the trailer, and the file would no longer open.
+  if (ifds_.Head() && draft.data.length > StoredData().length) {
+    ifds_.Head()->ClearDanglingLink(staged);
+  }
   UpdateOptionalDataOffset(draft, body.length);
   return draft;
 }
