@@ -266,6 +266,29 @@ TEST(JpegTrailer, IsAddedAndTakenAwayBehindAnUntouchedImage) {
   EXPECT_EQ(file.SavedAndReopened().Content(), original);
 }
 
+TEST(JpegSave, AFileOnDiskFaresAsOneInMemory) {
+  const Blob original = SampleJpeg(20000) + SampleTrailer();
+  const TempFolder folder;
+  const std::filesystem::path path = folder.Add("camera.jpg", original);
+  const Document on_disk = Document::OnDisk(path);
+  const Document in_memory(original);
+  const std::pair<const char*, Value> edits[] = {
+      {kMake, Text("Zelnx")},
+      {kMake, Text("Zelno and more")},
+      {"/app1/xmp/xmp:Rating", Text("5")},
+      {"/optionaldata/{uint=3}", Bytes8("A")},
+      {"/com", Bytes8(Pattern(5000))},
+  };
+  for (const auto& [where, value] : edits) {
+    for (const Document* file : {&on_disk, &in_memory}) {
+      Must(file->Set(where, value));
+      Must(file->Save());
+    }
+    EXPECT_EQ(on_disk.Get(where), in_memory.Get(where)) << where;
+    EXPECT_TRUE(ReadFile(path) == in_memory.Content()) << where;
+  }
+}
+
 TEST(JpegSave, OtherProgramsReadWhatWasAdded) {
   const Blob original = Compressed();
   const TempFolder folder;

@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "paths/language/query_parser.h"
 #include "runtime/value/values.h"
 
 namespace cux::jpeg {
@@ -13,19 +14,21 @@ constexpr char16_t kInteropIndexPath[] = u"/app1/ifd/exif/interop/{ushort=0x01}"
 constexpr char16_t kNoteCodePath[] = u"/app1/ifd/exif/makernote/{ushort=0x01}[9]";
 constexpr char16_t kNoteFlagsPath[] = u"/app1/ifd/exif/makernote/{ushort=0x11}[3]";
 
+constexpr u32 kMakeTag = 0x010F;
 constexpr u16 kCode9Flag = 0x4000;
 
-bool Exists(CuxBaseBlockParse_i& root, const char16_t* path) {
+bool Exists(CuxBaseBlockParse_i& root, CuxPathBlockList_i& path) {
   bool exists = false;
-  Check(root.Exists(path, &exists));
+  Check(root.ExistsAt(&path, &exists));
   return exists;
 }
 
 /// Null when there is no such value.
-Ref<CuxVariant_i> ValueAt(CuxBaseBlockParse_i& root, const char16_t* path) {
-  if (!Exists(root, path)) return nullptr;
+Ref<CuxVariant_i> ValueAt(CuxBaseBlockParse_i& root, const char16_t* text) {
+  const Ref<CuxPathBlockList_i> path = ParsedPath(text, kFormatJpeg);
+  if (!Exists(root, *path)) return nullptr;
   Ref<CuxVariant_i> value = NewVariant();
-  Check(root.GetValue(path, value.Get()));
+  Check(root.GetValueAt(path.Get(), value.Get()));
   return value;
 }
 
@@ -60,13 +63,20 @@ FileKind KindByMakerNote(CuxBaseBlockParse_i& root) {
 }  // namespace
 
 FileKind FileKindOf(CuxBaseBlockParse_i& root) {
-  if (!Exists(root, kExifPath)) return kWithoutExif;
+  if (!Exists(root, *ParsedPath(kExifPath, kFormatJpeg))) return kWithoutExif;
   const Ref<CuxVariant_i> make = ValueAt(root, kMakePath);
   if (make && !IsMakerName(*make)) {
     return IsThumbnailInterop(root) ? kForeignThumbnail : kOfUnknownOrigin;
   }
   const FileKind kind = make ? KindByMakerNote(root) : kOfUnknownOrigin;
   return kind == kOfUnknownOrigin && IsThumbnailInterop(root) ? kOwnCode3 : kind;
+}
+
+bool MayHideFileKind(CuxPathBlockList_i& path, CuxVariant_i* value) {
+  if (!value) return false;
+  const ValueShape shape = ShapeOf(*value);
+  return shape.IsBytes() || shape.type == VariantType::Object ||
+         path.GetAt(path.GetCount() - 1)->GetKeyValue() == kMakeTag;
 }
 
 }  // namespace cux::jpeg

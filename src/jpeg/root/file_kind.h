@@ -19,4 +19,8 @@ enum FileKind : u32 {
 /// Fails when a value that decides the kind cannot be read or has the wrong type.
 FileKind FileKindOf(CuxBaseBlockParse_i& root);
 
+/// Whether a set may change what the kind rests on without a notice: one that can replace a whole
+/// block, or one of Make, on which it depends whether the maker note is read as a directory.
+bool MayHideFileKind(CuxPathBlockList_i& path, CuxVariant_i* value);
+
 }  // namespace cux::jpeg

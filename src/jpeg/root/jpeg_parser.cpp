@@ -28,7 +28,7 @@ Result CuxJPEGParser::Open(CuxStream_i* stream, u64 base) {
     if (length_ == 0) length_ = LengthFrom(*stream_, Start());
     DetectFileType();
     Segments().RequireOpenable();
-    file_kind_due_ = Start() == 0;
+    file_kind_due_ = Start() == 0 && file_kind_ == kFormatJpeg;
   });
 }
 
@@ -51,6 +51,7 @@ Result CuxJPEGParser::SetFormatCode(u32 code) {
   return ParserBoundary([&] {
     if (segments_) segments_->SetFormatCode(code);
     file_kind_ = code;
+    file_kind_due_ = false;
   });
 }
 
@@ -72,7 +73,10 @@ Result CuxJPEGParser::LoadAll() {
 }
 
 Result CuxJPEGParser::DetermineFileKind() {
-  return ParserBoundary([&] { file_kind_ = jpeg::FileKindOf(*this); });
+  return ParserBoundary([&] {
+    file_kind_ = jpeg::FileKindOf(*this);
+    file_kind_due_ = false;
+  });
 }
 
 u32 CuxJPEGParser::GetFileKind() {
@@ -88,7 +92,7 @@ void CuxJPEGParser::UpdateFileKind() {
   } else {
     Check(result);
   }
-  file_kind_stale_ = false;
+  file_kind_due_ = file_kind_stale_ = false;
 }
 
 jpeg::SegmentList& CuxJPEGParser::Segments() {

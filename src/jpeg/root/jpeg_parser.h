@@ -80,8 +80,6 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
 
   template <class Request>
   Result OnSegment(const PathStep& step, Request&& request);
-  template <class Edit>
-  Result Editing(Edit&& edit);
   Result SetChild(const PathStep& step, CuxPathBlockList_i& path, CuxVariant_i* value);
   Result RemoveChild(const PathStep& step, CuxPathBlockList_i& path);
   void HeedIndexNotice();
@@ -112,7 +110,8 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   WriteRecords<Extent> writes_;
   /// The status of another root has told of segments that are gone.
   bool structure_changed_ = false;
-  /// The kind of a file is that of its content as opened, but few clients ask for it.
+  /// The kind of a file is that of its content as opened. Few clients ask for it, so it is worked
+  /// out when one does, or before an edit that would hide it.
   bool file_kind_due_ = false;
 };
 

@@ -1,3 +1,4 @@
+#include "jpeg/root/file_kind.h"
 #include "jpeg/root/jpeg_parser.h"
 #include "jpeg/root/segment_edits.h"
 #include "paths/vocabulary/element_names.h"
@@ -18,16 +19,6 @@ template <class Request>
 Result CuxJPEGParser::OnSegment(const PathStep& step, Request&& request) {
   const std::optional<SegmentAddress> address = SegmentAddressOf(step);
   return address ? request(FindSegment(*address), *address) : ParseResultOutOfRange;
-}
-
-/// Runs an edit, before which the file kind must be known and after which it may have changed.
-template <class Edit>
-Result CuxJPEGParser::Editing(Edit&& edit) {
-  if (file_kind_due_ && file_kind_ == kFormatJpeg) UpdateFileKind();
-  file_kind_due_ = false;
-  const Result result = edit();
-  if (result == ResultOk && file_kind_stale_) UpdateFileKind();
-  return result;
 }
 
 Result CuxJPEGParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
@@ -58,7 +49,10 @@ Result CuxJPEGParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
     const PathStep step(path);
     if (!step) return ParseResultNotImplemented;
     if (step.HasIndexes()) return ParseResultOutOfRange;
-    return Editing([&] { return SetChild(step, *path, value); });
+    if (file_kind_due_ && jpeg::MayHideFileKind(*path, value)) UpdateFileKind();
+    const Result result = SetChild(step, *path, value);
+    if (result == ResultOk && file_kind_stale_) UpdateFileKind();
+    return result;
   });
 }
 
@@ -86,15 +80,15 @@ Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
     if (step && step.HasIndexes()) return ParseResultOutOfRange;
-    return Editing([&] {
-      if (!step) {
-        removed_ = true;
-        return ResultOk;
-      }
-      const Result result = PlainSuccess(RemoveChild(step, *path));
-      if (result == ResultOk) HeedIndexNotice();
-      return result;
-    });
+    if (file_kind_due_) UpdateFileKind();
+    if (!step) {
+      removed_ = true;
+      return ResultOk;
+    }
+    if (const Result result = RemoveChild(step, *path); Failed(result)) return result;
+    if (file_kind_stale_) UpdateFileKind();
+    HeedIndexNotice();
+    return ResultOk;
   });
 }
 

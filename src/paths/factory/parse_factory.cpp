@@ -5,6 +5,7 @@
 #include "paths/factory/detection.h"
 #include "paths/interfaces/parser_interfaces.h"
 #include "runtime/object/class_table.h"
+#include "runtime/streams/file_stream.h"
 
 namespace cux {
 namespace {
@@ -37,9 +38,14 @@ Result HandOut(CuxRootBlockParse_i& root, CuxRootBlockParse_i** out) {
 
 Result CuxBaseParseFactory::ParseFile(const char16_t* path, u32 open_mode,
                                       CuxRootBlockParse_i** out) {
-  Ref<CuxStream_i> stream;
-  const Result result = OpenFileStream(path, open_mode, CuxStream_i::kIid, stream.PutVoid());
-  return Failed(result) ? result : ParseStream(stream.Get(), out);
+  if (!path) return ResultFailed;
+  return RuntimeBoundary([&] {
+    const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
+    const Result result = file->Open(path, open_mode, true);
+    if (Failed(result)) return result;
+    if ((open_mode & kOpenShareWrite) == 0) file->EnableReadAhead();
+    return ParseStream(Query<CuxStream_i>(*file).Get(), out);
+  });
 }
 
 Result CuxBaseParseFactory::ParseStream(CuxStream_i* stream, CuxRootBlockParse_i** out) {

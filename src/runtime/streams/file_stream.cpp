@@ -46,13 +46,16 @@ Result CuxFileStream::Reopen(u32 mode) {
 Result CuxFileStream::Close() {
   if (!IsOpen()) return ResultWrongOpenState;
   locked_ = false;
+  read_ahead_.reset();
   return file_.Close() ? ResultOk : ResultCloseFailed;
 }
 
 Result CuxFileStream::Read(void* buffer, u64 count, u64* bytes_read) {
   if (!buffer) return ResultNullArgument;
   if (!IsOpen()) return ResultWrongOpenState;
-  const std::optional<u64> done = file_.Read(position_, {static_cast<u8*>(buffer), count});
+  const ByteSpan bytes(static_cast<u8*>(buffer), count);
+  const std::optional<u64> done =
+      read_ahead_ ? read_ahead_->Read(position_, bytes) : file_.Read(position_, bytes);
   Report(bytes_read, done.value_or(0));
   position_ += done.value_or(0);
   return done ? ResultOk : ResultReadFailed;
@@ -63,6 +66,7 @@ Result CuxFileStream::Write(const void* buffer, u64 count, u64* bytes_written) {
   if (count == 0) return ResultOk;
   if (!buffer) return ResultNullArgument;
   if (!IsOpen()) return ResultWrongOpenState;
+  if (read_ahead_) read_ahead_->Forget();
   const u64 done = file_.Write(position_, {static_cast<const u8*>(buffer), count});
   Report(bytes_written, done);
   position_ += done;
@@ -88,6 +92,7 @@ Result CuxFileStream::Seek(i64 offset, u32 origin) {
 Result CuxFileStream::SetSize(u64 size) {
   if (!IsOpen()) return ResultWrongOpenState;
   if (size > platform::kMaxFileOffset) return ResultSeekFailed;
+  if (read_ahead_) read_ahead_->Forget();
   if (!file_.SetLength(size)) return ResultFileOperationFailed;
   position_ = std::min(position_, size);
   return ResultOk;
@@ -96,7 +101,7 @@ Result CuxFileStream::SetSize(u64 size) {
 Result CuxFileStream::GetSize(u64* size) {
   if (!size) return ResultNullArgument;
   if (!IsOpen()) return ResultWrongOpenState;
-  const std::optional<u64> length = file_.Length();
+  const std::optional<u64> length = read_ahead_ ? read_ahead_->Length() : file_.Length();
   *size = length.value_or(0);
   return length ? ResultOk : ResultFileOperationFailed;
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <memory>
+
 #include "platform/file.h"
+#include "runtime/streams/read_ahead.h"
 #include "runtime/streams/stream_support.h"
 #include "runtime/text/shared_wide_text.h"
 
@@ -11,7 +14,8 @@ namespace cux {
 Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
                 platform::Creation creation = platform::Creation::IfMissing);
 
-/// A stream on a file. It buffers nothing, and keeps its position without asking the system.
+/// A stream on a file. It buffers nothing unless told to, and keeps its position without asking the
+/// system.
 class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Stream64Face> {
  public:
   explicit CuxFileStream(platform::Creation first_creation = platform::Creation::IfMissing)
@@ -37,11 +41,16 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   Result Unlock() override;
   Result ReopenAs(const char16_t* path) override { return Open(path, mode_, true); }
 
+  /// Lets small reads share system calls until the file is closed. Only for a stream that no client
+  /// holds, on a file that no other stream may write.
+  void EnableReadAhead() { read_ahead_ = std::make_unique<ReadAhead>(file_); }
+
  private:
   Result Copy(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
   Result Copy64(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
 
   platform::CuxFile file_;
+  std::unique_ptr<ReadAhead> read_ahead_;
   platform::Creation creation_;
   SharedWideText path_;
   u64 position_ = 0;
