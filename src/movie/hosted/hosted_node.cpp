@@ -5,7 +5,7 @@
 namespace cux::movie {
 
 Result HostedNode::Parse() {
-  hosted_.reset();
+  hosted_.Reset();
   hosted_in_place_ = removed_inside_ = false;
   return CuxAtomNode::Parse();
 }
@@ -19,10 +19,10 @@ HostedNode::Parser* HostedNode::Hosted() {
   if (!hosted_) {
     const Bytes& payload = LoadPayload();
     const Result result = ParserBoundary([&] { hosted_ = OpenCopy(payload); });
-    if (IsMalformed(result)) hosted_.emplace();
-    Require(hosted_.has_value(), result);
+    // The XMP Toolkit's lack of memory arrives as an unspecific failure.
+    if (!IsMalformed(result) || result == ParseResultFailed) Check(result);
   }
-  return hosted_->Get();
+  return hosted_.Get();
 }
 
 Bytes HostedNode::WrittenBytesOf(Parser& parser) {

@@ -46,7 +46,7 @@ class HostedNode : public CuxAtomNode {
   void Commit(Bytes payload, u64 limit);
 
   u64 max_size_;
-  std::optional<Ref<Parser>> hosted_;
+  Ref<Parser> hosted_;
   bool hosted_in_place_ = false;
   bool removed_inside_ = false;
 };

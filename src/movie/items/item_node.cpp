@@ -185,8 +185,9 @@ Result Item::Erase(const Address& address, u64 limit) {
 }
 
 void Item::RemoveValues(const Values& boxes, u64 limit) {
-  const u64 spare = Spare(limit);
-  for (DataNode* box : boxes) Check(box->Erase({}, spare));
+  // An item that its last child overruns grows when it is first written anew.
+  Require(children_.Size() <= limit, ParseResultTooLarge);
+  for (DataNode* box : boxes) Check(box->Erase({}, kNoLimit));
   RemoveIfValueless();
 }
 

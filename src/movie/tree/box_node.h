@@ -95,7 +95,8 @@ class BoxNode {
   void CopyStoredPayload(const Sink& sink);
   /// Where the box starts, as last written.
   u64 LatestPosition() const {
-    return writes_.Newest() ? writes_.Newest()->offset : header_.position;
+    const Extent* written = writes_.Newest();
+    return written ? written->offset : header_.position;
   }
 
   BoxContext context_ = {kFormatNone};

@@ -97,7 +97,10 @@ class BoxParser : public WithTextPaths<Component<CuxBaseAtomBlockParsePrivate_i>
 
  private:
   bool IsAsStored() { return stream_ && !Changed(); }
-  Extent LatestPayload() const { return writes_.Newest() ? *writes_.Newest() : payload_; }
+  Extent LatestPayload() const {
+    const Extent* written = writes_.Newest();
+    return written ? *written : payload_;
+  }
 
   u32 type_ = 0;
   u32 padding_flags_ = 0;

@@ -122,7 +122,7 @@ class NodeFace : public Component<Face>, public BoxNode {
   /// Runs `body` if none of the `required` arguments is null and the node stands for a box.
   template <class Body, class... Arguments>
   Result OnBound(Body&& body, Arguments*... required) {
-    if (((required == nullptr) || ...)) return ParseResultNullArgument;
+    if ((!required || ...)) return ParseResultNullArgument;
     return IsBound() ? ParserBoundary(body) : ParseResultNotBound;
   }
 
