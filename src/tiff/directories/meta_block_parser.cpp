@@ -181,7 +181,8 @@ void CuxMetaBlockParser::SetDuplicatesAside() {
   for (std::size_t i = 1; i < slots_.size(); ++i) {
     if (tag_of(slots_[i]) == tag_of(slots_[i - 1])) duplicates_.push_back(slots_[i].record);
   }
-  slots_.erase(std::ranges::unique(slots_, {}, tag_of).begin(), slots_.end());
+  const auto same_tag = [&](const Slot& a, const Slot& b) { return tag_of(a) == tag_of(b); };
+  slots_.erase(std::unique(slots_.begin(), slots_.end(), same_tag), slots_.end());
 }
 
 void CuxMetaBlockParser::ValidateDirectory() const {
