@@ -145,6 +145,7 @@ Result Meta::EraseStep(const Step& step, u64 limit) {
   if (!selectors) return BoxParser::EraseStep(step, limit);
 
   const Resolved resolved = ResolveItem(*selectors, KeyMatch::Exact);
+  if (!resolved.item) return ParseResultNotFound;
   const Item::Values boxes = resolved.Values(LocaleSelector::Of(*selectors));
   if (boxes.empty()) return ParseResultNotFound;
   resolved.item->RemoveValues(boxes, ItemLimit(*resolved.item, limit));
