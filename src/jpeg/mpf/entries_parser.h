@@ -36,6 +36,9 @@ class CuxMPEntryDataBlockParser : public FixedOrderBlockParser {
   Result SetByteOrder(u32 order) override;
   Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
 
+ protected:
+  static constexpr bool kRequiresNullOut = true;
+
  private:
   static constexpr u32 kRecordSize = 16;
 

@@ -76,11 +76,6 @@ Result CuxRootParser::AttachChildParser(Block* child) {
   return ParserBoundary([&] { AttachChild(Required(child), file_kind_, this); });
 }
 
-Result CuxRootParser::OpenOptionalData() {
-  trailer_probed_ = true;
-  return ResultOk;
-}
-
 Result CuxRootParser::CollectBlockIndexes(BlockInfo_i* block, u32* occurrence,
                                           std::vector<u32>* indexes) {
   return GetBlockOccurrenceAndIndexes(block, occurrence, indexes);

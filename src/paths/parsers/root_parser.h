@@ -55,7 +55,7 @@ class CuxRootParser
   Result CreateChildParser(const GUID& class_id, Block** out) override;
   Result AttachChildParser(Block* child) override;
   Result DetermineFileKind() override { return ResultOk; }
-  Result OpenOptionalData() override;
+  Result OpenOptionalData() override { return ResultOk; }
   Result CollectBlockIndexes(BlockInfo_i* block, u32* occurrence,
                              std::vector<u32>* indexes) override;
 
@@ -107,13 +107,11 @@ class CuxRootParser
   Ref<CuxStream_i> stream_;
   /// Every change that a save makes to `stream_` goes through it.
   SourceWriter source_writer_;
-  Ref<Block> trailer_;
   ParentLink host_;
   u64 base_ = 0;
   u64 start_offset_ = 0;
   bool file_kind_stale_ = false;
   bool header_read_ = false;
-  bool trailer_probed_ = false;
   bool removed_ = false;
 
  private:
