@@ -14,11 +14,18 @@ namespace {
 constexpr const char16_t* kShootingModePath = u"/moov/ZelnoMetadata/ZCTP/MainShootingMode";
 constexpr u32 kFileKindOfShootingMode[] = {0x919, 0x917, 0x918};
 
+/// Runs `write`. A write that is taken only in part fails as a copy that runs short does.
+template <class Write>
+void WriteWhole(Write&& write) {
+  const Result result = ParserBoundary(write);
+  Check(result == ResultFileOperationFailed ? ParseResultFailed : result);
+}
+
 /// Makes the first `size` bytes of `file` all that `target` holds.
 void CopyOver(CuxStream_i& target, CuxStream_i& file, u64 size) {
   ResizeTo(target, size);
   SeekTo(target, 0);
-  Range{&file, 0, size}.CopyTo(target);
+  WriteWhole([&] { Range{&file, 0, size}.CopyTo(target); });
 }
 
 }  // namespace
@@ -78,8 +85,8 @@ Result CuxZRXParser::Save(CuxStream_i* target) {
     if (keeps_layout) {
       SaveInPlace(target);
     } else {
-      // Nothing adjusts those offsets, so the raw image would be lost.
-      Require(!Boxes().HoldsFileOffsets(), ParseResultTooLarge);
+      // Nothing adjusts the file offsets that these boxes hold, so the raw image would be lost.
+      Require(!Boxes().HoldsBox(Key::Trak) && !Boxes().HoldsBox(Raw3Key::ZTBO), ParseResultTooLarge);
       SaveAnew(target);
     }
   });
@@ -139,7 +146,7 @@ void CuxZRXParser::SaveInPlace(CuxStream_i* target) {
   Boxes().WriteInPlace(*staged);
 
   if (target) return CopyOver(*target, *staged, size);
-  source_writer_.Apply(*staged);
+  WriteWhole([&] { source_writer_.Apply(*staged); });
   Rebase(size);
 }
 
@@ -149,7 +156,7 @@ void CuxZRXParser::SaveAnew(CuxStream_i* target) {
   Boxes().WritePadded(*store);
 
   if (target) return CopyOver(*target, *store, size);
-  source_writer_.Replace(*stream_, 0, *store, size);
+  WriteWhole([&] { source_writer_.Replace(*stream_, 0, *store, size); });
   Rebase(size);
 }
 

@@ -221,6 +221,15 @@ TEST(Zr3Save, NeverMovesWhatOffsetsPointTo) {
   }
 }
 
+TEST(Zr3Save, NeverMovesMediaDataThatAnotherBoxHasSwallowed) {
+  const Blob preview = Zr3Preview(1, SmallJpeg(Segment(0xFFFE, "c")));
+  const Blob bytes = Zr3FileType() + Zr3PreviewsBox({preview, Box("mdat", "media")});
+  const Document file(bytes);
+  Must(file.Remove(kPreview + "/PreviewImageData/com"));
+  EXPECT_EQ(file.Save(), ParseResultTooLarge);
+  EXPECT_EQ(file.Content(), bytes);
+}
+
 TEST(Zr3Save, AFileWithoutOffsetsIsLaidOutAnew) {
   const auto previews = [](std::size_t comment) {
     return Zr3PreviewsBox({Zr3Preview(1, SmallJpeg(Segment(0xFFFE, Pattern(comment))))});
@@ -302,6 +311,16 @@ TEST(Zr3Save, AFailedReadOrWriteLosesNothing) {
     ASSERT_NO_THROW(EditAndSave(file, source));
     ASSERT_TRUE(source.content == sound.content);
   }
+}
+
+TEST(Zr3Save, AWriteThatIsTakenInPartFails) {
+  FaultyStream source(SampleZr3());
+  FaultyStream target;
+  source.max_write = target.max_write = 1;
+  const Document file((Ref<CuxStream_i>(&source)));
+  Must(file.Set(kCompressor, Text("abc")));
+  EXPECT_EQ(file.Root().Save(&target), ParseResultFailed);
+  EXPECT_EQ(file.Save(), ParseResultFailed);
 }
 
 TEST(Zr3Save, ASourceThatWasCutShortIsRefused) {

@@ -285,7 +285,7 @@ TEST(Zr3Fields, FollowTheLengthOfThePayload) {
       {Box("in24", head + Be16(1) + Zeros(18)), {"/in24", kNotImplemented}},
       {Box("in24", head), {"/in24", kBadFormat}},
   };
-  for (const auto& [box, listing] : cases) ExpectNames(FileOf(box), "", {listing, listing});
+  for (const auto& [box, listing] : cases) ExpectNames(FileOf(box), "", {listing});
   EXPECT_EQ(FileOf(Box("ftyp", Zeros(10))).Get("/[1]ftyp/CompatibleBrands"), "Long[]");
 }
 

@@ -25,6 +25,7 @@ Result FaultyStream::Read(void* buffer, std::uint64_t count, std::uint64_t* done
 Result FaultyStream::Write(const void* buffer, std::uint64_t count, std::uint64_t* done) {
   if (done) *done = 0;
   if (writes++ == failing_write) return ResultWriteFailed;
+  count = std::min(count, max_write);
   const std::uint64_t limit = std::max<std::uint64_t>(max_size, content.size());
   const std::uint64_t taken = position_ < limit ? std::min(count, limit - position_) : 0;
   if (taken != 0) {

@@ -41,6 +41,8 @@ class FaultyStream final : public CuxStream_i {
   std::uint64_t failing_write = kNever;
   /// A full disk: a write beyond this size is taken up to it, and fails with ResultWriteFailed.
   std::uint64_t max_size = kNever;
+  /// Every write takes at most this many bytes, and calls that a success.
+  std::uint64_t max_write = kNever;
 
   std::uint32_t references = 0;
   std::uint64_t reads = 0;

@@ -33,9 +33,9 @@ void CuxZRXAtomParser::LoadAll() {
   for (const CuxZRXAtomNode& box : AllBoxes()) box.Payload().LoadAll();
 }
 
-bool CuxZRXAtomParser::HoldsFileOffsets() {
-  if (FindBox(Key::Trak) || FindBox(Raw3Key::ZTBO)) return true;
-  return std::ranges::any_of(AllBoxes(), &Node::HoldsFileOffsets, &CuxZRXAtomNode::Payload);
+bool CuxZRXAtomParser::HoldsBox(u32 type) {
+  if (FindBox(type)) return true;
+  return std::ranges::any_of(boxes_, [type](auto& box) { return box.Payload().HoldsBox(type); });
 }
 
 bool CuxZRXAtomParser::CanWriteInPlace() { return KeepsLayout() || GetSize() <= range_.length; }
@@ -44,6 +44,8 @@ void CuxZRXAtomParser::WriteInPlace(CuxStream_i& target) {
   if (KeepsLayout()) {
     for (const CuxZRXAtomNode& box : boxes_) box.Payload().WriteInPlace(target);
   } else {
+    // A damaged size can make a box swallow the media data, which the tracks then still find.
+    Require(!HoldsBox(Key::Mdat), ParseResultTooLarge);
     SeekTo(target, range_.offset);
     Require(WritePadded(target) == range_.length, ParseResultFailed);
   }

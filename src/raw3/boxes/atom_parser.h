@@ -23,7 +23,7 @@ class CuxZRXAtomParser : public CuxZRXParseImplChild {
   Result ServeChild(const Request& request, const PathStep& step, u64 occurrence) override;
 
   void LoadAll() override;
-  bool HoldsFileOffsets() override;
+  bool HoldsBox(u32 type) override;
   bool CanWriteInPlace() override;
   void WriteInPlace(CuxStream_i& target) override;
   /// Without the slack.

@@ -49,8 +49,8 @@ void CuxZRXStructParser::LoadAll() {
   for (const ZRXChildRecord& field : Fields()) field.node->LoadAll();
 }
 
-bool CuxZRXStructParser::HoldsFileOffsets() {
-  return std::ranges::any_of(Fields(), &Node::HoldsFileOffsets, &ZRXChildRecord::node);
+bool CuxZRXStructParser::HoldsBox(u32 type) {
+  return std::ranges::any_of(Fields(), [type](auto& field) { return field.node->HoldsBox(type); });
 }
 
 bool CuxZRXStructParser::CanWriteInPlace() {

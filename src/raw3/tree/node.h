@@ -26,8 +26,8 @@ class CuxZRXNodeImplBase {
   virtual Result Serve(const Request& request, const PathStep& step) = 0;
 
   virtual void LoadAll() {}
-  /// Whether a box at any depth inside holds positions in the file.
-  virtual bool HoldsFileOffsets() { return false; }
+  /// Whether a box at any depth inside has this type.
+  virtual bool HoldsBox(u32 /*type*/) { return false; }
 
   /// Whether the node, with its edits, can do with the bytes that it has.
   virtual bool CanWriteInPlace() { return true; }
