@@ -86,7 +86,8 @@ Result CuxZRXParser::Save(CuxStream_i* target) {
       SaveInPlace(target);
     } else {
       // Nothing adjusts the file offsets that these boxes hold, so the raw image would be lost.
-      Require(!Boxes().HoldsBox(Key::Trak) && !Boxes().HoldsBox(Raw3Key::ZTBO), ParseResultTooLarge);
+      Require(!Boxes().HoldsBox(Key::Trak) && !Boxes().HoldsBox(Raw3Key::ZTBO),
+              ParseResultTooLarge);
       SaveAnew(target);
     }
   });

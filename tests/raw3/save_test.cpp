@@ -223,11 +223,13 @@ TEST(Zr3Save, NeverMovesWhatOffsetsPointTo) {
 
 TEST(Zr3Save, NeverMovesMediaDataThatAnotherBoxHasSwallowed) {
   const Blob preview = Zr3Preview(1, SmallJpeg(Segment(0xFFFE, "c")));
-  const Blob bytes = Zr3FileType() + Zr3PreviewsBox({preview, Box("mdat", "media")});
-  const Document file(bytes);
-  Must(file.Remove(kPreview + "/PreviewImageData/com"));
-  EXPECT_EQ(file.Save(), ParseResultTooLarge);
-  EXPECT_EQ(file.Content(), bytes);
+  for (const Blob& swallowed : {Box("mdat", "media"), Be32(100) + "mdat" + "its start"}) {
+    const Blob bytes = Zr3FileType() + Zr3PreviewsBox({preview, swallowed});
+    const Document file(bytes);
+    Must(file.Remove(kPreview + "/PreviewImageData/com"));
+    EXPECT_EQ(file.Save(), ParseResultTooLarge);
+    EXPECT_EQ(file.Content(), bytes);
+  }
 }
 
 TEST(Zr3Save, AFileWithoutOffsetsIsLaidOutAnew) {

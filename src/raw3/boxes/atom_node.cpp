@@ -7,25 +7,29 @@ namespace cux::raw3 {
 
 CuxZRXAtomNode CuxZRXAtomNode::Read(const Range& rest, Nesting nesting) {
   const std::optional<BoxHeader> header = ReadBoxHeader(*rest.stream, rest.offset);
-  const bool is_box = header && header->type != kNoHeader && header->EndsBy(rest.End()) &&
-                      (header->type != kUuidBoxType || header->extended_type);
-  if (!is_box) {
-    return {Raw3Key::Unknown, kNoHeader, rest.IsAllZero(),
-            std::make_unique<CuxZRXBinaryNode>(rest)};
+  CuxZRXAtomNode node;
+  node.type_ = header ? header->type : 0;
+  node.is_box_ = node.type_ != 0 && header->EndsBy(rest.End()) &&
+                 (node.type_ != kUuidBoxType || header->extended_type);
+  if (node.is_box_) {
+    const Range payload = rest.Part(header->length, header->PayloadSize());
+    node.key_ = KeyOfBox(*header);
+    node.is_slack_ = node.type_ == kFreeBoxType;
+    node.payload_ = CreateZRXBoxNode(node.key_, payload, nesting.Deeper());
+  } else {
+    node.is_slack_ = rest.IsAllZero();
+    node.payload_ = std::make_unique<CuxZRXBinaryNode>(rest);
   }
-
-  const u32 key = KeyOfBox(*header);
-  const Range payload = rest.Part(header->length, header->PayloadSize());
-  return {key, header->type, key == kFreeBoxType, CreateZRXBoxNode(key, payload, nesting.Deeper())};
+  return node;
 }
 
 u64 CuxZRXAtomNode::GetSize() const {
   const u64 size = payload_->GetSize();
-  return type_ == kNoHeader ? size : BoxHeaderLength(size) + size;
+  return is_box_ ? BoxHeaderLength(size) + size : size;
 }
 
 void CuxZRXAtomNode::WriteTo(CuxStream_i& target) const {
-  if (type_ != kNoHeader) WriteBoxHeader(target, type_, payload_->GetSize());
+  if (is_box_) WriteBoxHeader(target, type_, payload_->GetSize());
   WriteChecked(*payload_, target);
 }
 

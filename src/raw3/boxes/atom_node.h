@@ -14,6 +14,8 @@ class CuxZRXAtomNode {
 
   /// The box type, or the pseudo type of one of the maker's 'uuid' boxes.
   u32 Key() const { return key_; }
+  /// The type in the header, even if its size makes the bytes no box.
+  u32 Type() const { return type_; }
   /// A 'free' box or trailing zeros: room that the other boxes of the list may take.
   bool IsSlack() const { return is_slack_; }
   Node& Payload() const { return *payload_; }
@@ -22,15 +24,12 @@ class CuxZRXAtomNode {
   void WriteTo(CuxStream_i& target) const;
 
  private:
-  /// No box has this type.
-  static constexpr u32 kNoHeader = 0;
+  CuxZRXAtomNode() = default;
 
-  CuxZRXAtomNode(u32 key, u32 type, bool is_slack, NodePtr payload)
-      : key_(key), type_(type), is_slack_(is_slack), payload_(std::move(payload)) {}
-
-  u32 key_;
-  u32 type_;
-  bool is_slack_;
+  u32 key_ = Raw3Key::Unknown;
+  u32 type_ = 0;
+  bool is_box_ = false;
+  bool is_slack_ = false;
   NodePtr payload_;
 };
 

@@ -34,7 +34,7 @@ void CuxZRXAtomParser::LoadAll() {
 }
 
 bool CuxZRXAtomParser::HoldsBox(u32 type) {
-  if (FindBox(type)) return true;
+  if (std::ranges::count(AllBoxes(), type, &CuxZRXAtomNode::Type) != 0) return true;
   return std::ranges::any_of(boxes_, [type](auto& box) { return box.Payload().HoldsBox(type); });
 }
 
