@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "movie/tree/box_types.h"
 #include "paths/model/path_block_list.h"
 #include "paths/vocabulary/element_names.h"
 
@@ -48,10 +49,7 @@ Result Item::Parse() {
   const Result result = WalkBoxes(*stream_, StoredPayload(), 0, [&](const BoxHeader& header) {
     if (header.position >= list_end_) return kStopWalk;
     if (!IsChildType(header.type)) return ParseResultUnexpectedType;
-    Ref<BoxNode> child =
-        header.type == Key::Data ? MakeObject<DataNode>() : MakeObject<CuxAtomNode>();
-    child->SetContext(context_);
-    return children_.Attach(std::move(child), *stream_, header);
+    return children_.Attach(NewNode(header.type, context_), *stream_, header);
   });
   UseTables(tables_);
   return result;
@@ -131,7 +129,7 @@ Result Item::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
     child = NewValueBox(value);
     if (step.Occurrence() != FindValues({}).size()) return ParseResultNotFound;
   } else {
-    child = MakeObject<CuxAtomNode>();
+    child = NewNode(step.KeyValue(), context_);
     child->Create(step.KeyValue());
   }
   Check(child->Set(step.Inner(), value, kNoLimit));
