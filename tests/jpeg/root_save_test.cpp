@@ -130,6 +130,16 @@ TEST(JpegSave, RefusesWhatCannotBeWrittenWhole) {
   EXPECT_EQ(cut_file.Content(), cut);
 }
 
+TEST(JpegSave, AnOddMakerNoteIsNoObstacle) {
+  const Ifd exif = Ifd().MakerNote(OwnNote()).Shorts(0xEA1D, {1});
+  const Document file(
+      SmallJpeg(ExifSegment(BuildTiff({Ifd().Ascii(0x010F, "Zelno").Sub(kExifTag, exif)}))));
+  Must(file.Set("/com", Bytes8("a")));
+  Must(file.Save());
+  Must(file.Set("/com", Bytes8("b")));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/com"), "b");
+}
+
 TEST(JpegSave, ATargetGetsTheEditsAndTheRootKeepsThem) {
   for (const char* make : {"Zelnx", "Zelno and more"}) {
     for (const Blob& lead : {Blob(), Blob("lead")}) {

@@ -181,10 +181,11 @@ Result CuxJPEGParser::GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offse
 
 Result CuxJPEGParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) {
   return ParserBoundary([&] {
-    const Result result = GetRelativeOffsetOfAt(path, Required(offset), Required(found));
-    if (Succeeded(result) && *found) {
-      *offset += static_cast<u32>(writes_.Newest() ? writes_.Newest()->offset : start_offset_);
-    }
+    u32& place = Required(offset);
+    bool& is_found = Required(found);
+    const Result result = GetRelativeOffsetOfAt(path, place, is_found);
+    const Extent* written = writes_.Newest();
+    if (is_found) place += static_cast<u32>(written ? written->offset : start_offset_);
     return result;
   });
 }

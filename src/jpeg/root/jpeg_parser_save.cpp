@@ -103,6 +103,7 @@ CuxJPEGParser::Written CuxJPEGParser::Rebuild() {
 }
 
 CuxJPEGParser::Written CuxJPEGParser::WriteToStore() {
+  source_writer_.RequireIntact();
   // A host's length is not to be trusted with an allocation.
   if (stream_) RequireRange(*stream_, Start(), length_);
   if (!CanBeCopied()) return Rebuild();

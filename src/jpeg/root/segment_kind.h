@@ -1,6 +1,5 @@
 #pragma once
 
-#include <compare>
 #include <optional>
 
 #include "jpeg/segments/segment_types.h"
@@ -27,7 +26,10 @@ struct SegmentKind {
            (subtype == SegmentSubtype::None || subtype == segment.subtype);
   }
 
-  friend auto operator<=>(const SegmentKind&, const SegmentKind&) = default;
+  friend bool operator==(const SegmentKind&, const SegmentKind&) = default;
+  friend bool operator<(const SegmentKind& a, const SegmentKind& b) {
+    return a.marker != b.marker ? a.marker < b.marker : a.subtype < b.subtype;
+  }
 };
 
 constexpr SegmentKind kExifKind = {kApp1, SegmentSubtype::Exif};

@@ -95,7 +95,8 @@ Result ParserBoundary(Body&& body) noexcept {
 constexpr bool IsContentFailure(Result result) {
   constexpr u32 kFacilityMask = 0xFFFF0000;
   const bool from_parser = (result & kFacilityMask) == (ParseResultFailed & kFacilityMask);
-  if (!from_parser) return result == ResultOutOfRange;
+  // A position outside a memory stream, or a getter's answer to a value of another type.
+  if (!from_parser) return result == ResultOutOfRange || result == ResultNullArgument;
   return result != ParseResultOutOfMemory && result != ParseResultFailed;
 }
 
