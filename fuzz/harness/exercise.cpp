@@ -1,0 +1,122 @@
+#include "harness/exercise.h"
+
+#include <algorithm>
+
+#include "harness/editor.h"
+#include "harness/finding.h"
+#include "harness/leeway.h"
+#include "harness/open_file.h"
+
+namespace cux::fuzz {
+namespace {
+
+using test::Blob;
+
+constexpr int kMaxRounds = 3;
+
+/// The bits of a script's first byte.
+enum Option : u8 { kInMemory = 1, kProbeEverything = 2, kSaveUnedited = 4 };
+
+void ProbeEverything(CuxRootBlockParse_i& root, const Survey& survey) {
+  for (const Reading& reading : survey) Probe(root, reading.path);
+  ProbeWhole(root);
+  root.GetFileFormat();
+  root.GetFileKind();
+  root.GetModelId();
+  root.GetDetectedFileType();
+}
+
+std::string Difference(const std::optional<Blob>& a, const std::optional<Blob>& b) {
+  if (!a || !b) return "Only one is refused.";
+  const auto first = std::ranges::mismatch(*a, *b).in1 - a->begin();
+  return "Sizes " + std::to_string(a->size()) + " and " + std::to_string(b->size()) +
+         ", apart from byte " + std::to_string(first) + " on.";
+}
+
+void ExpectSame(const std::optional<Blob>& a, const std::optional<Blob>& b,
+                std::string_view promise) {
+  if (a != b) Expect(false, promise, Difference(a, b));
+}
+
+/// Every value of `survey` must be in `file`.
+void ExpectValuesIn(CuxRootBlockParse_i& file, const Survey& survey, std::string_view promise) {
+  for (const Reading& reading : survey) {
+    if (reading.value.empty() || IsUpToTheSave(reading.path)) continue;
+    const Ref<CuxVariant_i> value = NewVariant();
+    const Result result = file.GetValue(reading.path.c_str(), value.Get());
+    if (Fingerprint(*value) == reading.value) continue;
+    Trace("Was", Widened(reading.value.substr(0, 80)), std::to_string(reading.value.size()));
+    Trace("Is", Widened(Fingerprint(*value).substr(0, 80)),
+          std::to_string(Fingerprint(*value).size()));
+    Expect(false, promise, Printable(reading.path) + ": " + ResultName(result));
+  }
+}
+
+/// Two roots of one file that get the same edits. The reader reads everything between them, and
+/// saves to a target first; the twin loads only what its edits need.
+class Session {
+ public:
+  Session(std::string_view file, u8 options, Editor& editor)
+      : reader_(file, options & kInMemory ? OpenFile::Medium::Memory : OpenFile::Medium::File),
+        twin_(file),
+        editor_(editor),
+        twin_editor_(editor) {
+    Expect(Failed(reader_.OpenResult()) == Failed(twin_.OpenResult()), "any stream opens alike");
+    if (Failed(reader_.OpenResult())) return;
+
+    survey_ = Walk(reader_.Root());
+    if (options & kProbeEverything) ProbeEverything(reader_.Root(), survey_);
+    if (options & kSaveUnedited) {
+      const std::optional<Blob> copy = reader_.SaveToTarget();
+      if (copy) ExpectSame(copy, Blob(file), "an unedited file is saved as it is");
+    }
+    // Removing "/" leaves no file to go on with.
+    for (int round = 0; round < kMaxRounds && !editor_.AtEnd() && !reader_.IsEmpty(); ++round) {
+      EditAndSave();
+    }
+  }
+
+ private:
+  void EditAndSave() {
+    editor_.EditRound(reader_.Root(), survey_);
+    Trace("Twin", u"", "");
+    twin_editor_.EditRound(twin_.Root(), survey_);
+    const Survey before = std::exchange(survey_, Walk(reader_.Root()));
+    restructured_ |= ChangesStructure(editor_.Accepted(), before, survey_);
+
+    const std::optional<Blob> copy = reader_.SaveToTarget();
+    const std::optional<Blob> saved = reader_.SaveOverSource();
+    ExpectSame(copy, saved, "both kinds of save give the same file");
+    const std::optional<Blob> twin = twin_.SaveOverSource();
+    if (!restructured_) ExpectSame(saved, twin, "reading and copying change no save");
+    if (!saved) return;
+
+    const OpenFile reopened(*saved);
+    if (restructured_) {
+      if (Succeeded(reopened.OpenResult())) Walk(reopened.Root());
+      return;
+    }
+    Expect(Succeeded(reopened.OpenResult()), "a saved file opens again",
+           ResultName(reopened.OpenResult()));
+    ExpectValuesIn(reopened.Root(), survey_, "a save writes what the tree holds");
+    ExpectValuesIn(reader_.Root(), survey_, "a root reads on after a save");
+  }
+
+  OpenFile reader_;
+  OpenFile twin_;
+  Editor& editor_;
+  Editor twin_editor_;
+  Survey survey_;
+  bool restructured_ = false;
+};
+
+}  // namespace
+
+void ExerciseFile(std::string_view file, Script script, KnownPaths known) {
+  const u8 options = script.Byte();
+  Editor editor(script, known);
+  const Session session(file, options, editor);
+  editor.EditKeptObjects();
+}
+
+}  // namespace cux::fuzz

@@ -1,0 +1,114 @@
+#include "harness/targets.h"
+
+#include <algorithm>
+#include <random>
+
+#include "cux/exports.h"
+#include "harness/exercise.h"
+#include "harness/finding.h"
+#include "harness/path_texts.h"
+#include "harness/seed_files.h"
+#include "paths/factory/detection.h"
+#include "support/faulty_stream.h"
+
+namespace cux::fuzz {
+namespace {
+
+constexpr int kScriptsPerSubject = 8;
+constexpr std::size_t kSeedScriptSize = 96;
+
+// clang-format off
+constexpr std::u16string_view kJpegPaths[] = {
+    u"/$(IFD)", u"/$(EXIF)", u"/$(GPS)", u"/$(MAKERNOTE)", u"/$(1stIFD)", u"/$(1stIFD)/image",
+    u"/$(2ndIFD)/{uint=1}", u"/$(IFD)/{uint=315}", u"/$(XMP)", u"/$(XMP)/xmp:Label", u"/$(IRB)",
+    u"/$(IIM)", u"/$(IIM)/{uint=120}", u"/$(IIM-HASH)", u"/$(PSIR)", u"/$(HEAP)", u"/app0",
+    u"/app0/version", u"/app0/image", u"/app1", u"/app1/tiff", u"/app2/icc", u"/app2/flashpix",
+    u"/app2/mpf", u"/app2/unknown", u"/app5", u"/app13", u"/com", u"/sof", u"/dri", u"/vgaimage",
+    u"/fullhdimage", u"/optionaldata", u"/optionaldata/{uint=3}", u"/optionaldata/optionalxmp",
+    u"/optionaldata/{uint=245}/{uint=7}"};
+
+constexpr std::u16string_view kTiffPaths[] = {
+    u"/$(IFD)", u"/$(EXIF)", u"/$(GPS)", u"/$(MAKERNOTE)", u"/$(1stIFD)", u"/$(2ndIFD)/{uint=1}",
+    u"/$(3rdIFD)/image", u"/$(IFD)/{uint=315}", u"/$(IFD)/image", u"/$(XMP)", u"/$(XMP)/xmp:Label",
+    u"/$(IPTC)", u"/$(IPTC)/{uint=120}", u"/$(PSIR)", u"/$(PSIR)/{uint=1061}", u"/ifd/heap",
+    u"/image", u"/optionaldata", u"/optionaldata/{uint=3}", u"/optionaldata/optionalxmp",
+    u"/optionaldata/{uint=245}/{uint=7}"};
+
+constexpr std::u16string_view kZrwPaths[] = {
+    u"/$(IMGPROP)", u"/$(DECAMERA)", u"/$(DECAMERASPEC)", u"/$(DECONFIG)", u"/$(DEMEASUREDINFO)",
+    u"/$(MODELID)", u"/$(MODELNAME)", u"/$(XMP)/xmp:Label", u"/ZRWImage", u"/ZRWPreview",
+    u"/ZRWThumbnail", u"/optionaldata", u"/optionaldata/{uint=3}",
+    u"/optionaldata/{uint=245}/{uint=7}"};
+
+constexpr std::u16string_view kZr3Paths[] = {
+    u"/$(IFD)", u"/$(IFD)/{uint=315}", u"/$(EXIF)", u"/$(GPS)", u"/$(MAKERNOTE)", u"/$(THM)",
+    u"/$(THM)/app1/ifd/{uint=315}", u"/$(XMP)", u"/$(XMP)/xmp:Label", u"/moov/ZelnoMetadata",
+    u"/moov/trak/Samples/[1]Sample", u"/moov/[2]trak/Samples/Sample/Metadata"};
+
+constexpr std::u16string_view kMoviePaths[] = {
+    u"/$(THM)", u"/$(IFD)", u"/$(IFD)/{uint=315}", u"/$(GPS)", u"/$(XMP)", u"/$(XMP)/xmp:Label",
+    u"/moov/udta", u"/moov/uuid", u"/moov/udta/ZLOP/{uint=0x74657374}", u"/moov/udta/ZLDM",
+    u"/moov/udta/ZLFB/UID", u"/moov/udta/ZLLG/GammaSetting", u"/moov/udta/auth/Author",
+    u"/moov/udta/cprt/Copyright", u"/moov/udta/urat/StarRating", u"/moov/udta/loci/Name",
+    u"/moov/udta/modl/ModelName", u"/moov/udta/free", u"/moov/meta", u"/moov/meta/keys/mdta",
+    u"/moov/meta/ctry", u"/moov/meta/lang", u"/moov/meta/ilst['key:title']",
+    u"/moov/meta/ilst['key:artist']", u"/moov/meta/ilst['key:title,ctry:DE,lang:deu']",
+    u"/moov/meta/ilst['key:rating,ctry:1,lang:1']", u"/moov/meta/ilst['index:1']",
+    u"/moov/meta/ilst/ItemStruct/name", u"/moov/meta/ilst/ItemStruct/itif"};
+
+constexpr std::u16string_view kBitmapPaths[] = {
+    u"/$(BMPHDR)", u"/$(BMPCORE)", u"/$(BMPCORE)/width", u"/$(BMPINFO)", u"/$(BMPINFO)/width"};
+// clang-format on
+
+constexpr Target kTargets[] = {
+    {"path", kFormatNone, PathSeeds, {}},
+    {"jpeg", kFormatJpeg, JpegSeeds, kJpegPaths},
+    {"tiff", kFormatTiff, TiffSeeds, kTiffPaths},
+    {"zr2", kFormatZr2, Zr2Seeds, kTiffPaths},
+    {"tiff_raw", kFormatTiffRaw, TiffRawSeeds, kTiffPaths},
+    {"zrw", kFormatZrw, ZrwSeeds, kZrwPaths},
+    {"zr3", kFormatZr3, Zr3Seeds, kZr3Paths},
+    {"mov", kFormatMov, MovSeeds, kMoviePaths},
+    {"mp4", kFormatMp4, Mp4Seeds, kMoviePaths},
+    {"bitmap", kFormatBitmap, BitmapSeeds, kBitmapPaths},
+};
+
+u32 FormatOf(std::string_view file) {
+  test::FaultyStream stream{test::Blob(file)};
+  return DetectFileFormat(stream);
+}
+
+}  // namespace
+
+const Target& Target::Named(std::string_view name) {
+  const Target* target = std::ranges::find(kTargets, name, &Target::name);
+  Expect(target != std::end(kTargets), "the target exists", name);
+  return *target;
+}
+
+void Target::Run(std::string_view input) const {
+  const auto [subject, script] = Input::Split(input);
+  const u32 living_objects = GetLivingObjectCount();
+  if (format == kFormatNone) {
+    ExercisePathText(subject, Script(script));
+  } else if (FormatOf(subject) == format) {
+    ExerciseFile(subject, Script(script), known_paths);
+  }
+  Expect(GetLivingObjectCount() == living_objects, "no object is left alive");
+}
+
+std::vector<std::string> Target::Seeds() const {
+  std::vector<std::string> seeds;
+  std::mt19937 random;
+  for (const std::string& subject : subjects()) {
+    seeds.push_back(subject);
+    for (int i = 0; i < kScriptsPerSubject; ++i) {
+      std::string script(kSeedScriptSize, '\0');
+      for (char& byte : script) byte = static_cast<char>(random());
+      seeds.push_back(Input{subject, script}.Joined());
+    }
+  }
+  return seeds;
+}
+
+}  // namespace cux::fuzz
