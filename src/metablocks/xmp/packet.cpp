@@ -25,6 +25,16 @@ std::string Padded(std::string_view unpadded, std::size_t size) {
   return packet;
 }
 
+/// The x:xmpmeta element is optional, yet without it the toolkit's C interface finds no properties
+/// and reports no error. An edit would then write the packet without them.
+Model Parsed(std::string_view packet) {
+  Model model(packet);
+  if (!model.IsEmpty()) return model;
+  const std::optional<std::string> wrapped = WithMetadataElement(packet);
+  if (wrapped) return Model(*wrapped);
+  return model;
+}
+
 }  // namespace
 
 Packet::Packet(std::string stored)
@@ -39,7 +49,7 @@ Packet::Packet(Model model)
       reserved_size_(Narrow<u32>(written_.size())) {}
 
 Model& Packet::LoadedModel() {
-  if (!model_) model_.emplace(unpadded_.empty() ? written_ : unpadded_);
+  if (!model_) model_ = Parsed(unpadded_.empty() ? written_ : unpadded_);
   return *model_;
 }
 

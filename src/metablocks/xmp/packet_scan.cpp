@@ -1,6 +1,5 @@
 #include "metablocks/xmp/packet_scan.h"
 
-#include <string>
 #include <utility>
 
 namespace cux::xmp {
@@ -14,15 +13,30 @@ constexpr u8 kBigEndianMarkStart = 0xFE;
 constexpr std::pair<std::string_view, std::string_view> kOpaqueSections[] = {
     {"!--", "-->"}, {"![CDATA[", "]]>"}, {"?", "?>"}};
 
+constexpr std::string_view kMetadataStartTag = "<x:xmpmeta xmlns:x='adobe:ns:meta/'>";
+constexpr std::string_view kMetadataEndTag = "</x:xmpmeta>";
+
+/// Where in each pair of bytes a UTF-16 packet has the low one.
+std::size_t LowByteOf(std::string_view utf16) {
+  return utf16[0] == 0 || static_cast<u8>(utf16[0]) == kBigEndianMarkStart ? 1 : 0;
+}
+
 /// The ASCII characters of a UTF-16 text, which are all that markup is made of; others become '_'.
 std::string AsciiOf(std::string_view utf16) {
-  const bool big_endian = utf16[0] == 0 || static_cast<u8>(utf16[0]) == kBigEndianMarkStart;
+  const std::size_t low = LowByteOf(utf16);
   std::string ascii(utf16.size() / 2, '_');
   for (std::size_t i = 0; i < ascii.size(); ++i) {
-    const char high = utf16[2 * i + (big_endian ? 0 : 1)];
-    if (high == 0) ascii[i] = utf16[2 * i + (big_endian ? 1 : 0)];
+    if (utf16[2 * i + 1 - low] == 0) ascii[i] = utf16[2 * i + low];
   }
   return ascii;
+}
+
+std::string InEncodingOf(std::string_view packet, std::string_view ascii) {
+  if (IsUtf8Packet(packet)) return std::string(ascii);
+  const std::size_t low = LowByteOf(packet);
+  std::string utf16(2 * ascii.size(), '\0');
+  for (std::size_t i = 0; i < ascii.size(); ++i) utf16[2 * i + low] = ascii[i];
+  return utf16;
 }
 
 /// Drops all up to and including `end`. Without one it drops everything and returns false.
@@ -57,16 +71,50 @@ bool SkipStartTag(std::string_view& text) {
   return false;
 }
 
+/// Drops all up to and including the next tag that opens or closes an element, and returns that
+/// tag. It is empty when there is none.
+std::string_view TakeTag(std::string_view& text) {
+  while (SkipPast(text, "<")) {
+    const char* const start = text.data() - 1;
+    const bool found = text.starts_with('/') ? SkipPast(text, ">")
+                                             : !SkipOpaqueSection(text) && SkipStartTag(text);
+    if (found) return {start, text.data()};
+  }
+  return {};
+}
+
+bool IsEndTag(std::string_view tag) { return tag.starts_with("</"); }
+
+/// Of a start tag, under any prefix.
+bool OpensRdf(std::string_view tag) {
+  const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n>"));
+  return name == "<RDF" || name.ends_with(":RDF");
+}
+
 bool MarkupNestsTooDeeply(std::string_view text) {
   u32 depth = 0;
-  while (SkipPast(text, "<")) {
-    if (text.starts_with('/')) {
+  for (std::string_view tag; !(tag = TakeTag(text)).empty();) {
+    if (IsEndTag(tag)) {
       if (depth > 0) --depth;
-    } else if (!SkipOpaqueSection(text) && SkipStartTag(text) && ++depth > kMaxNesting) {
+    } else if (++depth > kMaxNesting) {
       return true;
     }
   }
   return false;
+}
+
+/// The first RDF element with its tags; empty when there is none.
+std::string_view RdfElementOf(std::string_view text) {
+  const char* start = nullptr;
+  u32 depth = 0;
+  for (std::string_view tag; !(tag = TakeTag(text)).empty();) {
+    if (IsEndTag(tag)) {
+      if (start && --depth == 0) return {start, text.data()};
+    } else if (start || OpensRdf(tag)) {
+      if (depth++ == 0) start = tag.data();
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -80,6 +128,21 @@ bool IsUtf8Packet(std::string_view packet) {
 bool NestsTooDeeply(std::string_view packet) {
   return IsUtf8Packet(packet) ? MarkupNestsTooDeeply(packet)
                               : MarkupNestsTooDeeply(AsciiOf(packet));
+}
+
+std::optional<std::string> WithMetadataElement(std::string_view packet) {
+  const bool is_utf8 = IsUtf8Packet(packet);
+  const std::string ascii = is_utf8 ? std::string() : AsciiOf(packet);
+  const std::string_view markup = is_utf8 ? packet : ascii;
+  const std::string_view rdf = RdfElementOf(markup);
+  if (rdf.empty()) return std::nullopt;
+
+  const std::size_t unit = is_utf8 ? sizeof(char) : sizeof(char16_t);
+  const std::size_t start = rdf.data() - markup.data();
+  std::string wrapped(packet);
+  wrapped.insert((start + rdf.size()) * unit, InEncodingOf(packet, kMetadataEndTag));
+  wrapped.insert(start * unit, InEncodingOf(packet, kMetadataStartTag));
+  return wrapped;
 }
 
 }  // namespace cux::xmp

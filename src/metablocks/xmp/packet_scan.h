@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "runtime/types.h"
@@ -16,5 +18,8 @@ bool IsUtf8Packet(std::string_view packet);
 
 /// Whether the elements of a packet, in UTF-16 or an 8-bit encoding, nest beyond kMaxNesting.
 bool NestsTooDeeply(std::string_view packet);
+
+/// The packet with an x:xmpmeta element around its first RDF element, if it has one.
+std::optional<std::string> WithMetadataElement(std::string_view packet);
 
 }  // namespace cux::xmp

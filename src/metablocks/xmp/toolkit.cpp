@@ -189,6 +189,12 @@ std::optional<std::string> Model::GetLocalizedText(const Address& array,
   return text.Text();
 }
 
+bool Model::IsEmpty() const {
+  bool empty = true;
+  ForEachChild(Raw(handle_), {}, [&](const auto&... /*a namespace*/) { empty = false; });
+  return empty;
+}
+
 std::vector<Child> Model::Properties() const {
   std::vector<Child> properties;
   ForEachChild(Raw(handle_), {}, [&](const std::string& uri, const std::string&, const Node&) {

@@ -89,6 +89,7 @@ class Model {
   std::optional<std::string> GetLocalizedText(const Address& array,
                                               const std::string& language) const;
 
+  bool IsEmpty() const;
   /// The top-level properties, namespace by namespace.
   std::vector<Child> Properties() const;
   /// A node's qualifiers, then its fields or items.
