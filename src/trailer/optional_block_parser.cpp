@@ -29,7 +29,8 @@ CuxOptionalBlockParser::CuxOptionalBlockParser()
                       .byte_order = kBigEndian,
                       .status_kind = Key::OptionalData,
                       .names_parent = ElementId::OptionalData,
-                      .nests = true}) {}
+                      .nests = true,
+                      .update_revives = false}) {}
 
 Result CuxOptionalBlockParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 /*base*/,
                                     u32 /*length*/) {

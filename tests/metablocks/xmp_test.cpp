@@ -238,6 +238,7 @@ TEST(XmpSubtrees, AnObjectReplacesTheChildrenOfANodeWithoutLoss) {
   EXPECT_EQ(all.Get("/<xmpstruct>t:Self/t:Text"), "Text plain");
   EXPECT_EQ(all.Exists("/<xmpstruct>t:Self/<xmpstruct>t:Self"), "false");
 
+  EXPECT_EQ(all.GetTree("/<xmpstruct>t:Hollow").Exists("/"), "false");
   Must(xmp.Set(kAll, all.GetValue("/<xmpstruct>t:Hollow")));
   EXPECT_EQ(xmp.Exists("/<xmpstruct>t:All/t:Text"), "false");
 }
@@ -337,6 +338,27 @@ TEST(XmpPacket, RefusesWhatItCannotRead) {
   EXPECT_EQ(Xmp().Open(""), ParseResultNullArgument);
   EXPECT_EQ(Xmp().Hosted()->Init(MemoryStream(packet).Get(), kBigEndian, 0, 0xFFFFFFFF),
             ParseResultBadFormat);
+}
+
+TEST(XmpPacket, AnEditKeepsThePropertiesOfAPacketWithoutTheMetadataElement) {
+  const Blob packet = RichXmpPacket();
+  const std::size_t start = packet.find("<rdf:RDF");
+  const Blob rdf = packet.substr(start, packet.find("</x:xmpmeta>") - start);
+  const Xmp expected(packet);
+  Must(expected.Set("/xmp:Label", Text("new")));
+  const Blob cases[] = {
+      rdf,
+      "<?xpacket begin=''?><!--<rdf:RDF>-->" + rdf + "<?xpacket end='w'?>" + Zeros(3),
+      "<x:xmpmeta xmlns:x='misspelt'><x:empty/>" + rdf + "</x:xmpmeta>",
+      Utf16(rdf, Endian::Big),
+      Hex("FF FE") + Utf16(rdf, Endian::Little),
+  };
+  for (const Blob& bytes : cases) {
+    const Xmp xmp(bytes);
+    EXPECT_EQ(xmp.Set("/<xmpstruct>t:New", Text("undone")), ParseResultInvalidRequest);
+    Must(xmp.Set("/xmp:Label", Text("new")));
+    EXPECT_EQ(Xmp(xmp.Written()).Exported(), expected.Exported()) << &bytes - cases;
+  }
 }
 
 TEST(XmpPacket, Utf16IsRewrittenAsUtf8) {

@@ -246,8 +246,10 @@ TEST(AppData, AreaGrowsButNeverShrinks) {
   EXPECT_EQ(block.Flags(), "modified");
   Must(block.Remove("/{uint=3}[0]"));
   Must(block.Remove("/{uint=1}[0][1][2][3]"));
-  EXPECT_EQ(block.Set("@[2:1],/{uint=1}", Bytes8("x")), ParseResultNotCreated);
+  EXPECT_EQ(block.Set("@[2:1],/{uint=1}", Bytes8("x")), ResultOk);
+  Must(block.Remove("/{uint=1}[0]"));
   block.Rebuild();
+  EXPECT_EQ(block.Set("@[2:1],/{uint=1}", Bytes8("x")), ParseResultNotCreated);
   EXPECT_EQ(block.Content(), HostedBlock::Framed(AppDataRecord(3, "bcdef", 8)));
 
   Must(block.Set("/{uint=2}", Bytes8("new")));

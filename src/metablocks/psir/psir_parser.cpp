@@ -45,6 +45,11 @@ CuxPSIRParser::CuxPSIRParser()
                       .set_at_file_root = ParseResultInvalidRequest,
                       .exists_checks_occurrence = false}) {}
 
+// Unlike the IPTC parser, this one minds a missing path before it minds not being open.
+Result CuxPSIRParser::RemoveAt(CuxPathBlockList_i* path) {
+  return path ? DecodedBlockParser::RemoveAt(path) : ParseResultNullArgument;
+}
+
 Result CuxPSIRParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
   if (!modified && !size_changed && !removed) return ParseResultNullArgument;
   if (Outgrown()) flags_.size_changed = true;

@@ -12,6 +12,7 @@ class CuxPSIRParser : public Extended<DecodedBlockParser, CuxBasePSIRBlockParseP
  public:
   CuxPSIRParser();
 
+  Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
   Result SetMinimumLength(u32 length) override;
 

@@ -22,7 +22,8 @@ struct Subtree {
   std::u16string base_path;
 };
 
-/// Of a present target. An item becomes item 1 of an array that has no other.
+/// Of a present target. An item becomes item 1 of an array that has no other, and a named struct
+/// without fields gives an empty model.
 Subtree CopySubtree(const Model& source, const Target& target);
 
 }  // namespace cux::xmp

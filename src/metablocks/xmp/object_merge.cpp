@@ -102,7 +102,8 @@ bool MergeModelChildren(const Model& source, const Steps& from, Model& model, co
     children = source.Properties();
   } else {
     const Target origin(source, from);
-    Require(LeafExists(source, origin), ParseResultNotFound);
+    // The sub-tree of an empty struct has no node at all.
+    if (!LeafExists(source, origin)) return true;
     node = source.Get(origin.Own()).value_or(Node{});
     children = source.Children(origin.Own());
   }

@@ -79,9 +79,10 @@ const ChangeFlags& CuxXMPParser::CurrentFlags() {
 
 Result CuxXMPParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
   return ParserBoundary([&] {
-    ChangeFlags flags = CurrentFlags();
-    flags.removed |= element_removed_;
-    flags.RaiseIn(modified, size_changed, removed);
+    bool& any_removed = Required(removed);
+    Required(modified) = flags_.modified;
+    Required(size_changed) = CurrentFlags().size_changed;
+    if (flags_.removed || element_removed_) any_removed = true;
   });
 }
 

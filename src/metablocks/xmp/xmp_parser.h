@@ -15,6 +15,7 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
  public:
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result SetValue(const char16_t* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
   Result GetChildNamesExAt(CuxPathBlockList_i* /*path*/, CuxVariant_i* /*names*/) override {

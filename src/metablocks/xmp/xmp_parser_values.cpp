@@ -40,6 +40,8 @@ Result CuxXMPParser::SetBasePath(const char* path) {
 
 Ref<CuxPathBlockList_i> CuxXMPParser::ParseText(const char16_t* text) {
   Require(text != nullptr, ParseResultNullArgument);
+  // That the parser is not open comes before any fault of the text.
+  if (!parsed_) return ParsedPath(u"/", format_code_, PathContext::Xmp);
   if (base_path_.empty()) return ParsedPath(text, format_code_, PathContext::Xmp);
   std::u16string whole = text;
   whole.insert(PathStart(whole), base_path_);
@@ -73,6 +75,14 @@ Ref<CuxXMPParser> CuxXMPParser::CreateSubtreeParser(const xmp::Target& target) {
   parser->placement_.length = parser->settled_size_ = parser->packet_.ReservedSize();
   parser->parsed_ = true;
   return parser;
+}
+
+Result CuxXMPParser::SetValue(const char16_t* path, CuxVariant_i* value) {
+  return ParserBoundary([&] {
+    if (!path || !value) return ParseResultNullArgument;
+    EnsureMeta();
+    return FixedOrderBlockParser::SetValue(path, value);
+  });
 }
 
 Result CuxXMPParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {

@@ -15,7 +15,8 @@ CuxZRCAppDataParser::CuxZRCAppDataParser()
                          .byte_order = kLittleEndian,
                          .status_kind = kAppDataRecordId,
                          .names_parent = ElementId::None,
-                         .nests = false}) {}
+                         .nests = false,
+                         .update_revives = true}) {}
 
 Result CuxZRCAppDataParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
   return ParserBoundary([&] {

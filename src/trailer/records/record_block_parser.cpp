@@ -66,8 +66,10 @@ Result RecordBlockParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* val
     if (!step) return ParseResultNotImplemented;
     Check(CheckStep(step));
     const u32 id = step.KeyValue();
-    if (!FindRecordNode(id) && ReadOptionFlag(path)) return ParseResultNotCreated;
     const auto found = records_.find(id);
+    const bool updates =
+        found != records_.end() && (traits_.update_revives || !found->second->IsRemoved());
+    if (!updates && ReadOptionFlag(path)) return ParseResultNotCreated;
     if (found == records_.end()) return AddRecord(id, RequestAt(path, step), new_value);
     return found->second->SetValueAt(RequestAt(path, step), new_value);
   });

@@ -38,6 +38,8 @@ class RecordBlockParser : public FixedOrderBlockParser {
     u32 names_parent;
     /// Whether a path can go on below a record.
     bool nests;
+    /// Whether a set that may create nothing still revives a removed record.
+    bool update_revives;
   };
 
   using Records = std::map<u32, std::unique_ptr<RecordNode>>;
