@@ -6,7 +6,6 @@
 #include "paths/factory/detection.h"
 #include "paths/parsers/root_parser.h"
 #include "runtime/io/work_stream.h"
-#include "runtime/value/values.h"
 
 namespace cux::raw3 {
 namespace {
@@ -78,11 +77,8 @@ Result CuxZRXParser::GetSize(u64* size) {
 
 Result CuxZRXParser::Save(CuxStream_i* target) {
   return ParserBoundary([&] {
-    source_writer_.RequireIntact();
-    const bool keeps_layout = Boxes().KeepsLayout();
-    if (target && IsSameObject(*target, *stream_)) target = nullptr;
-
-    if (keeps_layout) {
+    target = source_writer_.SaveTarget(stream_.Get(), target);
+    if (Boxes().KeepsLayout()) {
       SaveInPlace(target);
     } else {
       // Nothing adjusts the file offsets that these boxes hold, so the raw image would be lost.
@@ -95,12 +91,10 @@ Result CuxZRXParser::Save(CuxStream_i* target) {
 
 u32 CuxZRXParser::GetFileKind() {
   if (file_kind_ != kFormatZr3) return file_kind_;
-  Ignore(ParserBoundary([&] {
-    const Ref<CuxVariant_i> value = NewVariant();
-    u32 mode = 0;
-    if (Failed(GetValue(kShootingModePath, value.Get())) || Failed(value->GetLong(&mode))) return;
-    if (mode < std::size(kFileKindOfShootingMode)) file_kind_ = kFileKindOfShootingMode[mode];
-  }));
+  const std::optional<u32> mode = ReadLong(*this, kShootingModePath);
+  if (mode && *mode < std::size(kFileKindOfShootingMode)) {
+    file_kind_ = kFileKindOfShootingMode[*mode];
+  }
   return file_kind_;
 }
 

@@ -207,8 +207,11 @@ TEST(Zr3Save, NeverMovesWhatOffsetsPointTo) {
   const Blob previews = Zr3PreviewsBox({Zr3Preview(1, SmallJpeg(Segment(0xFFFE, "c")))});
   const Blob only_offsets =
       Zr3FileType() + previews + Box("moov", Zr3MetadataBox(Box("ZTBO", Be32(0))));
+  // A damaged size of the first box in 'moov' hides both the tracks and the offsets.
+  const Blob sample = SampleZr3();
+  const Blob hidden = Patched(sample, sample.find("uuid") - 4, Be32(0x7FFFFFFF));
   // The first growth would fit into the 'free' box of the sample's top level.
-  for (const Blob& bytes : {SampleZr3(), only_offsets}) {
+  for (const Blob& bytes : {sample, only_offsets, hidden}) {
     for (const std::size_t size : {20, 2000}) {
       const Document file(bytes);
       Must(file.Set(kPreview + "/PreviewImageData/com", Bytes8(Pattern(size))));

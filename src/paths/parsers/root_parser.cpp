@@ -18,14 +18,18 @@ Result ConfigBoundary(Body&& body) {
 
 }  // namespace
 
-u32 ReadModelId(CuxRootBlockParse_i& root) noexcept {
-  u32 model_id = 0;
-  Ignore(ParserBoundary([&] {
+std::optional<u32> ReadLong(CuxBaseBlockParse_i& parser, const char16_t* path) noexcept {
+  u32 number = 0;
+  const Result result = ParserBoundary([&] {
     const Ref<CuxVariant_i> value = NewVariant();
-    const Result result = root.GetValue(u"/$(MODELID)", value.Get());
-    return Failed(result) ? result : value->GetLong(&model_id);
-  }));
-  return model_id;
+    const Result found = parser.GetValue(path, value.Get());
+    return Failed(found) ? found : value->GetLong(&number);
+  });
+  return Succeeded(result) ? std::optional(number) : std::nullopt;
+}
+
+u32 ReadModelId(CuxRootBlockParse_i& root) noexcept {
+  return ReadLong(root, u"/$(MODELID)").value_or(0);
 }
 
 Result CuxRootParser::GetValueAt(CuxPathBlockList_i*, CuxVariant_i*) { return kAbsent; }
@@ -161,8 +165,7 @@ Ref<CuxRootBlockParsePrivate_i> CuxRootParser::CloneAs(const GUID& class_id) {
 }
 
 CuxStream_i* CuxRootParser::SaveTarget(CuxStream_i* target) const {
-  source_writer_.RequireIntact();
-  return target && stream_ && IsSameObject(*target, *stream_) ? nullptr : target;
+  return source_writer_.SaveTarget(stream_.Get(), target);
 }
 
 Ref<CuxStream_i> CuxRootParser::NewWorkStore(u64 size) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 
 #include "paths/changes/placement.h"
 #include "paths/changes/status.h"
@@ -9,6 +10,9 @@
 #include "runtime/io/source_writer.h"
 
 namespace cux {
+
+/// The Long at a path; nothing after any failure.
+std::optional<u32> ReadLong(CuxBaseBlockParse_i& parser, const char16_t* path) noexcept;
 
 /// The Long at "/$(MODELID)", or 0.
 u32 ReadModelId(CuxRootBlockParse_i& root) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "paths/codecs/box_header.h"
 #include "raw3/tree/nesting.h"
 #include "raw3/tree/node.h"
@@ -14,8 +16,6 @@ class CuxZRXAtomNode {
 
   /// The box type, or the pseudo type of one of the maker's 'uuid' boxes.
   u32 Key() const { return key_; }
-  /// The type in the header, even if its size makes the bytes no box.
-  u32 Type() const { return type_; }
   /// A 'free' box or trailing zeros: room that the other boxes of the list may take.
   bool IsSlack() const { return is_slack_; }
   Node& Payload() const { return *payload_; }
@@ -27,8 +27,8 @@ class CuxZRXAtomNode {
   CuxZRXAtomNode() = default;
 
   u32 key_ = Raw3Key::Unknown;
-  u32 type_ = 0;
-  bool is_box_ = false;
+  /// The type in the header; none for bytes that are no box.
+  std::optional<u32> type_;
   bool is_slack_ = false;
   NodePtr payload_;
 };

@@ -34,7 +34,8 @@ void CuxZRXAtomParser::LoadAll() {
 }
 
 bool CuxZRXAtomParser::HoldsBox(u32 type) {
-  if (std::ranges::count(AllBoxes(), type, &CuxZRXAtomNode::Type) != 0) return true;
+  // A search that finds nothing has read all the boxes.
+  if (FindBox(type)) return true;
   return std::ranges::any_of(boxes_, [type](auto& box) { return box.Payload().HoldsBox(type); });
 }
 

@@ -5,7 +5,6 @@
 namespace cux::raw3 {
 namespace {
 
-constexpr u32 kByteBits = 8;
 constexpr u32 kWordBits = 32;
 
 u32 WidthOf(const ZRXBitField& field) { return field.end_bit - field.first_bit; }

@@ -12,6 +12,8 @@ namespace cux::raw3 {
 
 class ZRXFieldCursor;
 
+inline constexpr u32 kByteBits = 8;
+
 /// The bits from `first_bit` up to `end_bit`, counted from the highest bit of a group's first byte.
 struct ZRXBitField {
   u32 key;
@@ -58,7 +60,7 @@ constexpr FieldRow Array(const FieldRow& element, u64 count) {
 
 /// A group of up to four bytes. It has no key, as its fields appear among those of the box.
 constexpr FieldRow Bits(std::span<const ZRXBitField> fields) {
-  return {0, FieldForm::BitGroup, {}, fields.back().end_bit / 8, fields};
+  return {0, FieldForm::BitGroup, {}, fields.back().end_bit / kByteBits, fields};
 }
 
 /// The fields that precede a box's own.

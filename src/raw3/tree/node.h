@@ -26,7 +26,7 @@ class CuxZRXNodeImplBase {
   virtual Result Serve(const Request& request, const PathStep& step) = 0;
 
   virtual void LoadAll() {}
-  /// Whether a box at any depth inside has this type.
+  /// Whether a box at any depth inside has this type, or may have it.
   virtual bool HoldsBox(u32 /*type*/) { return false; }
 
   /// Whether the node, with its edits, can do with the bytes that it has.

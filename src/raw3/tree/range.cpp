@@ -3,6 +3,22 @@
 #include <algorithm>
 
 namespace cux::raw3 {
+namespace {
+
+/// Whether `test` holds for any chunk of a range. Each reaches `overlap` bytes into the next.
+template <class Test>
+bool AnyChunk(const Range& range, u64 overlap, Test&& test) {
+  constexpr u64 kChunkSize = 0x10000;
+  Bytes chunk;
+  for (u64 done = 0; done < range.length; done += kChunkSize) {
+    chunk.resize(std::min(range.length - done, kChunkSize + overlap));
+    ReadExactAt(*range.stream, range.offset + done, chunk);
+    if (test(chunk)) return true;
+  }
+  return false;
+}
+
+}  // namespace
 
 Bytes Range::Read(Result when_short) const {
   // No variant holds more.
@@ -17,14 +33,15 @@ u64 Range::ReadNumber(Result when_short) const {
 }
 
 bool Range::IsAllZero() const {
-  constexpr u64 kChunkSize = 0x10000;
-  Bytes chunk;
-  for (u64 done = 0; done < length; done += chunk.size()) {
-    chunk.resize(std::min(length - done, kChunkSize));
-    ReadExactAt(*stream, offset + done, chunk);
-    if (std::ranges::any_of(chunk, [](u8 byte) { return byte != 0; })) return false;
-  }
-  return true;
+  return !AnyChunk(*this, 0, [](ByteView chunk) {
+    return std::ranges::any_of(chunk, [](u8 byte) { return byte != 0; });
+  });
+}
+
+bool Range::Contains(ByteView pattern) const {
+  return AnyChunk(*this, pattern.size(), [pattern](ByteView chunk) {
+    return !std::ranges::search(chunk, pattern).empty();
+  });
 }
 
 void Range::CopyTo(CuxStream_i& target) const {

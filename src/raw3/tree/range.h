@@ -18,6 +18,7 @@ struct Range {
   /// The big-endian number that up to eight bytes hold.
   u64 ReadNumber(Result when_short = ParseResultBadData) const;
   bool IsAllZero() const;
+  bool Contains(ByteView pattern) const;
   void CopyTo(CuxStream_i& target) const;
 };
 

@@ -54,6 +54,11 @@ bool TakeBack(CuxStream_i& file, std::span<const Change> changes) {
 
 }  // namespace
 
+CuxStream_i* SourceWriter::SaveTarget(CuxStream_i* source, CuxStream_i* target) const {
+  RequireIntact();
+  return source && target && IsSameObject(*source, *target) ? nullptr : target;
+}
+
 void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length) {
   RequireIntact();
   RequireRange(store, 0, length);

@@ -21,6 +21,9 @@ class SourceWriter {
   /// positions no longer describe it, so no save may build on them.
   void RequireIntact() const { Require(!damaged_, ParseResultNotOpened); }
 
+  /// The first step of a save: RequireIntact, and then `target`, or null when that is `source`.
+  CuxStream_i* SaveTarget(CuxStream_i* source, CuxStream_i* target) const;
+
   /// Runs `rebase`, which makes the parser describe the source as just written. If it fails, the
   /// parser describes neither the old file nor the new one, and no further save is allowed.
   template <class Rebase>
