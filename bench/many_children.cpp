@@ -9,7 +9,6 @@
 #include "support/jpeg_builder.h"
 #include "support/movie_builder.h"
 #include "support/tiff_builder.h"
-#include "support/trailer_builder.h"
 #include "support/xmp_builder.h"
 #include "support/zr3_builder.h"
 #include "support/zrw_builder.h"
@@ -46,20 +45,10 @@ Blob IptcDatasets(std::uint16_t count) {
   return BuildTiff({GrayImage().Data(0x83BB, keywords)});
 }
 
-Blob ImageResources(std::uint16_t count) {
-  const auto resource = [](int i) { return "8BIM" + Be16(4000 + i) + Zeros(2) + Be32(2) + "ab"; };
-  return BuildTiff({GrayImage().Data(0x8649, Repeated(count, resource), kByteField)});
-}
-
 Blob XmpItems(std::uint16_t count) {
   const Blob items = Repeated(count, [](int) { return "<rdf:li>keyword</rdf:li>"; });
   const Blob packet = XmpPacketOf("<dc:subject><rdf:Bag>" + items + "</rdf:Bag></dc:subject>");
   return BuildTiff({GrayImage().Data(700, packet, kByteField)});
-}
-
-Blob TrailerRecords(std::uint16_t count) {
-  const Blob records = Repeated(count, [](int i) { return AppDataRecord(i + 1, "data", 4); });
-  return SmallJpeg() + Trailer(TrailerRecord(kTrailerAppDataId, records));
 }
 
 Blob MovieBoxes(std::uint16_t count) {
@@ -89,11 +78,11 @@ Blob Zr3Samples(std::uint16_t count) {
 
 Blob ZrwRecords(std::uint16_t count) {
   std::vector<HeapRecord> records(count);
-  for (std::uint16_t i = 0; i < count; ++i) records[i] = {static_cast<std::uint16_t>(i + 2), "ab"};
+  for (std::uint16_t i = 0; i < count; ++i) records[i] = {static_cast<std::uint16_t>(0x1000 + i), "abcd"};
   return BuildZrw(BuildHeap(records));
 }
 
-/// Lists the block at `path` and all below it, and reads the leaves. Returns how many it has read.
+/// Lists the block at `path` and all below it, and reads the leaves. Counts their elements.
 std::size_t Walk(CuxRootBlockParse_i& root, const std::u16string& path, CuxVariant_i& value) {
   const Value names = EmptyValue();
   const char16_t* only = nullptr;
@@ -101,13 +90,13 @@ std::size_t Walk(CuxRootBlockParse_i& root, const std::u16string& path, CuxVaria
   std::uint32_t count = 1;
   if (Failed(root.GetChildNames(path.empty() ? u"/" : path.c_str(), names.Get())) ||
       (Failed(names->GetText(&only)) && Failed(names->GetTextArray(&children, &count)))) {
-    return Succeeded(root.GetValue(path.c_str(), &value)) ? 1 : 0;
+    return Succeeded(root.GetValue(path.c_str(), &value)) && Succeeded(value.GetCount(&count)) ? count : 0;
   }
-  std::size_t leaves = 0;
+  std::size_t elements = 0;
   for (const char16_t* child : std::span(children, count)) {
-    leaves += Walk(root, path + u'/' + child, value);
+    elements += Walk(root, path + u'/' + child, value);
   }
-  return leaves;
+  return elements;
 }
 
 void TenTimes(benchmark::State& state, Blob (*build)(std::uint16_t count), const char16_t* path) {
@@ -127,9 +116,7 @@ BENCHMARK_CAPTURE(TenTimes, TiffEntries, TiffEntries, u"/ifd");
 BENCHMARK_CAPTURE(TenTimes, TiffPages, TiffPages, u"");
 BENCHMARK_CAPTURE(TenTimes, JpegSegments, JpegSegments, u"");
 BENCHMARK_CAPTURE(TenTimes, IptcDatasets, IptcDatasets, u"/ifd/iptc");
-BENCHMARK_CAPTURE(TenTimes, ImageResources, ImageResources, u"/ifd/psir");
 BENCHMARK_CAPTURE(TenTimes, XmpItems, XmpItems, u"/ifd/xmp");
-BENCHMARK_CAPTURE(TenTimes, TrailerRecords, TrailerRecords, u"/optionaldata");
 BENCHMARK_CAPTURE(TenTimes, MovieBoxes, MovieBoxes, u"/moov/udta/ZLOP");
 BENCHMARK_CAPTURE(TenTimes, MovieItems, MovieItems, u"/moov/meta");
 BENCHMARK_CAPTURE(TenTimes, Zr3Boxes, Zr3Boxes, u"/moov");

@@ -21,11 +21,6 @@ int OpenFlags(const FileAccess& access) {
   return flags | O_CREAT | (access.creation == Creation::IfMissing ? 0 : O_EXCL);
 }
 
-bool IsRegularFile(int descriptor) {
-  struct stat status = {};
-  return ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
-}
-
 }  // namespace
 
 bool CuxFile::Open(const std::string& name, const FileAccess& access) {
@@ -34,8 +29,11 @@ bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   descriptor_ = Retrying(::open, name.c_str(), OpenFlags(access), permissions);
   if (!IsOpen()) return false;
   readable_ = access.read;
-  if (IsRegularFile(descriptor_) && ClaimShare(descriptor_, access) &&
-      (!access.truncate || SetLength(0))) {
+  // The claim comes first, so that no writer whom it keeps out can outdate the length.
+  struct stat status = {};
+  if (ClaimShare(descriptor_, access) && ::fstat(descriptor_, &status) == 0 &&
+      S_ISREG(status.st_mode) && (!access.truncate || SetLength(0))) {
+    length_at_open_ = access.truncate ? 0 : status.st_size;
     return true;
   }
   Close();

@@ -50,6 +50,8 @@ class CuxFile {
   std::size_t Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) const;
 
   std::optional<std::uint64_t> Length() const;
+  /// Costs no system call.
+  std::uint64_t LengthAtOpen() const { return length_at_open_; }
   bool SetLength(std::uint64_t length) const;
   /// Reserves disk space for a range, extending the file to its end.
   bool Allocate(std::uint64_t offset, std::uint64_t length) const;
@@ -63,6 +65,7 @@ class CuxFile {
 
  private:
   int descriptor_ = -1;
+  std::uint64_t length_at_open_ = 0;
   bool readable_ = false;
 };
 

@@ -66,6 +66,7 @@ Ref<ItemList::Item> ItemList::NewItem(u32 key_position) const {
 }
 
 void ItemList::CloseKeyGap(u32 key_position, u32 key_count) {
+  ExpectEdits();
   for (const Ref<BoxNode>& item : children_.All()) {
     const u32 key_index = item->Type();
     if (key_index > key_position && key_index <= key_count) {

@@ -111,6 +111,7 @@ Result Item::Get(const Address& address, CuxVariant_i& value) {
 }
 
 Result Item::Set(const Address& address, CuxVariant_i& value, u64 limit) {
+  children_.ExpectEdits();
   const Step step(address.path);
   if (!step) {
     if (address.PicksBytes()) return ParseResultNotImplemented;
@@ -169,6 +170,7 @@ void Item::SetValues(const Values& boxes, CuxVariant_i& value, u64 limit) {
 }
 
 Result Item::Erase(const Address& address, u64 limit) {
+  children_.ExpectEdits();
   const Step step(address.path);
   if (!step) {
     if (address.PicksBytes()) return ParseResultNotImplemented;
@@ -185,6 +187,7 @@ Result Item::Erase(const Address& address, u64 limit) {
 void Item::RemoveValues(const Values& boxes, u64 limit) {
   // An item that its last child overruns grows when it is first written anew.
   Require(children_.Size() <= limit, ParseResultTooLarge);
+  children_.ExpectEdits();
   for (DataNode* box : boxes) Check(box->Erase({}, kNoLimit));
   RemoveIfValueless();
 }

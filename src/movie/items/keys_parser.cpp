@@ -63,6 +63,7 @@ Ref<BoxNode> CuxAtomKeysBlockParser::NewKey(const char16_t* key) {
 }
 
 void CuxAtomKeysBlockParser::RemoveKey(u32 position) {
+  ExpectEdits();
   Check(children_.At(position)->Erase({}, kNoLimit));
 }
 

@@ -148,6 +148,7 @@ Result Meta::EraseStep(const Step& step, u64 limit) {
   if (!resolved.item) return ParseResultNotFound;
   const Item::Values boxes = resolved.Values(LocaleSelector::Of(*selectors));
   if (boxes.empty()) return ParseResultNotFound;
+  Items().ExpectEdits();
   resolved.item->RemoveValues(boxes, ItemLimit(*resolved.item, limit));
 
   // A key goes with its last item.

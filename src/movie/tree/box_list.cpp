@@ -1,11 +1,21 @@
 #include "movie/tree/box_list.h"
 
 #include <algorithm>
-#include <map>
 
 #include "paths/vocabulary/element_names.h"
 
 namespace cux::movie {
+namespace {
+
+/// Walking so few boxes is faster than indexing them.
+constexpr std::size_t kShortList = 32;
+
+}  // namespace
+
+void BoxList::Append(Ref<BoxNode> node) {
+  by_type_.clear();
+  nodes_.push_back(std::move(node));
+}
 
 Result BoxList::Attach(Ref<BoxNode> node, CuxStream_i& stream, const BoxHeader& header) {
   const Result result = node->Attach(stream, header);
@@ -17,7 +27,17 @@ u32 BoxList::Count() const {
   return Narrow<u32>(std::ranges::count_if(nodes_, [](auto& node) { return !node->Removed(); }));
 }
 
+const BoxList::NodesByType& BoxList::ByType() const {
+  if (by_type_.empty()) {
+    NodesByType by_type;
+    for (const Ref<BoxNode>& node : nodes_) by_type[node->Type()].push_back(node.Get());
+    by_type_ = std::move(by_type);
+  }
+  return by_type_;
+}
+
 BoxNode* BoxList::At(u32 position) const {
+  if (as_stored_) return position < nodes_.size() ? nodes_[position].Get() : nullptr;
   for (const Ref<BoxNode>& node : nodes_) {
     if (!node->Removed() && position-- == 0) return node.Get();
   }
@@ -25,6 +45,11 @@ BoxNode* BoxList::At(u32 position) const {
 }
 
 BoxNode* BoxList::Find(u32 type, u32 occurrence) const {
+  if (as_stored_ && nodes_.size() > kShortList) {
+    const auto found = ByType().find(type);
+    const bool exists = found != by_type_.end() && occurrence < found->second.size();
+    return exists ? found->second[occurrence] : nullptr;
+  }
   for (const Ref<BoxNode>& node : nodes_) {
     if (node->Type() == type && !node->Removed() && occurrence-- == 0) return node.Get();
   }
@@ -64,7 +89,8 @@ void BoxList::AddStatusesTo(Status& status) const {
   for (const Ref<BoxNode>& node : nodes_) Check(status.AddChild(node->MakeStatus().Get()));
 }
 
-void BoxList::TakeStatuses(Status& status) const {
+void BoxList::TakeStatuses(Status& status) {
+  ExpectEdits();
   std::map<u32, u32> seen;
   for (const Ref<BoxNode>& node : nodes_) {
     const Ref<Status> own = FindStatus(status, node->Type(), seen[node->Type()]++);

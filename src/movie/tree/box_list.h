@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,9 +16,13 @@ class BoxList {
 
   /// The removed ones too.
   const Nodes& All() const { return nodes_; }
-  void Append(Ref<BoxNode> node) { nodes_.push_back(std::move(node)); }
+  void Append(Ref<BoxNode> node);
   /// Appends `node` as the stored box, unless something is wrong with that.
   Result Attach(Ref<BoxNode> node, CuxStream_i& stream, const BoxHeader& header);
+
+  /// Must precede whatever may remove a box or change its type. Up to then a lookup need not walk
+  /// the list, so reading all its boxes is not quadratic.
+  void ExpectEdits() { as_stored_ = false; }
 
   u32 Count() const;
   /// The box at a position among all types, or null.
@@ -34,7 +39,7 @@ class BoxList {
   ChangeFlags Flags() const;
   bool Changed() const;
   void AddStatusesTo(Status& status) const;
-  void TakeStatuses(Status& status) const;
+  void TakeStatuses(Status& status);
 
   u64 Size() const;
   /// Whether no box has come, gone or changed its size.
@@ -46,7 +51,14 @@ class BoxList {
   void Forget(Drop how) const;
 
  private:
+  using NodesByType = std::map<u32, std::vector<BoxNode*>>;
+
+  const NodesByType& ByType() const;
+
   Nodes nodes_;
+  bool as_stored_ = true;
+  /// Empty until a long list is first searched.
+  mutable NodesByType by_type_;
 };
 
 }  // namespace cux::movie

@@ -147,10 +147,12 @@ Result BoxParser::Attach(CuxStream_i& stream, u32 type, Extent payload) {
 }
 
 Result BoxParser::Set(CuxPathBlockList_i* path, CuxVariant_i& value, u64 limit) {
+  ExpectEdits();
   return Removed() ? ParseResultNotFound : SetStep(Step(path), value, limit);
 }
 
 Result BoxParser::Erase(CuxPathBlockList_i* path, u64 limit) {
+  ExpectEdits();
   return Removed() ? ParseResultNotFound : EraseStep(Step(path), limit);
 }
 
@@ -204,6 +206,7 @@ bool BoxParser::HasStep(const Step& step) {
 }
 
 void BoxParser::AddChild(Ref<BoxNode> node) {
+  ExpectEdits();
   children_.Append(std::move(node));
   flags_.modified = true;
 }

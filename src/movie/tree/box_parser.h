@@ -59,6 +59,8 @@ class BoxParser : public WithTextPaths<Component<CuxBaseAtomBlockParsePrivate_i>
   virtual void Patch(CuxStream_i& stream);
   void Forget(Drop how);
 
+  /// Must precede an edit of a child that passes through neither Set nor Erase.
+  void ExpectEdits() { children_.ExpectEdits(); }
   /// Appends a new box, for which there must be room.
   void AddChild(Ref<BoxNode> node);
 

@@ -13,7 +13,8 @@ namespace cux {
 /// was last read elsewhere. Both operations answer as those of the file do.
 class ReadAhead {
  public:
-  explicit ReadAhead(const platform::CuxFile& file) : file_(file) {}
+  /// The file has just been opened.
+  explicit ReadAhead(const platform::CuxFile& file) : file_(file), length_(file.LengthAtOpen()) {}
 
   std::optional<std::size_t> Read(u64 offset, ByteSpan buffer);
   std::optional<u64> Length();

@@ -17,6 +17,12 @@ enum DirectoryParserType : u32 {
   kInteropParserType = 0x101D,
 };
 
+/// Marks every directory. Asking for it takes a tenth of the time of a dynamic_cast.
+struct TiffDirectory_i : CuxUnknown_i {
+  using Extends = CuxUnknown_i;
+  static constexpr GUID kIid = MakeGuid("6B1D52C7-3E94-4A08-9F61-C2D07A85E3B4");
+};
+
 /// An image directory as the root that rebuilds a file sees it.
 struct CuxBaseIFDBlockParsePrivate_i : CuxUnknown_i {
   using Extends = CuxUnknown_i;

@@ -37,6 +37,11 @@ IFDEntryRecord DecodeRecord(ByteView bytes, u32 position, ByteOrder order) {
 
 }  // namespace
 
+CuxMetaBlockParser* CuxMetaBlockParser::From(CuxUnknown_i* object) {
+  if (!object) return nullptr;
+  return static_cast<CuxMetaBlockParser*>(TryQuery<TiffDirectory_i>(*object).Get());
+}
+
 CuxMetaBlockParser::~CuxMetaBlockParser() {
   // One by one, or a long chain would overflow the stack.
   while (next_ && IsSoleOwner(*next_)) next_ = std::move(next_->next_);
@@ -82,7 +87,7 @@ void CuxMetaBlockParser::CheckNesting() const {
 }
 
 CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const {
-  return dynamic_cast<CuxMetaBlockParser*>(parent_.Get());
+  return From(parent_.Get());
 }
 
 CuxMetaBlockParser* CuxMetaBlockParser::Page() const {
@@ -309,7 +314,7 @@ Result CuxMetaBlockParser::GetLinkedBlock(i32 n, Block** out) {
 }
 
 Result CuxMetaBlockParser::SetLinkedBlock(Block* next) {
-  auto* directory = dynamic_cast<CuxMetaBlockParser*>(next);
+  CuxMetaBlockParser* directory = From(next);
   if (next && !directory) return ParseResultUnexpectedClass;
   next_ = directory;
   return ResultOk;

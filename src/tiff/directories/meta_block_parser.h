@@ -22,8 +22,11 @@ constexpr u32 kMaxTiffNesting = 8;
 ///
 /// Of the operations on a chain only WriteTo, the sizes and the modification status concern this
 /// directory alone. Rebase cannot fail: it forgets every entry, and the saved file is read anew.
-class CuxMetaBlockParser : public CuxBlockParser {
+class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
  public:
+  /// The directory that `object` is a face of, or null. The caller keeps it alive.
+  static CuxMetaBlockParser* From(CuxUnknown_i* object);
+
   ~CuxMetaBlockParser();
 
   /// Opens the whole chain; one that loops or leaves the data gives ParseResultBadFormat. The TIFF

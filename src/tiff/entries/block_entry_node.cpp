@@ -116,7 +116,7 @@ void CuxIFDEntryBlockNode::SetFormatCode(u32 code) {
 }
 
 CuxMetaBlockParser* CuxIFDEntryBlockNode::ChildDirectory() {
-  return dynamic_cast<CuxMetaBlockParser*>(child_.Get());
+  return CuxMetaBlockParser::From(child_.Get());
 }
 
 ChangeFlags CuxIFDEntryBlockNode::GetModifiedFlags() {

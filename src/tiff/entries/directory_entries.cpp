@@ -12,7 +12,7 @@ bool IsIn(u32 family, const CuxMetaBlockParser& directory) {
 
 /// Opens a directory within the bounds of `source`, which Init could not tell it.
 Ref<Block> Opened(Ref<Block> directory, const TiffSource& source, Extent extent) {
-  dynamic_cast<CuxMetaBlockParser&>(*directory).Open(source, extent);
+  Required(CuxMetaBlockParser::From(directory.Get())).Open(source, extent);
   return directory;
 }
 

@@ -10,6 +10,12 @@ using Ifd = IfdChain::Ifd;
 /// Whatever follows an image directory is one too.
 Ifd* Follower(const Ifd& ifd) { return static_cast<Ifd*>(ifd.Next()); }
 
+/// The first directory from `ifd` on that is not removed, or null.
+Ifd* FirstLive(Ifd* ifd) {
+  while (ifd && ifd->Removed()) ifd = Follower(*ifd);
+  return ifd;
+}
+
 /// The indexes of `ifds` in the order of their offsets. A directory that was made in memory has no
 /// offset; it comes as soon as all before it in the chain have.
 std::vector<std::size_t> FileOrder(const std::vector<Ifd*>& ifds) {
@@ -34,22 +40,22 @@ std::vector<std::size_t> FileOrder(const std::vector<Ifd*>& ifds) {
 }  // namespace
 
 Ifd* IfdChain::GetIfd(u32 index) const {
-  for (Ifd* ifd = Head(); ifd; ifd = Follower(*ifd)) {
-    if (!ifd->Removed() && index-- == 0) return ifd;
+  if (index < last_found_.index || !last_found_.ifd) last_found_ = {FirstLive(Head()), 0};
+  while (last_found_.ifd && last_found_.index < index) {
+    last_found_ = {FirstLive(Follower(*last_found_.ifd)), last_found_.index + 1};
   }
-  return nullptr;
+  return last_found_.ifd;
 }
 
 std::vector<Ifd*> IfdChain::Live() const {
   std::vector<Ifd*> live;
-  for (Ifd* ifd = Head(); ifd; ifd = Follower(*ifd)) {
-    if (!ifd->Removed()) live.push_back(ifd);
-  }
+  for (Ifd* ifd = FirstLive(Head()); ifd; ifd = FirstLive(Follower(*ifd))) live.push_back(ifd);
   return live;
 }
 
 void IfdChain::InsertIfd(u32 index, Ref<Ifd> ifd) {
   Ifd* const replaced = GetIfd(index);
+  ForgetPosition();
   Ifd* previous = nullptr;
   for (Ifd* other = Head(); other != replaced; other = Follower(*other)) previous = other;
 
@@ -88,7 +94,7 @@ u32 IfdChain::Write(CuxStream_i& store) const {
 }
 
 void IfdChain::Rebase(CuxStream_i& stream, Extent data) {
-  *this = IfdChain(GetIfd(0));
+  *this = IfdChain(FirstLive(Head()));
   if (!head_) return;
   Check(head_->Rebase(&stream, data.offset));
   head_->SetDataSize(data.length);

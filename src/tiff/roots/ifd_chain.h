@@ -17,8 +17,11 @@ class IfdChain {
 
   /// The first directory, removed or not, whose operations reach the whole chain; or null.
   Ifd* Head() const { return head_.Get(); }
-  /// Null beyond the end.
+  /// Null beyond the end. The walk goes on from the directory last found, so that visiting all in
+  /// turn is not quadratic.
   Ifd* GetIfd(u32 index) const;
+  /// Must accompany whatever may remove a directory.
+  void ForgetPosition() { last_found_ = {}; }
   std::vector<Ifd*> Live() const;
 
   /// Puts `ifd` in the place of the directory at `index`, in the chain and in the file, or behind
@@ -40,7 +43,13 @@ class IfdChain {
   void Rebase(CuxStream_i& stream, Extent data);
 
  private:
+  struct Position {
+    Ifd* ifd = nullptr;
+    u32 index = 0;
+  };
+
   Ref<Ifd> head_;
+  mutable Position last_found_;
   bool changed_ = false;
 };
 

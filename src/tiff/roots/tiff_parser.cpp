@@ -174,6 +174,7 @@ Result CuxTIFFParser::SetModificationStatus(Status* status) {
     if (flags.size_changed) ifds_.MarkChanged();
     removed_ |= flags.removed;
 
+    ifds_.ForgetPosition();
     const std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
     auto ifd = ifds.begin();
     for (u32 i = 0; i < status->GetChildCount() && ifd != ifds.end(); ++i) {

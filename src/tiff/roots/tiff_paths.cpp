@@ -101,6 +101,7 @@ Result CuxTIFFParser::RemoveAt(CuxPathBlockList_i* path) {
       return ResultOk;
     }
     const Result result = OnChild(step, [&](auto& child) { return child.RemoveAt(path); });
+    ifds_.ForgetPosition();
     if (Succeeded(result)) RefreshFileKind();
     return result;
   });
