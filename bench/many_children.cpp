@@ -78,7 +78,8 @@ Blob Zr3Samples(std::uint16_t count) {
 
 Blob ZrwRecords(std::uint16_t count) {
   std::vector<HeapRecord> records(count);
-  for (std::uint16_t i = 0; i < count; ++i) records[i] = {static_cast<std::uint16_t>(0x1000 + i), "abcd"};
+  for (std::uint16_t i = 0; i < count; ++i)
+    records[i] = {static_cast<std::uint16_t>(0x1000 + i), "abcd"};
   return BuildZrw(BuildHeap(records));
 }
 
@@ -90,7 +91,9 @@ std::size_t Walk(CuxRootBlockParse_i& root, const std::u16string& path, CuxVaria
   std::uint32_t count = 1;
   if (Failed(root.GetChildNames(path.empty() ? u"/" : path.c_str(), names.Get())) ||
       (Failed(names->GetText(&only)) && Failed(names->GetTextArray(&children, &count)))) {
-    return Succeeded(root.GetValue(path.c_str(), &value)) && Succeeded(value.GetCount(&count)) ? count : 0;
+    return Succeeded(root.GetValue(path.c_str(), &value)) && Succeeded(value.GetCount(&count))
+               ? count
+               : 0;
   }
   std::size_t elements = 0;
   for (const char16_t* child : std::span(children, count)) {

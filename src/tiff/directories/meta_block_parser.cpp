@@ -86,9 +86,7 @@ void CuxMetaBlockParser::CheckNesting() const {
   }
 }
 
-CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const {
-  return From(parent_.Get());
-}
+CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const { return From(parent_.Get()); }
 
 CuxMetaBlockParser* CuxMetaBlockParser::Page() const {
   CuxMetaBlockParser* page = nullptr;
