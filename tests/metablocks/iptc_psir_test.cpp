@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "paths/language/query_parser.h"
+#include "support/files.h"
 #include "support/hosted_block.h"
+#include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
 
 namespace cux::test {
 namespace {
@@ -213,6 +216,29 @@ TEST(DecodedBlocks, MalformedDataIsRefused) {
   }
   const HostedBlock iptc(ClassId::IPTCParser);
   EXPECT_EQ(iptc->Init(MemoryStream(kIptc).Get(), kBigEndian, 0, 0xFFFFFFFF), ParseResultBadFormat);
+}
+
+TEST(DecodedBlocks, GrowAndShrinkInsideFilesThatOtherProgramsRead) {
+  const std::string keywords = "/$(IPTC)/{ushort=25}";
+  const std::string digest = "/$(PSIR)/{ushort=0x425}";
+  for (const Blob& original : {SampleJpeg(16), BuildTiff({GrayImage()})}) {
+    const Document file(original);
+    Must(file.Set(keywords, Texts({"sea", "a long keyword"})));
+    Must(file.Set(digest, Bytes8("ABCDE")));
+    Must(file.Save());
+    Must(file.Set(keywords + "[1]", Text("sand")));
+    Must(file.Set(digest + "[2]", Bytes8("wxyz")));
+    Must(file.Save());
+
+    const Blob rebuilt = file.Content();
+    Must(file.Set(keywords + "[1]", Text("land")));
+    const Document again = file.SavedAndReopened();
+    EXPECT_EQ(CountDifferences(again.Content(), rebuilt), 1u);
+    EXPECT_EQ(again.GetBytes(digest), "ABwxyzDE");
+    EXPECT_EQ(RunTool("exempi -g 'dc:subject[2]' in", again.Content()), "land\n");
+    EXPECT_EQ(RunTool("convert in gray:-", again.Content()),
+              RunTool("convert in gray:-", original));
+  }
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
 #include "metablocks/xmp/leaf_values.h"
 
+#include <string>
+#include <vector>
+
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 

@@ -1,9 +1,5 @@
 #pragma once
 
-#include <span>
-#include <string>
-#include <vector>
-
 #include "cux/variant.h"
 #include "metablocks/xmp/target.h"
 

@@ -13,8 +13,9 @@ constexpr u8 kBigEndianMarkStart = 0xFE;
 constexpr std::pair<std::string_view, std::string_view> kOpaqueSections[] = {
     {"!--", "-->"}, {"![CDATA[", "]]>"}, {"?", "?>"}};
 
-constexpr std::string_view kMetadataStartTag = "<x:xmpmeta xmlns:x='adobe:ns:meta/'>";
-constexpr std::string_view kMetadataEndTag = "</x:xmpmeta>";
+/// Under a prefix of their own, which hides none that the packet has declared further out.
+constexpr std::string_view kMetadataStartTag = "<cux.x:xmpmeta xmlns:cux.x='adobe:ns:meta/'>";
+constexpr std::string_view kMetadataEndTag = "</cux.x:xmpmeta>";
 
 /// Where in each pair of bytes a UTF-16 packet has the low one.
 std::size_t LowByteOf(std::string_view utf16) {
