@@ -40,7 +40,7 @@ bool Range::IsAllZero() const {
 
 bool Range::Contains(ByteView pattern) const {
   return AnyChunk(*this, pattern.size(), [pattern](ByteView chunk) {
-    return !std::ranges::search(chunk, pattern).empty();
+    return AsChars(chunk).find(AsChars(pattern)) != std::string_view::npos;
   });
 }
 
