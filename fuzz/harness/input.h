@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <random>
 #include <string>
 #include <string_view>
 
@@ -57,6 +58,13 @@ class Script {
  private:
   std::string_view rest_;
 };
+
+inline std::string RandomScript(std::mt19937& random) {
+  constexpr std::size_t kSize = 96;
+  std::string script(kSize, '\0');
+  for (char& byte : script) byte = static_cast<char>(random());
+  return script;
+}
 
 /// Each byte as the UTF-16 unit of that number.
 inline std::u16string Widened(std::string_view bytes) {

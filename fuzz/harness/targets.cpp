@@ -15,7 +15,6 @@ namespace cux::fuzz {
 namespace {
 
 constexpr int kScriptsPerSubject = 8;
-constexpr std::size_t kSeedScriptSize = 96;
 
 // clang-format off
 constexpr std::u16string_view kJpegPaths[] = {
@@ -103,9 +102,7 @@ std::vector<std::string> Target::Seeds() const {
   for (const std::string& subject : subjects()) {
     seeds.push_back(subject);
     for (int i = 0; i < kScriptsPerSubject; ++i) {
-      std::string script(kSeedScriptSize, '\0');
-      for (char& byte : script) byte = static_cast<char>(random());
-      seeds.push_back(Input{subject, script}.Joined());
+      seeds.push_back(Input{subject, RandomScript(random)}.Joined());
     }
   }
   return seeds;

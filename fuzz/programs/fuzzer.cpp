@@ -40,8 +40,12 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
   std::string subject(input.subject);
   std::string script(input.script);
   std::mt19937 random(seed);
-  switch (random() % 5) {
+  switch (random() % 6) {
     case 0:
+      // Each choice shifts the meaning of those behind it, so they may as well all be new.
+      script.resize(random() % (script.size() + 1));
+      script = (script + cux::fuzz::RandomScript(random)).substr(0, kMaxScriptSize);
+      break;
     case 1:
       script = Mutated(script, kMaxScriptSize);
       break;
