@@ -194,23 +194,24 @@ TEST(BoxList, MakerListsKeepTheirSizeInFrontOfTracks) {
   }
 }
 
-TEST(BoxList, MovieHeaderPaysForItsMetaBox) {
+TEST(BoxList, MovieHeaderPaysForItsMetaBoxSaveAfterSave) {
   const Blob movie = Mp4(Box("meta", Pattern(20)) + FreeBox(16));
-  const std::size_t track = movie.find("trak") - 4;
+  const std::size_t header = movie.find("mvhd") - 4;
   const std::size_t media = movie.find("mdat") - 4;
-  const Blob header = movie.substr(movie.find("mvhd") - 4, 108);
-  const auto with = [&](const Blob& meta, const Blob& before, const Blob& behind) {
-    return movie.substr(0, movie.find("meta") - 4) + meta + header + before +
-           movie.substr(track, media - track) + behind + movie.substr(media);
+  const auto with = [&](const Blob& meta, const Blob& padding) {
+    return movie.substr(0, movie.find("meta") - 4) + meta + movie.substr(header, media - header) +
+           padding + movie.substr(media);
   };
   const Document file(movie);
-  EXPECT_EQ(file.Set("/moov/meta", Bytes8(Pattern(37))), ParseResultTooLarge);
-  ASSERT_EQ(file.Set("/moov/meta", Bytes8(Pattern(26))), ResultOk);
-  ExpectSavedAs(file, with(Box("meta", Pattern(26)), FreeBox(10), ""));
-  ASSERT_EQ(file.Set("/moov/meta", Bytes8(Pattern(33))), ResultOk);
-  ExpectSavedAs(file, with(Box("meta", Pattern(33)), "", Zeros(3)));
+  const std::pair<Blob, Blob> steps[] = {
+      {Pattern(26), FreeBox(10)}, {Pattern(33), Zeros(3)}, {Pattern(36), ""}, {"x", FreeBox(35)}};
+  for (const auto& [payload, padding] : steps) {
+    EXPECT_EQ(file.Set("/moov/meta", Bytes8(Pattern(37))), ParseResultTooLarge);
+    ASSERT_EQ(file.Set("/moov/meta", Bytes8(payload)), ResultOk);
+    ExpectSavedAs(file, with(Box("meta", payload), padding));
+  }
   ASSERT_EQ(file.Remove("/moov/meta"), ResultOk);
-  ExpectSavedAs(file, with("", FreeBox(41), Zeros(3)));
+  ExpectSavedAs(file, with("", FreeBox(44)));
 }
 
 TEST(BoxList, UnusualSiblingsSurviveAnEdit) {
@@ -267,6 +268,13 @@ TEST(BoxList, RefusesAMalformedTopLevel) {
   ExpectSavedAs(file, overrun);
 }
 
+TEST(BoxList, RefusesToEditABoxThatTheFileCutsShort) {
+  const Blob movie = MovieFileType(MovieBrand::Mp4) + Box("moov", Box("meta", Pattern(200)));
+  const Document file(movie.substr(0, movie.size() - 1));
+  EXPECT_EQ(file.Set("/moov/meta", Bytes8(Zeros(200))), ParseResultBadData);
+  EXPECT_EQ(file.Remove("/moov/meta"), ParseResultBadData);
+}
+
 TEST(BoxList, StopsDescendingAtDepth32) {
   Blob nest;
   for (int level = 100'000; level > 0; --level) nest += Be32(8 * level + 1) + "udta";
@@ -289,6 +297,8 @@ TEST(PlainBox, PicksSetsAndRemovesSingleBytes) {
   EXPECT_EQ(file.Set("/moov/udta/ZLDM", Short(1)), ParseResultBadValueType);
   EXPECT_EQ(file.Set("/moov/udta/ZLDM[0][1]", Bytes8("xyz")), ParseResultOutOfRange);
   EXPECT_EQ(file.Set("/moov/udta/ZLDM[0][1][2][3]", Bytes8("wxyz")), ParseResultTooLarge);
+  EXPECT_EQ(file.Get("/moov/udta/ZLDM[*]"), "Undefined[65,66,67]");
+  EXPECT_EQ(file.Remove("/moov/udta/ZLDM[*]"), ParseResultOutOfRange);
   ASSERT_EQ(file.Set("/moov/udta/ZLDM[2][0]", Bytes8("ca")), ResultOk);
   ExpectSavedAs(file, Mp4UserData(Box("ZLDM", "aBc") + FreeBox(8)));
   ASSERT_EQ(file.Remove("/moov/udta/ZLDM[1][0]"), ResultOk);
@@ -324,8 +334,9 @@ TEST(FieldBox, ReadsEveryLayout) {
       {"uuid/ZLFB/Version", "Long 1"},
       {"uuid/ZLLG/GammaSetting", "Long 2"},
   };
-  for (const auto& [path, value] : values)
+  for (const auto& [path, value] : values) {
     EXPECT_EQ(file.Get(Blob("/moov/") + path), value) << path;
+  }
   EXPECT_EQ(file.GetBytes("/moov/uuid/ZLFB/NextID"), Pattern(48).substr(16, 16));
   EXPECT_EQ(file.Names("/moov/udta/urat"), "Version Flags StarRating");
   EXPECT_EQ(file.Names("/moov/udta/loci"),

@@ -56,6 +56,16 @@ TEST(Thumbnail, IsReplacedWithinTheSizeOfItsList) {
   EXPECT_EQ(roomy.Set("/$(THM)", Bytes8(SmallJpeg({}, 70000))), ParseResultTooLarge);
 }
 
+TEST(Thumbnail, ANewPropertyNeedsTwentyBytesBesideItsValue) {
+  for (const std::size_t room : {21U, 22U}) {
+    Blob jpeg = MovieThumbnail();
+    jpeg.insert(jpeg.size() - 2, Pattern(0xFFFF - room - jpeg.size()));
+    const Document file(Mov(MakerUserData(ThumbnailBox(jpeg, 100))));
+    EXPECT_EQ(file.Set("/$(IFD)/{ushort=0x4746}", Short(1)),
+              room == 22 ? ResultOk : ParseResultTooLarge);
+  }
+}
+
 TEST(Thumbnail, OpensUnderAWrongSizeWhichAnEditCorrects) {
   const Blob jpeg = MovieThumbnail();
   const Blob sound = ThumbnailBox(jpeg, 40);

@@ -79,6 +79,21 @@ TEST(MetaBox, RemovingKeysKeepsTheOthersWithTheirValues) {
   ExpectSavedAs(file, Movie({"b", "d"}, TextItem(2, "D") + foreign + TextItem(1, "B")));
 }
 
+TEST(MetaBox, ANewKeyReadsBackWhatWasSet) {
+  const Document file(Movie({"a", "b"}, TextItem(1, "A") + TextItem(2, "B")));
+  EXPECT_EQ(file.Set(Keyed(""), Text("nameless")), ParseResultInvalidRequest);
+  Must(file.Remove("/moov/meta/keys/[1]mdta"));
+  Must(file.Set(Keyed("c"), Text("C")));
+  EXPECT_EQ(file.Get(Keyed("c")), "Text C");
+  ExpectSavedAs(file, Movie({"a", "c"}, TextItem(1, "A") + TextItem(2, "C")));
+}
+
+TEST(MetaBox, ZerosAtTheEndOfTheListAreAnEmptyItem) {
+  const Document file(Movie({"a"}, TextItem(1, "A") + Zeros(8)));
+  Must(file.Set(Keyed("a"), Text("Longer")));
+  ExpectSavedAs(file, Movie({"a"}, TextItem(1, "Longer") + ItemBox(0, "")));
+}
+
 TEST(MetaBox, RefusesAsAWholeWhatItsPaddingCannotHold) {
   const auto movie = [](std::string_view text, const Blob& padding) {
     const Blob item = ItemBox(1, DataBox(1, text) + DataBox(1, text, kUs));
@@ -111,8 +126,9 @@ TEST(MetaBox, ChoosesValuesByLocale) {
       {"a,lang:1", "ParseResultInvalidRequest"},
       {"a,lang:four", "ParseResultUnexpectedClass"},
   };
-  for (const auto& [selectors, value] : reads)
+  for (const auto& [selectors, value] : reads) {
     EXPECT_EQ(file.Get(Keyed(selectors)), value) << selectors;
+  }
   EXPECT_EQ(file.Get("/moov/meta/ctry"), "Undefined[0,2,68,69,70,82]");
   EXPECT_EQ(file.Get("/moov/meta/ctry[3][5]"), "Byte[69,82]");
   EXPECT_EQ(file.Remove("/moov/meta/ctry"), ParseResultNotImplemented);

@@ -6,7 +6,7 @@ namespace cux::movie {
 
 Result HostedNode::Parse() {
   hosted_.Reset();
-  hosted_in_place_ = removed_inside_ = false;
+  hosted_in_place_ = malformed_ = removed_inside_ = false;
   return CuxAtomNode::Parse();
 }
 
@@ -16,11 +16,11 @@ void HostedNode::HostInPlace(Ref<Parser> parser) {
 }
 
 HostedNode::Parser* HostedNode::Hosted() {
-  if (!hosted_) {
+  if (!hosted_ && !malformed_) {
     const Bytes& payload = LoadPayload();
     const Result result = ParserBoundary([&] { hosted_ = OpenCopy(payload); });
-    // The XMP Toolkit's lack of memory arrives as an unspecific failure.
-    if (!IsMalformed(result) || result == ParseResultFailed) Check(result);
+    malformed_ = IsContentFailure(result);
+    if (!malformed_) Check(result);
   }
   return hosted_.Get();
 }
@@ -46,11 +46,12 @@ Result HostedNode::Set(const Address& address, CuxVariant_i& value, u64 limit) {
     return ResultOk;
   }
 
+  CheckSizeLimit(*Hosted(), address.path, value);
   const Ref<Parser> trial = OpenCopy(WrittenBytesOf(*Hosted()));
   const Result result = trial->SetValueAt(address.path, &value);
   if (result != ResultOk || !FlagsOf(*trial).Any()) return result;
   Bytes payload = WrittenBytesOf(*trial);
-  CheckSizeLimit(payload.size());
+  RequireWithinMaximum(payload.size());
   Commit(std::move(payload), limit);
   return ResultOk;
 }
@@ -72,8 +73,9 @@ void HostedNode::Replace(CuxVariant_i& value, u64 limit) {
   const ValueShape shape = ShapeOf(value);
   Require(shape.IsBytes() || shape.type == VariantType::Object, ParseResultBadValueType);
   Bytes content = EncodeValue(value, kBigEndian);
-  CheckSizeLimit(content.size());
+  RequireWithinMaximum(content.size());
   Commit(PayloadFor(std::move(content)), limit);
+  removed_inside_ = false;
 }
 
 void HostedNode::Commit(Bytes payload, u64 limit) {

@@ -32,7 +32,11 @@ class HostedNode : public CuxAtomNode {
   virtual Ref<Parser> OpenCopy(ByteView content) = 0;
   /// The payload for a client's bytes that replace the content as a whole.
   virtual Bytes PayloadFor(Bytes content) { return content; }
+  /// Refuses a set below the box before it is tried.
+  virtual void CheckSizeLimit(Parser& /*hosted*/, CuxPathBlockList_i* /*path*/,
+                              CuxVariant_i& /*value*/) {}
 
+  void RequireWithinMaximum(u64 size) const { Require(size <= max_size_, ParseResultTooLarge); }
   /// Takes a parser that reads the stored box where it lies.
   void HostInPlace(Ref<Parser> parser);
 
@@ -41,13 +45,13 @@ class HostedNode : public CuxAtomNode {
  private:
   /// Opened on first need; null when the payload is malformed.
   Parser* Hosted();
-  void CheckSizeLimit(u64 size) const { Require(size <= max_size_, ParseResultTooLarge); }
   void Replace(CuxVariant_i& value, u64 limit);
   void Commit(Bytes payload, u64 limit);
 
   u64 max_size_;
   Ref<Parser> hosted_;
   bool hosted_in_place_ = false;
+  bool malformed_ = false;
   bool removed_inside_ = false;
 };
 

@@ -1,12 +1,17 @@
 #include "movie/hosted/thumbnail_node.h"
 
+#include <algorithm>
+
 #include "paths/interfaces/format_interfaces.h"
 #include "runtime/object/class_table.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
 
 constexpr u64 kMaxThumbnailSize = 0xFFFF;
+/// What a new property is taken to need beside its value.
+constexpr u64 kNewPropertyOverhead = 20;
 
 /// Some cameras leave the header out of the box's size, and some put two bytes behind the image.
 constexpr i64 kLengthCorrections[] = {0, kShortBoxHeader, -2};
@@ -25,6 +30,16 @@ Result CuxAtomTHMNode::Parse() {
 
 Ref<HostedNode::Parser> CuxAtomTHMNode::OpenCopy(ByteView content) {
   return OpenImage(*NewMemoryStream(content), {0, content.size()}).parser;
+}
+
+void CuxAtomTHMNode::CheckSizeLimit(Parser& hosted, CuxPathBlockList_i* path, CuxVariant_i& value) {
+  const u64 with_value = WrittenSizeOf(hosted) + VariantByteSize(value);
+  const Ref<CuxVariant_i> old = NewVariant();
+  if (Succeeded(hosted.GetValueAt(path, old.Get()))) {
+    RequireWithinMaximum(with_value - std::min(with_value, VariantByteSize(*old)));
+  } else {
+    RequireWithinMaximum(with_value + kNewPropertyOverhead);
+  }
 }
 
 CuxAtomTHMNode::Image CuxAtomTHMNode::OpenImage(CuxStream_i& stream, Extent claimed) {

@@ -16,6 +16,8 @@ class CuxAtomTHMNode : public HostedNode {
   Result Parse() override;
   Ref<BoxNode> NewOfKind() override { return MakeObject<CuxAtomTHMNode>(); }
   Ref<Parser> OpenCopy(ByteView content) override;
+  /// By an estimate of the image's new size.
+  void CheckSizeLimit(Parser& hosted, CuxPathBlockList_i* path, CuxVariant_i& value) override;
 
  private:
   struct Image {

@@ -35,7 +35,9 @@ Result ItemList::InitWithLocale(CuxStream_i* stream, u32 box_type, u64 payload_s
 
 // The last item may overrun the list.
 Result ItemList::Parse() {
-  return WalkBoxes(*stream_, payload_, 0, [&](const BoxHeader& header) {
+  return WalkBoxes(*stream_, payload_, 0, [&](BoxHeader& header) {
+    // An item never runs to the end of the file: zeros that end the list are an empty one.
+    if (header.open_ended) header = {header.position, kShortBoxHeader, header.type};
     const Ref<Item> item = MakeObject<Item>(header.type, tables_, payload_.End());
     return children_.Attach(item, *stream_, header);
   });
@@ -72,6 +74,12 @@ void ItemList::CloseKeyGap(u32 key_position, u32 key_count) {
     if (key_index > key_position && key_index <= key_count) {
       Check(AsItem(item.Get())->SetItemIndex(key_index - 1));
     }
+  }
+}
+
+void ItemList::RemoveItemsOfKey(u32 key_position) {
+  for (const Ref<BoxNode>& item : children_.All()) {
+    if (item->Type() == key_position + 1) Check(item->Erase({}, kNoLimit));
   }
 }
 

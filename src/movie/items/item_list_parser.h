@@ -32,6 +32,7 @@ class CuxAtomItemListBlockParser : public Extended<BoxParser, CuxBaseAtomItemLis
   /// Keeps the items with their keys after one of `key_count` keys has gone. A larger box type is
   /// no key's number.
   void CloseKeyGap(u32 key_position, u32 key_count);
+  void RemoveItemsOfKey(u32 key_position);
 
  protected:
   Result Parse() override;

@@ -30,7 +30,7 @@ const MetaILstBlockInfo_i& SelectorsBeforeCursor(CuxPathBlockList_i* path) {
 Item::CuxAtomItemListStructureNode(u32 key_index, LocaleTables tables, u64 list_end)
     : tables_(std::move(tables)), list_end_(list_end) {
   header_ = {.size = kShortBoxHeader, .type = key_index};
-  context_.depth = 1;
+  ++context_.depth;  // An item is never at the top level.
 }
 
 Ref<BoxNode> Item::NewOfKind() { return MakeObject<Item>(Type(), tables_); }

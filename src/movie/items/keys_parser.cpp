@@ -45,7 +45,7 @@ std::optional<u32> CuxAtomKeysBlockParser::FindKey(std::u16string_view key, KeyM
     if (node->Removed()) continue;
     const u32 position = next++;
     auto* entry = dynamic_cast<CuxAtomMdtaNode*>(node.Get());
-    if (!entry) continue;
+    if (!entry || (by_prefix && entry->PayloadSize() == 0)) continue;
     const std::u16string text = entry->KeyText();
     if (text == key) return position;
     if (!by_prefix && text.starts_with(key)) by_prefix = position;
@@ -54,6 +54,8 @@ std::optional<u32> CuxAtomKeysBlockParser::FindKey(std::u16string_view key, KeyM
 }
 
 Ref<BoxNode> CuxAtomKeysBlockParser::NewKey(const char16_t* key) {
+  // An entry without a text would make every search that reaches it fail.
+  Require(*key != 0, ParseResultInvalidRequest);
   const Ref<CuxVariant_i> text = NewVariant();
   Check(text->SetText(key));
   Ref<BoxNode> entry = NewNode(Key::Mdta, ChildContext());

@@ -39,7 +39,7 @@ Result Meta::ShareLocaleTables() {
   BoxNode* node = children_.Find(Key::Ilst);
   if (!node) return ResultOk;
   auto* list = dynamic_cast<CuxAtomItemListBlockNode*>(node);
-  if (!list) return ParseResultBadFormat;
+  if (!list) return ResultNoInterface;
   return list->SetLocaleTables(ParserOf<CuxAtomLocaleTableParser>(children_.Find(Key::Ctry)),
                                ParserOf<CuxAtomLocaleTableParser>(children_.Find(Key::Lang)));
 }
@@ -128,7 +128,8 @@ void Meta::AddItem(const char16_t* key, std::optional<u32> position, CuxVariant_
     new_list->Create(Key::Ilst);
   }
   ItemList& items = new_list ? RequiredParser<ItemList>(new_list.Get()) : Items();
-  const Ref<Item> item = items.NewItem(position.value_or(keys.KeyCount()));
+  const u32 key_position = position.value_or(keys.KeyCount());
+  const Ref<Item> item = items.NewItem(key_position);
   item->AddValue(value, {}, kNoLimit);
 
   const u64 beside_item = (new_key ? new_key->Size() : 0) + (new_list ? new_list->Size() : 0);
@@ -136,6 +137,8 @@ void Meta::AddItem(const char16_t* key, std::optional<u32> position, CuxVariant_
           ParseResultTooLarge);
   if (new_list) AddChild(new_list);
   if (new_key) keys.AddChild(new_key);
+  // An item that has outlived its key would pass for the value of the one that takes the number.
+  items.RemoveItemsOfKey(key_position);
   items.AddChild(item);
   Check(ShareLocaleTables());
 }

@@ -26,8 +26,8 @@ Result CuxAtomBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& 
   if (!header.EndsBy(payload_.End())) return ParseResultBadFormat;
   if (header.type == Key::Free) return ResultOk;
   const Result result = children_.Attach(NewNode(header.type, context), *stream_, header);
-  if (!IsMalformed(result)) return result;
-  // A box whose content makes no sense is still there as bytes.
+  if (!IsContentFailure(result) && result != ResultNoInterface) return result;
+  // A box whose content makes no sense, or lacks a child of the right class, is there as bytes.
   return children_.Attach(NewNodeOf<CuxAtomNode>(context), *stream_, header);
 }
 

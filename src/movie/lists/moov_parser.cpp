@@ -1,5 +1,7 @@
 #include "movie/lists/moov_parser.h"
 
+#include <algorithm>
+
 #include "movie/tree/box_types.h"
 
 namespace cux::movie {
@@ -17,35 +19,26 @@ Result CuxAtomMoovBlockParser::Parse() {
 
 Result CuxAtomMoovBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
   if (header.type != Key::Trak) return CuxAtomBlockParser::CreateChildNode(header, context);
-  reserved_ = payload_.End() - header.position;
+  tail_offset_ = header.position;
+  reserved_ = payload_.End() - tail_offset_;
   return kStopWalk;
-}
-
-bool CuxAtomMoovBlockParser::TailMoves() {
-  const u64 padding = PaddingSize();
-  return padding != 0 && padding < kShortBoxHeader;
-}
-
-void CuxAtomMoovBlockParser::CopyTail(const Sink& sink) {
-  if (HasTracks()) CopyRange(*stream_, payload_.End() - reserved_, reserved_, sink.stream);
 }
 
 void CuxAtomMoovBlockParser::WritePayload(const Sink& sink) {
   children_.Write(sink);
-  if (TailMoves()) {
-    CopyTail(sink);
-    WritePadding(sink);
-  } else {
-    WritePadding(sink);
-    CopyTail(sink);
-  }
+  if (HasTracks()) CopyRange(*stream_, tail_offset_, TailSize(), sink.stream);
+  WritePadding(sink);
 }
 
-void CuxAtomMoovBlockParser::Patch(CuxStream_i& stream) {
-  if (!HasTracks() || children_.KeepsLayout() || TailMoves()) return BoxParser::Patch(stream);
-  const Ref<CuxMemoryStream_i> head = NewMemoryStream();
-  CuxAtomBlockParser::WritePayload({*head});
-  WriteExactAt(stream, payload_.offset, BytesOf(*head));
+Result CuxAtomMoovBlockParser::Rebase(CuxStream_i* stream) {
+  const u64 tail_size = TailSize();
+  const Result result = BoxParser::Rebase(stream);
+  if (Succeeded(result)) EndTailAfter(tail_size);
+  return result;
+}
+
+void CuxAtomMoovBlockParser::EndTailAfter(u64 size) {
+  if (size != 0) reserved_ = std::min(reserved_, size);
 }
 
 }  // namespace cux::movie

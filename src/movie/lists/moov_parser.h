@@ -11,9 +11,13 @@ namespace cux::movie {
 /// tracks has a fixed size, and so have the lists of user data in it.
 class CuxAtomMoovBlockParser : public CuxAtomBlockParser {
  public:
-  void Patch(CuxStream_i& stream) override;
+  Result Rebase(CuxStream_i* stream) override;
 
-  bool HasTracks() const { return reserved_ != 0; }
+  u64 TailSize() const { return reserved_; }
+  bool HasTracks() const { return TailSize() != 0; }
+  /// For a header that is read again after a save, which puts the padding behind the tail: what
+  /// follows the tail's former `size` is still padding.
+  void EndTailAfter(u64 size);
 
  protected:
   Result Parse() override;
@@ -21,10 +25,7 @@ class CuxAtomMoovBlockParser : public CuxAtomBlockParser {
   void WritePayload(const Sink& sink) override;
 
  private:
-  /// The padding goes in front of the tail, which then stays where it is. Only padding that is too
-  /// small for a box cannot stand there.
-  bool TailMoves();
-  void CopyTail(const Sink& sink);
+  u64 tail_offset_ = 0;
 };
 
 }  // namespace cux::movie

@@ -1,7 +1,6 @@
 #include "movie/nodes/leaf_node.h"
 
-#include <set>
-
+#include "paths/model/selection.h"
 #include "runtime/value/values.h"
 
 namespace cux::movie {
@@ -25,6 +24,10 @@ const Bytes& CuxAtomNode::LoadPayload() {
   return *payload_;
 }
 
+void CuxAtomNode::RequirePayload() {
+  if (!payload_) RequireRange(*stream_, header_.PayloadPosition(), header_.PayloadSize());
+}
+
 void CuxAtomNode::SetPayload(Bytes payload, u64 limit) {
   Require(payload.size() <= limit, ParseResultTooLarge);
   flags_.modified = true;
@@ -39,16 +42,20 @@ Result CuxAtomNode::Get(const Address& address, CuxVariant_i& value) {
 
 Result CuxAtomNode::Set(const Address& address, CuxVariant_i& value, u64 limit) {
   if (address.GoesBelow()) return ParseResultNotFound;
-  SetPayload(address.PicksBytes() ? WithBytesSet(address, value) : OpaqueBytesOf(value), limit);
+  RequirePayload();
+  const std::vector<u32>& indexes = address.indexes;
+  SetPayload(indexes.empty() ? OpaqueBytesOf(value) : WithBytesSet(indexes, value), limit);
   return ResultOk;
 }
 
 Result CuxAtomNode::Erase(const Address& address, u64 limit) {
   if (address.GoesBelow()) return ParseResultNotFound;
-  if (address.PicksBytes()) {
-    SetPayload(WithBytesRemoved(address), limit);
-  } else {
+  RequirePayload();
+  if (address.indexes.empty()) {
     flags_.MarkRemoved();
+  } else {
+    Require(AllBelow(address.indexes, PayloadSize()), ParseResultOutOfRange);
+    SetPayload(Unselected(LoadPayload(), address.indexes), limit);
   }
   return ResultOk;
 }
@@ -59,31 +66,18 @@ Result CuxAtomNode::List(const Address& /*address*/, CuxVariant_i& /*names*/) {
 
 bool CuxAtomNode::Has(const Address& address) {
   if (address.GoesBelow()) return false;
-  if (!payload_) RequireRange(*stream_, header_.PayloadPosition(), header_.PayloadSize());
-  return PayloadSize() != 0 && address.PicksWithin(PayloadSize());
+  RequirePayload();
+  return PayloadSize() != 0 && AllBelow(address.indexes, PayloadSize());
 }
 
-Bytes CuxAtomNode::WithBytesSet(const Address& address, CuxVariant_i& value) {
-  const std::vector<u32>& indexes = address.indexes;
+Bytes CuxAtomNode::WithBytesSet(std::span<const u32> indexes, CuxVariant_i& value) {
   Bytes payload = LoadPayload();
   Require(ShapeOf(value).count == indexes.size(), ParseResultOutOfRange);
   Require(indexes.size() <= payload.size(), ParseResultTooLarge);
   const Bytes bytes = OpaqueBytesOf(value);
-  Require(address.PicksWithin(payload.size()), ParseResultOutOfRange);
+  Require(AllBelow(indexes, payload.size()), ParseResultOutOfRange);
   for (std::size_t i = 0; i < indexes.size(); ++i) payload[indexes[i]] = bytes[i];
   return payload;
-}
-
-Bytes CuxAtomNode::WithBytesRemoved(const Address& address) {
-  const Bytes& payload = LoadPayload();
-  Require(address.PicksWithin(payload.size()), ParseResultOutOfRange);
-  const std::set<u64> doomed(address.indexes.begin(), address.indexes.end());
-  Bytes kept;
-  kept.reserve(payload.size());
-  for (u64 i = 0; i < payload.size(); ++i) {
-    if (!doomed.contains(i)) kept.push_back(payload[i]);
-  }
-  return kept;
 }
 
 void CuxAtomNode::WritePayload(const Sink& sink) {

@@ -4,7 +4,8 @@
 
 namespace cux::movie {
 
-/// A box whose payload is bytes, read on first need. Indexes pick single bytes.
+/// A box whose payload is bytes, read on first need. Indexes pick single bytes; only a read takes
+/// [*] for the whole.
 class CuxAtomNode : public NodeFace<CuxBaseAtomNodePrivate_i> {
  public:
   Result Get(const Address& address, CuxVariant_i& value) override;
@@ -26,8 +27,9 @@ class CuxAtomNode : public NodeFace<CuxBaseAtomNodePrivate_i> {
   const Bytes& LoadPayload();
 
  private:
-  Bytes WithBytesSet(const Address& address, CuxVariant_i& value);
-  Bytes WithBytesRemoved(const Address& address);
+  /// Fails as LoadPayload would for a box that the stream cuts short, but reads nothing.
+  void RequirePayload();
+  Bytes WithBytesSet(std::span<const u32> indexes, CuxVariant_i& value);
 
   std::optional<Bytes> payload_;
 };

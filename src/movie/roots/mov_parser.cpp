@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "movie/lists/moov_parser.h"
 #include "movie/nodes/container_node.h"
 #include "movie/nodes/leaf_node.h"
 #include "movie/tree/box_types.h"
@@ -47,6 +48,7 @@ Result CuxMovParser::Open(CuxStream_i* stream, u64 base) {
   return ParserBoundary([&] {
     BindSource(Required(stream), base);
     header_read_ = false;
+    saved_tail_size_ = 0;
     ScanTopLevelAtoms();
     GetFileKind();
     DetectFileType();
@@ -76,7 +78,12 @@ void CuxMovParser::ScanTopLevelAtoms() {
     }
     return boxes_.Attach(NewNodeOf<CuxAtomNode>(context), *stream_, header);
   }));
+  if (CuxAtomMoovBlockParser* header = MovieHeader()) header->EndTailAfter(saved_tail_size_);
   header_read_ = true;
+}
+
+CuxAtomMoovBlockParser* CuxMovParser::MovieHeader() const {
+  return ParserOf<CuxAtomMoovBlockParser>(boxes_.Find(Key::Moov));
 }
 
 u32 CuxMovParser::GetFileKind() {

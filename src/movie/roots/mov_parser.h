@@ -6,6 +6,8 @@
 
 namespace cux::movie {
 
+class CuxAtomMoovBlockParser;
+
 /// The root of a QuickTime movie: the boxes in front of the first 'mdat'. That box and all behind
 /// it are carried through unread, and never move while there are tracks that point into them.
 class CuxMovParser : public CuxRootParser {
@@ -47,6 +49,8 @@ class CuxMovParser : public CuxRootParser {
   /// The top-level boxes. After a save they are read anew, when they are next needed.
   BoxList& Boxes();
   void ScanTopLevelAtoms();
+  /// The parser of the first 'moov' box, or null.
+  CuxAtomMoovBlockParser* MovieHeader() const;
   BoxNode* FindChild(const Step& step) { return Boxes().Find(step); }
 
   /// Whether the file can be saved by patching its stored bytes.
@@ -67,6 +71,7 @@ class CuxMovParser : public CuxRootParser {
   EditablePaths editable_;
   BoxList boxes_;
   std::optional<u64> media_offset_;
+  u64 saved_tail_size_ = 0;    ///< Of the movie header, at the last save over the source.
   bool size_changed_ = false;  ///< Only a modification status sets it.
   WriteRecords<u64> writes_;
 };

@@ -120,6 +120,7 @@ Result CuxMovParser::Rebase(CuxStream_i* stream, u64 base) {
     stream_ = &Required(stream);
     base_ = base;
     start_offset_ = writes_.Adopt().value_or(start_offset_);
+    if (header_read_) saved_tail_size_ = MovieHeader() ? MovieHeader()->TailSize() : 0;
     removed_ = size_changed_ = header_read_ = false;
     boxes_ = {};
   });

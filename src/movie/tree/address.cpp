@@ -1,14 +1,11 @@
 #include "movie/tree/address.h"
 
-#include <algorithm>
-
+#include "paths/model/selection.h"
 #include "runtime/value/values.h"
 
 namespace cux::movie {
 
-bool Address::PicksWithin(u64 size) const {
-  return !PicksBytes() || std::ranges::all_of(indexes, [size](u32 index) { return index < size; });
-}
+bool Address::PicksWithin(u64 size) const { return !PicksBytes() || AllBelow(indexes, size); }
 
 BlockInfo_i* PreviousElement(CuxPathBlockList_i& path) {
   const u64 cursor = path.GetCurrentIndex();

@@ -27,14 +27,10 @@ struct Address {
 /// A list's own element of a path.
 class [[nodiscard]] Step : public PathStep {
  public:
-  explicit Step(CuxPathBlockList_i* path) : PathStep(path), path_(path) {}
+  using PathStep::PathStep;
 
-  CuxPathBlockList_i* Path() const { return path_; }
   /// What is asked of the box that the element names.
-  Address Inner() const { return {path_, Indexes()}; }
-
- private:
-  CuxPathBlockList_i* path_;
+  Address Inner() const { return {Path(), Indexes()}; }
 };
 
 /// The element in front of the cursor, or null.

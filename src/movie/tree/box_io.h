@@ -10,13 +10,6 @@
 
 namespace cux::movie {
 
-/// Whether a failure is the fault of a box's content rather than of the stream or the memory.
-constexpr bool IsMalformed(Result result) {
-  constexpr u32 kFamilyMask = 0xFFFF0000;
-  return (result & kFamilyMask) == (ParseResultFailed & kFamilyMask) &&
-         result != ParseResultOutOfMemory;
-}
-
 /// Zeros in the place of a header: the rest of the range is unused.
 inline bool IsEndMark(const BoxHeader& header) { return header.open_ended && header.type == 0; }
 
