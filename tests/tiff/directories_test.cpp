@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "paths/changes/change_flags.h"
 #include "support/client.h"
 #include "support/faulty_stream.h"
 #include "support/jpeg_builder.h"
@@ -101,6 +102,35 @@ TEST(Directory, CyclesAndDeepNestingAreRefused) {
   }
 }
 
+TEST(Directory, TheLengthGivenToInitBoundsOnlyTheRecords) {
+  const auto source = MemoryStream(BuildTiff({Ifd().Ascii(1, "behind the records")}));
+  const auto directory = New<Block>(ClassId::MetaBlockParser);
+  Must(source->SetPosition(8));
+  EXPECT_EQ(directory->Init(source.Get(), kLittleEndian, 0, 15), ParseResultBadFormat);
+  Must(source->SetPosition(8));
+  ASSERT_EQ(directory->Init(source.Get(), kLittleEndian, 0, 16), ResultOk);
+  EXPECT_EQ(Tree(directory).Get("/{ushort=1}"), "Text behind the records");
+}
+
+TEST(Directory, PagesThatShareTheirDataCannotMultiplyIt) {
+  constexpr std::uint32_t kSize = 60000;
+  const Blob shared = Le16(4999) + Zeros(kSize - 2);
+  const struct {
+    Ifd page;
+    Result result;
+  } cases[] = {
+      {Ifd().Raw(0xC000, kUndefinedField, kSize, 8), ResultOk},
+      {Ifd().Longs(kGpsTag, {8}), ParseResultBadFormat},
+      {Ifd().Raw(0x0111, kLongField, kSize / 4, 8).Longs(0x0117, {1}), ParseResultBadFormat},
+  };
+  for (const auto& c : cases) {
+    FaultyStream stream(BuildTiff(std::vector(500, c.page), Endian::Little, {.lead = shared}));
+    const Document file{Ref<CuxStream_i>(&stream)};
+    EXPECT_EQ(file.Root().LoadAll(), c.result);
+    EXPECT_LT(stream.bytes_read, 100 * kSize);
+  }
+}
+
 TEST(Directory, AVeryLongChainIsWalkedWithoutRecursion) {
   constexpr std::uint32_t kPages = 50000;
   Blob tiff = "II" + Le16(42) + Le32(8);
@@ -135,14 +165,17 @@ TEST(Directory, AChangeOfByteOrderInPlaceConvertsEveryRecord) {
   EXPECT_EQ(file.Get("/ifd/gps/{ushort=2}[2]"), "Rational 1234/100");
 }
 
-TEST(Directory, AValueThatRunsIntoThePixelsIsNotConvertedWhereItLies) {
+TEST(Directory, AValueThatRunsIntoThePixelsIsNotChangedWhereItLies) {
   const auto with_value_at = [](std::uint32_t offset) {
     return BuildTiff({GrayImage().Raw(0xC000, kShortField, 8, offset)});
   };
   const auto pixels = static_cast<std::uint32_t>(IfdView(with_value_at(8)).Numbers(0x0111)[1]);
-  const Document file(with_value_at(pixels));
-  ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
-  EXPECT_EQ(file.SavedAndReopened().GetBytes(kImage), Pattern(256));
+  const Document converted(with_value_at(pixels));
+  ASSERT_EQ(converted.Root().SetByteOrder(kBigEndian), ResultOk);
+  EXPECT_EQ(converted.SavedAndReopened().GetBytes(kImage), Pattern(256));
+  const Document edited(with_value_at(pixels));
+  ASSERT_EQ(edited.Set("/ifd/{ushort=0xC000}[1]", Short(0)), ResultOk);
+  EXPECT_EQ(edited.SavedAndReopened().GetBytes(kImage), Pattern(256));
 }
 
 TEST(Directory, DataThatCannotFollowRefusesAChangeOfByteOrder) {
@@ -236,6 +269,15 @@ TEST(ImageData, DataOfTheSameLayoutIsWrittenInPlace) {
   EXPECT_EQ(file.Flags(), "modified");
   ASSERT_EQ(file.Save(), ResultOk);
   EXPECT_EQ(file.Content(), BuildTiff({Ifd(page).Strips({"uvw", "xyz"})}));
+}
+
+TEST(ImageData, AStripOfTwoPagesIsNotOverwritten) {
+  const Ifd page = Ifd().Shorts(0x0116, {1}).Longs(0x0111, {8}).Longs(0x0117, {4});
+  const Document file(BuildTiff({page, page}, Endian::Little, {.lead = "same"}));
+  ASSERT_EQ(file.Set(kImage, Bytes8("mine")), ResultOk);
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(saved.GetBytes(kImage), "mine");
+  EXPECT_EQ(saved.GetBytes("/[1]ifd/image"), "same");
 }
 
 TEST(ImageData, ARemovedImageTakesItsTagsAlong) {
@@ -332,10 +374,31 @@ TEST(MakerNote, IsFoundInAnyFormAndRebuiltWithAFooter) {
 
 TEST(MakerNote, AMovedNoteIsEditedAndConvertedInPlace) {
   const Document file(WithNote(OwnNote(), {.moved_by = 44}));
+  ASSERT_EQ(file.Set(kNote + "/{ushort=1}[2]", Short(8)), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content(), WithNote(OwnNote().Shorts(1, {6, 2, 8}), {.moved_by = 44}));
+
   ASSERT_EQ(file.Set(kNote + "/{ushort=1}[2]", Short(9)), ResultOk);
   ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
   ASSERT_EQ(file.Save(), ResultOk);
   EXPECT_EQ(file.Content(), WithNote(OwnNote().Shorts(1, {6, 2, 9}), {}, Endian::Big));
+}
+
+TEST(MakerNote, TakesFooterAndByteOrderFromItsWrite) {
+  const Blob bytes = BuildTiff({Ifd().Longs(1, {1}).Ascii(6, "IMG:Zelno")});
+  const auto source = MemoryStream(bytes);
+  const auto note = New<Block>(ClassId::MakerNoteBlockParser);
+  Must(source->SetPosition(8));
+  ASSERT_EQ(note->Init(source.Get(), kBigEndian, 0, 40), ResultOk);
+  EXPECT_EQ(WrittenSize32Of(*note), 40U);
+
+  const auto target = MemoryStream();
+  ASSERT_EQ(note->WriteAt(target.Get(), 0, nullptr), ResultOk);
+  EXPECT_EQ(ContentOf(*target).substr(40), "MM" + Be16(42) + Be32(0));
+  EXPECT_EQ(WrittenSize32Of(*note), 48U);
+  EXPECT_EQ(note->GetByteOrder(), kLittleEndian);
+  ASSERT_EQ(note->Rebase(target.Get(), 0), ResultOk);
+  EXPECT_EQ(note->GetByteOrder(), kBigEndian);
 }
 
 TEST(MakerNote, OneThatDoesNotParseKeepsItsBytes) {

@@ -149,13 +149,18 @@ TEST_P(EntryTest, OnlyAValueThatOutgrowsItsPlaceChangesTheSize) {
 }
 
 TEST(Entry, AnEditOfSharedBytesLeavesTheOtherEntryAlone) {
-  const Ifd ifd = Ifd().Values(kTag, kRationalField, {72, 1}).Raw(kTag + 1, kRationalField, 1, 0);
-  const std::uint32_t shared = IfdView(BuildTiff({ifd})).ValueOffset(kTag);
-  const Document file(BuildTiff({Ifd(ifd).Raw(kTag + 1, kRationalField, 1, shared)}));
-  ASSERT_EQ(file.Set(kEntry, Scalar(VariantType::Rational, Ratio(300, 1))), ResultOk);
-  const Document saved = file.SavedAndReopened();
-  EXPECT_EQ(saved.Get(kEntry), "Rational 300/1");
-  EXPECT_EQ(saved.Get("/ifd/{ushort=0xC001}"), "Rational 72/1");
+  const Ifd one = Ifd().Raw(kTag, kRationalField, 1, 8);
+  const std::pair<Ifd, const char*> cases[] = {
+      {Ifd(one).Raw(kTag + 1, kRationalField, 1, 8), "/ifd/{ushort=0xC001}"},
+      {Ifd(one).Sub(kGpsTag, one), "/ifd/gps/{ushort=0xC000}"},
+  };
+  for (const auto& [ifd, other] : cases) {
+    const Document file(BuildTiff({ifd}, Endian::Little, {.lead = Le32(72) + Le32(1)}));
+    ASSERT_EQ(file.Set(kEntry, Scalar(VariantType::Rational, Ratio(300, 1))), ResultOk);
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(saved.Get(kEntry), "Rational 300/1");
+    EXPECT_EQ(saved.Get(other), "Rational 72/1");
+  }
 }
 
 TEST(Entry, ASetThatFailsOrIsForbiddenCreatesNothing) {
@@ -181,11 +186,14 @@ TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {
   EXPECT_THAT(saved, HasSubstr(Number(3, 4, GetParam()) + Number(0x01020304, 4, GetParam())));
 }
 
-TEST(Entry, AValueBeyondTheDataIsRefusedAndBlocksARebuild) {
+TEST(Entry, AValueBeyondTheDataIsRefusedAndBlocksOnlyARebuild) {
   for (const std::uint32_t count : {0x40000001U, 100U}) {
-    const Blob original = BuildTiff({Ifd().Raw(kTag, kLongField, count, 8).Shorts(1, {1})});
+    const Ifd ifd = Ifd().Raw(kTag, kLongField, count, 8).Ascii(1, "in its place");
+    const Blob original = BuildTiff({ifd});
     const Document file(original);
     EXPECT_EQ(file.Get(kEntry), "ParseResultBadData");
+    ASSERT_EQ(file.Set("/ifd/{ushort=1}", Text("in the place")), ResultOk);
+    EXPECT_EQ(file.SavedCopy(), BuildTiff({Ifd(ifd).Ascii(1, "in the place")}));
     Grow(file);
     EXPECT_EQ(file.Save(), ParseResultBadData);
     EXPECT_EQ(file.Content(), original);
@@ -208,6 +216,23 @@ TEST_P(EntryTest, IptcStoredAsLongsIsReadAndKeptWhole) {
   EXPECT_EQ(file.GetBytes("/ifd/iptc"), iptc);
   Grow(file);
   EXPECT_EQ(IfdView(file.SavedCopy()).Value(0x83BB), iptc);
+}
+
+TEST_P(EntryTest, ABlockOfAFewBytesLiesInItsRecord) {
+  const Ifd exif = Ifd().Data(kMakerNoteTag, "abcd");
+  const Ifd ifd = Ifd().Ascii(0x010F, "Zelno").Sub(kExifTag, exif).Data(0x8649, "");
+  for (const bool rebuilt : {false, true}) {
+    const Document file(Tiff(Ifd(ifd).Data(0x83BB, Zeros(4), kLongField)));
+    ASSERT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ResultOk);
+    if (rebuilt) Grow(file);
+    EXPECT_EQ(file.SavedAndReopened().Root().LoadAll(), ResultOk);
+    const IfdView saved(file.Content());
+    EXPECT_EQ(saved.Sub(kExifTag).Value(kMakerNoteTag), "abcd");
+    EXPECT_EQ(saved.Value(0x83BB), Zeros(4));
+
+    ASSERT_EQ(file.Set("/ifd/iptc/{ushort=0x0205}", Text("grown")), ResultOk);
+    EXPECT_EQ(file.SavedAndReopened().Get("/ifd/iptc/{ushort=0x0205}"), "Text grown");
+  }
 }
 
 TEST_P(EntryTest, AReplacedBlockStaysInPlaceUnlessItOutgrowsIt) {
@@ -248,6 +273,7 @@ TEST(Entry, ANewPacketOfARawFileIsRoomyAndFollowsTheOtherValues) {
     EXPECT_EQ(file.Content().size(), size);
 
     const IfdView saved(file.Content());
+    EXPECT_EQ(saved.Type(700), kByteField);
     EXPECT_GE(saved.Value(700).size(), 8192U);
     EXPECT_GT(saved.ValueOffset(700), saved.Sub(kGpsTag).Offset());
     EXPECT_EQ(saved.ValueOffset(700) > saved.Next().Next().Next().Offset(), images_last);

@@ -237,6 +237,13 @@ TEST(TiffTrailer, DoesNotGrowUnderALinkBeyondTheFile) {
   EXPECT_EQ(Saved(file), BuildTiff({GrayImage()}) + SampleTrailer());
 }
 
+TEST(TiffTrailer, IsNotCutOffTheImageThatEndsWithIt) {
+  const Blob jpeg = SmallJpeg() + SampleTrailer();
+  const Document file(BuildTiff({Ifd().Thumbnail(jpeg)}));
+  ASSERT_EQ(file.Set("/optionaldata", Bytes8(Trailer(TrailerRecord(3, "A")))), ResultOk);
+  EXPECT_EQ(IfdView(Saved(file)).Image(0x0201, 0x0202), jpeg);
+}
+
 TEST(TiffTrailer, StillEndsTheFileWhenARebuildDropsARepeatedRecord) {
   const Document file(WithTrailer(Trailer(TrailerRecord(3, "first") + TrailerRecord(3, "second"))));
   ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
@@ -280,6 +287,25 @@ TEST(RawTiff, KeepsItsKindAndItsShape) {
     EXPECT_EQ(file.Root().GetFileFormat(), format);
     EXPECT_EQ(file.GetTree("/").Parser().GetParserType(), format);
   }
+}
+
+TEST(RawTiff, RebuildWithoutATrailerPointsAtTheEnd) {
+  for (const Blob& body : {SampleZr2(), SampleTiffRaw(SmallJpeg())}) {
+    for (const bool removed : {false, true}) {
+      const Document file(removed ? body + SampleTrailer() : body);
+      ASSERT_EQ(file.Set(kTrailerOffset, Long(1)), ResultOk);
+      ASSERT_EQ(Succeeded(file.Remove("/optionaldata")), removed);
+      const Blob saved = file.SavedCopy();
+      const bool cleared = removed && file.Root().GetFileKind() == kFormatZr2;
+      EXPECT_EQ(Document(saved).Get(kTrailerOffset), LongText(cleared ? 0 : saved.size()));
+    }
+  }
+}
+
+TEST(TiffRaw, TakesAnUnknownNameForTheIfd) {
+  const Document file(SampleTiffRaw(SmallJpeg()));
+  ASSERT_EQ(file.Set("/gps/{ushort=0x0110}", Text(kLonger)), ResultOk);
+  EXPECT_EQ(file.Get(kModel), std::string("Text ") + kLonger);
 }
 
 TEST(TiffRaw, NeedsTheOffsetOfItsImage) {

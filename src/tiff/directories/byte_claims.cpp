@@ -5,7 +5,13 @@
 namespace cux {
 
 void ByteClaims::Add(Extent extent, bool rewritten) {
-  if (extent.length != 0) claims_.push_back({extent, rewritten});
+  if (extent.length == 0 || extent.End() > data_size_) return;
+  Claim* last = claims_.empty() ? nullptr : &claims_.back();
+  if (last && last->extent.End() == extent.offset && last->rewritten == rewritten) {
+    last->extent.length += extent.length;
+  } else {
+    claims_.push_back({extent, rewritten});
+  }
 }
 
 bool ByteClaims::Collide() {

@@ -10,6 +10,9 @@ namespace cux {
 /// and a malformed file lets anything overlap; such bytes cannot be rewritten for one part alone.
 class ByteClaims {
  public:
+  explicit ByteClaims(u64 data_size) : data_size_(data_size) {}
+
+  /// A part that leaves the data cannot be read, and so has no claim.
   void Add(Extent extent, bool rewritten);
 
   /// Whether a part that is to be rewritten overlaps another.
@@ -21,6 +24,7 @@ class ByteClaims {
     bool rewritten;
   };
 
+  u64 data_size_;
   std::vector<Claim> claims_;
 };
 

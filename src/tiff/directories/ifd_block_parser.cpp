@@ -111,13 +111,12 @@ ChangeFlags CuxIFDBlockParser::OwnFlags() {
 
 void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   CuxMetaBlockParser::ClaimOwn(claims);
-  // A change of byte order rewrites every value, also one whose count runs into the pixels.
-  if (byte_order_ == stored_order_) return;
   for (const ImagePair& pair : kImagePairs) {
-    const std::vector<u32> offsets = IntegersOf(FindEntry(pair.offsets));
-    const std::vector<u32> counts = IntegersOf(FindEntry(pair.byte_counts));
+    const bool edited = image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified;
+    const std::vector<u32> offsets = IntegersOf(FindSoundEntry(pair.offsets));
+    const std::vector<u32> counts = IntegersOf(FindSoundEntry(pair.byte_counts));
     for (std::size_t i = 0; i < std::min(offsets.size(), counts.size()); ++i) {
-      claims.Add({offsets[i], counts[i]}, false);
+      if (offsets[i] != 0) claims.Add({offsets[i], counts[i]}, edited);
     }
   }
 }

@@ -28,15 +28,17 @@ bool IsMovie(u32 format_code) {
 }  // namespace
 
 Result CuxMakerNoteBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
-  return ParserBoundary([&] {
-    Open({stream, base, TiffSource::kWholeStream, order},
-         {PositionOf(Required(stream)) - base, length});
-  });
+  return stream ? CuxMetaBlockParser::Init(stream, order, base, length) : ParseResultNullArgument;
 }
 
 void CuxMakerNoteBlockParser::Open(const TiffSource& source, Extent extent) {
   requested_order_ = source.order;
   CuxMetaBlockParser::Open(source, extent);
+}
+
+Result CuxMakerNoteBlockParser::Rebase(CuxStream_i* stream, u64 base) {
+  if (stream && placement_.writes.Newest()) byte_order_ = requested_order_;
+  return CuxMetaBlockParser::Rebase(stream, base);
 }
 
 void CuxMakerNoteBlockParser::LoadDirectory() {
@@ -151,13 +153,14 @@ void CuxMakerNoteBlockParser::WriteOwn(const TiffTarget& target) {
 
 u64 CuxMakerNoteBlockParser::StandaloneSize() {
   const u64 size = RebuiltSize();
-  return footer_ ? size : size - kFooterSize;
+  return HasFooter() ? size : size - kFooterSize;
 }
 
 void CuxMakerNoteBlockParser::WriteStandalone(const TiffTarget& copy, const EntryList& entries) {
+  const bool has_footer = HasFooter();
   WriteDirectory(copy, entries);
   tiff::WriteValues(copy, entries, tiff::Padding::None);
-  if (footer_) WriteExact(copy.stream, MakerNoteFooter{copy.order, 0}.Encode());
+  if (has_footer) WriteExact(copy.stream, MakerNoteFooter{copy.order, 0}.Encode());
 }
 
 void CuxMakerNoteBlockParser::WriteOwnInPlace(const TiffTarget& target) {

@@ -21,9 +21,10 @@ using MakerNoteFooter = TiffHeader;
 class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, CuxMetaBlockParser,
                                                       CuxBaseMakerNoteBlockParsePrivate_i> {
  public:
-  /// `length` is that of the note, whose values may lie anywhere in the stream.
+  /// The length is that of the note, whose values may lie anywhere in the stream.
   Result Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) override;
   void Open(const TiffSource& source, Extent extent) override;
+  Result Rebase(CuxStream_i* stream, u64 base) override;
 
   // These four refuse the tag 0, and answer an index out of range with ParseResultNotFound.
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
@@ -55,6 +56,8 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
 
  private:
   std::optional<MakerNoteFooter> ReadFooter() const;
+  /// Whether the note was read with a footer, or has been written since.
+  bool HasFooter() const { return footer_ || placement_.writes.Newest(); }
   ByteOrder ProbeByteOrder() const;
   /// Whether the record is a text inside the note that only the maker writes.
   bool IsMakersText(const IFDEntryRecord& record) const;

@@ -16,8 +16,11 @@ namespace {
 /// The first read of a directory, which takes in all of most: 42 records.
 constexpr std::size_t kFirstReadSize = tiff::DirectorySize(42);
 
-/// Directories that point to the same chains again and again would otherwise multiply.
-constexpr u32 kMaxDirectoriesPerPage = 256;
+/// What a structure may keep in memory: a multiple of its size, and so much more.
+constexpr u64 kHeldPerDataByte = 4;
+constexpr u64 kHeldAnyway = u64{4} << 20;
+/// What a nested directory counts for beside its records.
+constexpr u64 kHeldPerDirectory = 64;
 
 bool IsSoleOwner(CuxMetaBlockParser& directory) {
   directory.AddRef();
@@ -50,20 +53,20 @@ CuxMetaBlockParser::~CuxMetaBlockParser() {
 Result CuxMetaBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
   return ParserBoundary([&] {
     Require(stream, ParseResultInvalidRequest);
-    const u64 offset = PositionOf(*stream) - base;
-    Open({stream, base, length != 0 ? offset + length : TiffSource::kWholeStream, order},
-         {offset, length});
+    Open({stream, base, TiffSource::kWholeStream, order}, {PositionOf(*stream) - base, length});
   });
 }
 
 void CuxMetaBlockParser::Open(const TiffSource& source, Extent extent) {
   Bind(source, extent);
+  const CuxMetaBlockParser* above = ParentDirectory();
+  const bool is_nested = above && above->stream_ == stream_.Get();
+  bytes_held_ = is_nested ? above->bytes_held_ : nullptr;
   EnsureDirectory();
-  const u32 opened = OpenFollowers();
-  if (CuxMetaBlockParser* page = Page()) {
-    Require(page->nested_directories_ + u64{opened} <= kMaxDirectoriesPerPage,
-            ParseResultBadFormat);
-    page->nested_directories_ += opened;
+  OpenFollowers();
+  if (!is_nested) return;
+  for (auto* directory = this; directory; directory = directory->Next()) {
+    Hold(kHeldPerDirectory + tiff::DirectorySize(directory->record_count_));
   }
 }
 
@@ -88,16 +91,7 @@ void CuxMetaBlockParser::CheckNesting() const {
 
 CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const { return From(parent_.Get()); }
 
-CuxMetaBlockParser* CuxMetaBlockParser::Page() const {
-  CuxMetaBlockParser* page = nullptr;
-  for (auto* above = ParentDirectory(); above && above->stream_ == stream_.Get();
-       above = above->ParentDirectory()) {
-    page = above;
-  }
-  return page;
-}
-
-u32 CuxMetaBlockParser::OpenFollowers() {
+void CuxMetaBlockParser::OpenFollowers() {
   // A loop comes back to the offset noted at the last power of two; no list of offsets is needed.
   u64 noted = Offset();
   u64 chain_size = 0;
@@ -110,11 +104,24 @@ u32 CuxMetaBlockParser::OpenFollowers() {
 
     Ref<CuxMetaBlockParser> next = NewSibling();
     next->Bind(Source(), {last->next_offset_, 0});
+    next->bytes_held_ = bytes_held_;
     next->EnsureDirectory();
     last->next_ = std::move(next);
     last = last->Next();
   }
-  return length;
+}
+
+u64 CuxMetaBlockParser::MaxBytesHeld() const { return kHeldPerDataByte * data_size_ + kHeldAnyway; }
+
+void CuxMetaBlockParser::Hold(u64 size) {
+  Require(Fits(*bytes_held_, size, MaxBytesHeld()), ParseResultBadFormat);
+  *bytes_held_ += size;
+}
+
+bool CuxMetaBlockParser::HoldIfSpare(u64 size) {
+  const bool spare = Fits(*bytes_held_, size, MaxBytesHeld() / 2);
+  if (spare) *bytes_held_ += size;
+  return spare;
 }
 
 Ref<CuxMetaBlockParser> CuxMetaBlockParser::CreateSiblingParser() const {
@@ -130,6 +137,7 @@ Ref<CuxMetaBlockParser> CuxMetaBlockParser::NewSibling() const {
 
 void CuxMetaBlockParser::EnsureDirectory() {
   if (parsed_ || !stream_) return;
+  if (!bytes_held_) bytes_held_ = std::make_shared<u64>();
   const u64 stream_size = SizeOf(*stream_);
   data_size_ = std::min(data_size_, stream_size - std::min(stream_size, placement_.base));
   LoadDirectory();
@@ -241,6 +249,13 @@ CuxIFDEntryNode* CuxMetaBlockParser::LoadEntryByTag(u16 tag) {
 CuxIFDEntryNode* CuxMetaBlockParser::FindEntry(u16 tag) {
   CuxIFDEntryNode* entry = LoadEntryByTag(tag);
   return entry && !entry->IsRemoved() ? entry : nullptr;
+}
+
+CuxIFDEntryNode* CuxMetaBlockParser::FindSoundEntry(u16 tag) {
+  CuxIFDEntryNode* entry = nullptr;
+  const Result result = ParserBoundary([&] { entry = FindEntry(tag); });
+  if (!IsContentFailure(result)) Check(result);
+  return entry;
 }
 
 CuxIFDEntryNode& CuxMetaBlockParser::AddEntry(std::unique_ptr<CuxIFDEntryNode> entry) {

@@ -29,8 +29,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
 
   ~CuxMetaBlockParser();
 
-  /// Opens the whole chain; one that loops or leaves the data gives ParseResultBadFormat. The TIFF
-  /// data ends `length` bytes behind the stream's position, or with the stream when that is 0.
+  /// Opens the whole chain; one that loops or leaves the data gives ParseResultBadFormat. A
+  /// `length` other than 0 must hold the records; the values may lie anywhere in the stream.
   Result Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) override;
 
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
@@ -69,6 +69,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void SetDataSize(u64 size);
   /// Clears, in place, a last link that leads beyond the data.
   void ClearDanglingLink(CuxStream_i& stream);
+  /// Whether writing the chain's edits in place, and something new over the bytes `overwritten`,
+  /// would change anything else.
+  bool EditsSharedBytes(Extent overwritten = {});
 
   /// The next directory of the chain, removed or not, or null.
   CuxMetaBlockParser* Next() const { return next_.Get(); }
@@ -83,6 +86,12 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   CuxIFDEntryNode* FindEntry(u16 tag);
   /// Makes an entry of every record, and so fails when one cannot be read.
   void LoadAllEntries();
+
+  /// Counts bytes of the file that are now kept in memory. A file whose entries all point at the
+  /// same data could ask for any amount, so beyond a few times its size that is a bad format.
+  void Hold(u64 size);
+  /// The same for bytes that could as well stay in the file. Returns whether there is room.
+  bool HoldIfSpare(u64 size);
 
   /// Exactly the bytes that this directory takes in a rebuilt file, with its values and image data,
   /// when it starts at an even position.
@@ -120,6 +129,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual std::span<Slot> ListedSlots();
   /// The entry of a tag, removed or not, or null.
   CuxIFDEntryNode* LoadEntryByTag(u16 tag);
+  /// FindEntry, but null also when the file holds no sound value for the tag.
+  CuxIFDEntryNode* FindSoundEntry(u16 tag);
   /// The entry of a tag, which is added, without a value, when there is none.
   CuxIFDEntryNode& ProvideEntry(u16 tag);
   std::vector<std::u16string> ListEntryNames(u32 naming_context);
@@ -185,13 +196,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   Ref<CuxMemoryStream_i> StandaloneCopy();
   /// Fails for a directory that is already open above this one, or is nested too deeply.
   void CheckNesting() const;
-  /// Returns the length of the chain.
-  u32 OpenFollowers();
-  /// The outermost directory above this one in the same stream, or null.
-  CuxMetaBlockParser* Page() const;
+  void OpenFollowers();
+  u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
-  /// Whether an edit could not be written in place without changing something else.
-  bool EditsSharedBytes();
   void ClaimChain(ByteClaims& claims);
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.
@@ -207,10 +214,11 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   std::vector<Slot> slots_;
   std::vector<IFDEntryRecord> duplicates_;
   Ref<CuxMetaBlockParser> next_;
+  /// One count for all the directories of a TIFF structure; null until one is read.
+  std::shared_ptr<u64> bytes_held_;
   u64 data_size_ = 0;
   u64 link_position_ = 0;  ///< In the stream last written to.
   u16 record_count_ = 0;
-  u32 nested_directories_ = 0;
   bool has_link_ = false;
   bool entries_added_ = false;
 };

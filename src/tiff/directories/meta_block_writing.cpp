@@ -31,8 +31,10 @@ Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, 
   });
 }
 
-bool CuxMetaBlockParser::EditsSharedBytes() {
-  ByteClaims claims;
+bool CuxMetaBlockParser::EditsSharedBytes(Extent overwritten) {
+  EnsureDirectory();
+  ByteClaims claims(data_size_);
+  claims.Add(overwritten, true);
   if (Offset() != 0) claims.Add({0, TiffHeader::kSize}, false);
   ClaimChain(claims);
   return claims.Collide();
@@ -46,10 +48,19 @@ void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
 
 void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   EnsureDirectory();
+  const bool edited = OwnFlags().modified;
+  // An edited value may be shared with a directory of its page that nobody has asked for yet.
+  if (edited || ParentDirectory()) {
+    for (const u16 tag : {tiff::Tag::ExifIfd, tiff::Tag::GpsIfd, tiff::Tag::InteropIfd}) {
+      FindSoundEntry(tag);
+    }
+  }
+
   const bool converted = byte_order_ != stored_order_;
-  claims.Add({Offset(), LinkOffset() - Offset() + (has_link_ ? tiff::kLinkSize : 0)}, converted);
-  const auto claim_value = [&](const IFDEntryRecord& record, bool edited) {
-    if (!record.IsInline()) claims.Add(Corrected(record).Value(), edited || converted);
+  claims.Add({Offset(), LinkOffset() - Offset()}, edited);
+  if (has_link_) claims.Add({LinkOffset(), tiff::kLinkSize}, converted);
+  const auto claim_value = [&](const IFDEntryRecord& record, bool modified) {
+    if (!record.IsInline()) claims.Add(Corrected(record).Value(), modified || converted);
   };
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
@@ -285,6 +296,7 @@ void CuxMetaBlockParser::RebaseOwn(CuxStream_i& stream, u64 base) noexcept {
   if (!moved && !stream_) return;
   if (moved) data_size_ = TiffSource::kWholeStream;
   ForgetEntries();
+  if (bytes_held_) *bytes_held_ = 0;
   placement_.Rebase(base);
   stream_ = &stream;
   stored_order_ = byte_order_;
@@ -296,7 +308,7 @@ void CuxMetaBlockParser::ForgetEntries() noexcept {
   flags_ = {};
   parsed_ = entries_added_ = false;
   link_position_ = 0;
-  next_offset_ = nested_directories_ = 0;
+  next_offset_ = 0;
 }
 
 void CuxMetaBlockParser::DropOwnRecords(Drop how) {

@@ -13,6 +13,7 @@ void CuxIFDEntryBlockNode::InitFromStream(const IFDEntryRecord& record) {
   Require(extent.offset != owner_.Offset(), ParseResultBadFormat);
   owner_.Source().RequireInside(extent);
   child_ = OpenChild(owner_.Source(), extent);
+  owner_.Hold(extent.length);
 }
 
 Ref<Block> CuxIFDEntryBlockNode::CreateChildParserByClsid(const GUID& class_id) const {

@@ -85,6 +85,7 @@ void CuxIFDEntryMakerNoteBlockNode::KeepAsBytes() {
   child_ = CreateChildParserByClsid(ClassId::BinaryBlockParser);
   SeekTo(*source.stream, source.base + extent.offset);
   Check(child_->Init(source.stream, source.order, source.base, Narrow<u32>(extent.length)));
+  owner_.Hold(extent.length);
 }
 
 Ref<Block> CuxIFDEntryMakerNoteBlockNode::CreateChildParser() {

@@ -18,6 +18,13 @@ Ref<Block> CuxIFDEntryMassBlockNode::CreateChildParser() {
 
 u32 CuxIFDEntryMassBlockNode::XmpPaddingUnit() const { return kXmpPaddingUnit; }
 
+CuxIFDEntryNode::RecordBody CuxIFDEntryMassBlockNode::NewRecord(ByteOrder order) {
+  RecordBody body = CuxIFDEntryBlockNode::NewRecord(order);
+  // Only a packet that is new to the file is written as BYTE.
+  if (Tag() == tiff::Tag::Xmp && record_.position == 0) body.type = TiffFieldType::Byte;
+  return body;
+}
+
 ChangeFlags CuxIFDEntryMassBlockNode::GetModifiedFlags() {
   ChangeFlags flags = CuxIFDEntryBlockNode::GetModifiedFlags();
   if (flags.modified && !flags.size_changed) {

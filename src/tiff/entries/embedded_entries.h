@@ -17,6 +17,7 @@ class CuxIFDEntryMassBlockNode : public CuxIFDEntryBlockNode {
  protected:
   Ref<Block> CreateChildParser() override;
   void OnChildReplaced() override { flags_.modified = replaced_ = true; }
+  RecordBody NewRecord(ByteOrder order) override;
   virtual u32 XmpPaddingUnit() const;
 
  private:

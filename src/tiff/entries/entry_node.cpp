@@ -74,6 +74,7 @@ void CuxIFDEntryNode::Remove() {
 
 std::vector<u32> CuxIFDEntryNode::Integers() {
   if (type_ != TiffFieldType::Short && type_ != TiffFieldType::Long) return {};
+  if (!value_ && !record_.IsInline()) owner_.Hold(GetSize());
   ByteReader reader(Value(), record_.order);
   std::vector<u32> numbers(count_);
   for (u32& number : numbers) number = type_ == TiffFieldType::Short ? reader.U16() : reader.U32();
@@ -99,7 +100,8 @@ std::u16string CuxIFDEntryOwnerNode::DecodeText(std::string_view bytes) const {
 }
 
 void CuxIFDEntryNode::LoadAll() {
-  if (GetSize() <= kMaxPreloadedSize) Value();
+  if (value_ || record_.IsInline() || GetSize() > kMaxPreloadedSize) return;
+  if (owner_.HoldIfSpare(GetSize())) Value();
 }
 
 void CuxIFDEntryNode::SetByteOrder(ByteOrder order) { flags_.modified |= order != record_.order; }
@@ -182,6 +184,10 @@ i64 CuxIFDEntryNode::GetValueOffsetDelta() const {
 void CuxIFDEntryNode::OverwriteRecord(const TiffTarget& target, const RecordBody& body) const {
   Bytes bytes;
   body.AppendTo(bytes, Tag(), target.order);
+  // An offset stays as the file has it: that of a moved maker note is corrected on every read.
+  if (target.order == record_.order && FieldByteSize(body.type, body.count) > tiff::kFieldSize) {
+    bytes.resize(tiff::kFieldAt);
+  }
   WriteExactAt(target.stream, target.base + record_.position, bytes);
 }
 

@@ -71,8 +71,9 @@ Ref<HostedRoot> CuxImageData::OpenJpeg(const TiffSource& source, Extent extent) 
 
 Result CuxImageData::GetValueAt(const EntryRequest& request, CuxVariant_i& out) {
   Load(request);
-  if (jpeg_)
+  if (jpeg_) {
     return request.IsLeaf() ? jpeg_->GetValueAt(request.path, &out) : ParseResultOutOfRange;
+  }
   if (request.Continues()) return ParseResultNotFound;
   if (!AllBelow(request, CheckedSize())) return ParseResultOutOfRange;
 

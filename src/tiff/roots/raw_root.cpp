@@ -2,11 +2,6 @@
 
 namespace cux {
 
-void RawTiffRoot::Parse() {
-  CuxTIFFParser::Parse();
-  if (ifds_.Head()) Check(ifds_.Head()->SetRawFileFlag(1));
-}
-
 Result RawTiffRoot::OpenOptionalData() {
   return stream_ ? CuxTIFFParser::OpenOptionalData() : ParseResultInvalidRequest;
 }

@@ -28,11 +28,12 @@ Result CuxTIFFParser::Open(CuxStream_i* stream, u64 base) {
     Parse();
     if (start_offset_ == 0) {
       GetFileKind();
-      DetectFileType();
     } else {
       // Only now, for the IFDs keep the code that the host has given.
       file_kind_ = kFormatTiff;
     }
+    // Nobody can ask a structure inside a host for its type, so that read is saved.
+    if (start_offset_ == 0 || !host_) DetectFileType();
     unopened.Dismiss();
   });
 }
@@ -40,12 +41,10 @@ Result CuxTIFFParser::Open(CuxStream_i* stream, u64 base) {
 void CuxTIFFParser::Parse() {
   header_ = TiffHeader::Read(*stream_, Start());
   if (header_.ifd0_offset == 0) return;
-  Require(header_.ifd0_offset < StoredData().length, ParseResultBadFormat);
 
   Ref<IfdChain::Ifd> ifd0 = NewIfd();
-  const u32 length = explicit_size_ == 0 ? 0 : Narrow<u32>(explicit_size_ - header_.ifd0_offset);
-  SeekTo(*stream_, Start() + header_.ifd0_offset);
-  Check(ifd0->Init(stream_.Get(), header_.order, Start(), length));
+  ifd0->Open({stream_.Get(), Start(), StoredData().length, header_.order},
+             {header_.ifd0_offset, 0});
   ifds_ = IfdChain(std::move(ifd0));
 }
 

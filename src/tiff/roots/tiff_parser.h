@@ -80,13 +80,17 @@ class CuxTIFFParser : public HostableRootParser {
   virtual u64 RebuiltBodySize() { return ifds_.EndOfWrite(TiffHeader::kSize); }
   /// Writes the body but for the header, behind which the store stands; returns IFD0's offset.
   virtual u32 RebuildBody(CuxStream_i& store) { return ifds_.Write(store); }
+  /// Whether the maker note of a rebuilt file points at the body's end, or else holds 0.
+  virtual bool RebuildPointsAtTrailer() { return optional_data_.Live() != nullptr; }
 
+  Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   /// Where the source holds the body.
   Extent StoredBody();
   /// From the header. A missing IFD gives ParseResultNotFound.
   Result GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offset, bool& found);
 
   IfdChain ifds_;
+  TrailerHost optional_data_{*this};
 
  private:
   static constexpr u32 kFileFormat = 1;
@@ -113,21 +117,19 @@ class CuxTIFFParser : public HostableRootParser {
   template <class Request>
   Result OnChild(const PathStep& step, Request&& request);
   Result SetChild(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
-  Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   Ref<IfdChain::Ifd> CreateIfdFromValue(CuxVariant_i& value);
 
-  bool NeedsRebuild() { return !stream_ || BodyFlags().size_changed; }
+  bool NeedsRebuild();
   u64 SavedSize();
   Draft Rebuilt();
   Draft Staged(StagedStream& staged);
   void WriteBodyInPlace(CuxStream_i& stream);
-  void UpdateOptionalDataOffset(const Draft& draft, u64 body_length);
+  void UpdateOptionalDataOffset(const Draft& draft, u64 offset);
   void WriteAndRecord(CuxStream_i& target, u64 base);
   void SaveOverSource();
   void CutOffSource();
 
   TiffHeader header_;
-  TrailerHost optional_data_{*this};
   /// The bytes that the structure takes in the source; 0 when it ends with the stream.
   u64 explicit_size_ = 0;
   bool byte_order_changed_ = false;

@@ -5,6 +5,10 @@
 
 namespace cux {
 
+Result CuxTIFFRawParser::Open(CuxStream_i* stream, u64 base) {
+  return stream ? RawTiffRoot::Open(stream, base) : ParseResultNullArgument;
+}
+
 void CuxTIFFRawParser::Parse() {
   image_root_.Reset();
   image_replaced_ = false;
@@ -64,7 +68,10 @@ Result CuxTIFFRawParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* valu
 
 Result CuxTIFFRawParser::SetOtherChild(const PathStep& step, CuxPathBlockList_i* path,
                                        CuxVariant_i& value) {
-  if (!step.Is(Key::Image)) return ParseResultNotImplemented;
+  // Any other name leads into an IFD, but is not allowed to replace one.
+  if (!step.Is(Key::Image)) {
+    return step.IsLast() ? ParseResultNotImplemented : SetInIfd(step, path, value);
+  }
   if (step.Occurrence() != 0) return ParseResultOutOfRange;
   HostedRoot* const image = OpenRawImage();
   if (image && !step.IsLast()) return image->SetValueAt(path, &value);

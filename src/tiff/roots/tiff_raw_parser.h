@@ -12,6 +12,7 @@ class CuxTIFFRawParser : public RawTiffRoot {
  public:
   CuxTIFFRawParser() : RawTiffRoot(kFormatTiffRaw) {}
 
+  Result Open(CuxStream_i* stream, u64 base) override;
   u32 GetFileFormat() override { return kFileFormat; }
   /// The file is recognised by its byte order, so that cannot change.
   Result SetByteOrder(u32 order) override;
@@ -32,6 +33,8 @@ class CuxTIFFRawParser : public RawTiffRoot {
   ChangeFlags BodyFlags() override;
   u64 RebuiltBodySize() override;
   u32 RebuildBody(CuxStream_i& store) override;
+  /// Also without a trailer, for that is where the raw image ends.
+  bool RebuildPointsAtTrailer() override { return true; }
 
  private:
   static constexpr u32 kFileFormat = 4;

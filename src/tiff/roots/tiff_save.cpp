@@ -7,6 +7,13 @@
 
 namespace cux {
 
+bool CuxTIFFParser::NeedsRebuild() {
+  if (!stream_ || BodyFlags().size_changed) return true;
+  if (!ifds_.Head() || !optional_data_.Flags().Any()) return false;
+  // The trailer may also be the end of a value, such as a JPEG image that has one of its own.
+  return ifds_.Head()->EditsSharedBytes({StoredBody().length, optional_data_.StoredLength()});
+}
+
 u64 CuxTIFFParser::SavedSize() {
   return NeedsRebuild() ? RebuiltBodySize() + optional_data_.AppendedSize()
                         : StoredBody().length + optional_data_.InPlaceSize();
@@ -37,7 +44,7 @@ CuxTIFFParser::Draft CuxTIFFParser::Rebuilt() {
   const u64 body_length = PositionOf(store);
   optional_data_.Append(store);
   draft.data.length = PositionOf(store);
-  UpdateOptionalDataOffset(draft, body_length);
+  UpdateOptionalDataOffset(draft, RebuildPointsAtTrailer() ? body_length : 0);
   return draft;
 }
 
@@ -51,7 +58,7 @@ CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
   if (ifds_.Head() && draft.data.length > StoredData().length) {
     ifds_.Head()->ClearDanglingLink(staged);
   }
-  UpdateOptionalDataOffset(draft, body.length);
+  UpdateOptionalDataOffset(draft, optional_data_.Live() ? body.length : 0);
   return draft;
 }
 
@@ -60,11 +67,10 @@ void CuxTIFFParser::WriteBodyInPlace(CuxStream_i& stream) {
   if (ifds_.Head()) Check(ifds_.Head()->WriteInPlace(&stream));
 }
 
-void CuxTIFFParser::UpdateOptionalDataOffset(const Draft& draft, u64 body_length) {
-  const bool has_trailer = optional_data_.Live() != nullptr;
+void CuxTIFFParser::UpdateOptionalDataOffset(const Draft& draft, u64 offset) {
   // Inside another file the tag tells of that file's trailer, and is the host's to keep.
-  if (!has_trailer && (host_ || start_offset_ != 0)) return;
-  kTrailerOffsetTag.Patch(*this, *draft.stream, draft.data.offset, has_trailer ? body_length : 0);
+  if (!optional_data_.Live() && (host_ || start_offset_ != 0)) return;
+  kTrailerOffsetTag.Patch(*this, *draft.stream, draft.data.offset, offset);
 }
 
 void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base) {

@@ -49,6 +49,11 @@ u32 CuxZR2Parser::RebuildBody(CuxStream_i& store) {
   return ifd0_offset;
 }
 
+bool CuxZR2Parser::RebuildPointsAtTrailer() {
+  // A file that never had a trailer points at where one would begin.
+  return optional_data_.Live() || !optional_data_.Flags().removed;
+}
+
 u64 CuxZR2Parser::WriteIfdImageData(CuxStream_i& store) const {
   std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
   // The thumbnail, in IFD 1, comes before the preview.

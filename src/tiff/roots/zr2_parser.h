@@ -18,6 +18,7 @@ class CuxZR2Parser : public RawTiffRoot {
   Ref<CuxRootBlockParsePrivate_i> Clone() override { return CloneAs(ClassId::ZR2Parser); }
   u64 RebuiltBodySize() override;
   u32 RebuildBody(CuxStream_i& store) override;
+  bool RebuildPointsAtTrailer() override;
 
  private:
   static constexpr u32 kFileFormat = 6;
