@@ -10,12 +10,18 @@ constexpr u32 kIfd0OffsetField = 4;
 
 }  // namespace
 
-TiffHeader TiffHeader::Read(CuxStream_i& stream, u64 position) {
-  const auto bytes = ReadArrayAt<kSize>(stream, position);
+std::optional<TiffHeader> TiffHeader::Decode(ByteView bytes) {
+  if (bytes.size() < kSize) return std::nullopt;
   const auto mark = LoadInt<u16>(bytes, 0, kBigEndian);
-  Require(mark == kLittleEndianMark || mark == kBigEndianMark, ParseResultBadFormat);
+  if (mark != kLittleEndianMark && mark != kBigEndianMark) return std::nullopt;
   const ByteOrder order = mark == kBigEndianMark ? kBigEndian : kLittleEndian;
-  return {order, LoadInt<u32>(bytes, kIfd0OffsetField, order)};
+  return TiffHeader{order, LoadInt<u32>(bytes, kIfd0OffsetField, order)};
+}
+
+TiffHeader TiffHeader::Read(CuxStream_i& stream, u64 position) {
+  const std::optional<TiffHeader> header = Decode(ReadArrayAt<kSize>(stream, position));
+  if (!header) Fail(ParseResultBadFormat);
+  return *header;
 }
 
 Bytes TiffHeader::Encode() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "runtime/io/stream_io.h"
 
 namespace cux {
@@ -12,7 +14,9 @@ struct TiffHeader {
   /// 0 when there is no IFD.
   u32 ifd0_offset = 0;
 
-  /// Fails with ParseResultBadFormat unless the bytes start with "II" or "MM".
+  /// Nothing unless the bytes are enough and start with "II" or "MM".
+  static std::optional<TiffHeader> Decode(ByteView bytes);
+  /// Fails with ParseResultBadFormat for bytes that Decode refuses.
   static TiffHeader Read(CuxStream_i& stream, u64 position);
   Bytes Encode() const;
 };

@@ -196,6 +196,41 @@ TEST(JpegPaths, RefusedEditsChangeNothing) {
   EXPECT_EQ(file.SavedCopy(), file.Content());
 }
 
+TEST(JpegPaths, NoNewSegmentHidesOneThatCannotBeAddressed) {
+  // A directory that claims more entries than the segment holds; lenient readers take those there.
+  const Document damaged(SmallJpeg(Patched(AcmeExif(), 18, Le16(300))));
+  EXPECT_EQ(damaged.Set(kMake, Text("Other")), ParseResultUnsupportedContent);
+  EXPECT_EQ(damaged.Set("/[1]app1", Bytes8(AcmeExif().substr(4))), ParseResultUnsupportedContent);
+  EXPECT_EQ(damaged.Flags(), "");
+  Must(damaged.Remove("/app1/unknown"));
+  EXPECT_EQ(damaged.Set(kMake, Text("Other")), ResultOk);
+  EXPECT_EQ(Document(SmallJpeg(ExifSegment("no TIFF header"))).Set(kMake, Text("Other")), ResultOk);
+
+  const Document stray(SmallJpeg(JfifSegment() + Zeros(1)));
+  EXPECT_EQ(stray.Set("/eoi", EmptyValue()), ParseResultUnsupportedContent);
+  EXPECT_EQ(stray.Set("/sos", Bytes8("scan")), ParseResultUnsupportedContent);
+  EXPECT_EQ(stray.Set("/sof/width", Short(8)), ParseResultUnsupportedContent);
+  EXPECT_EQ(stray.Flags(), "");
+}
+
+TEST(JpegPaths, AnExifSegmentEndsWithItsPayload) {
+  const Document file(Hex("FFD8") + ExifSegment("") + BuildTiff({Ifd().Ascii(0x010F, "Acme")}));
+  EXPECT_EQ(file.Names("/app1"), "[0]unknown");
+}
+
+TEST(JpegPaths, ReplacingAFirstSegmentKeepsThoseThatBelongToIt) {
+  const Document file(SmallJpeg(IccChunk(1, 2, "ab") + IccChunk(2, 2, "cd")));
+  Must(file.Set("/app2", Bytes8(IccChunk(1, 2, "xyz").substr(4))));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/app2/icc"), "xyzcd");
+  Must(file.Set("/app2", Bytes8(IccChunk(1, 1, "all").substr(4))));
+  EXPECT_EQ(file.SavedAndReopened().Names("/app2"), "icc");
+
+  const Blob label(100000, 'x');
+  Must(file.Set("/app1/xmp/xmp:Label", Text(label)));
+  Must(file.Set("/app1", file.GetValue("/app1")));
+  EXPECT_TRUE(file.SavedAndReopened().Get("/app1/xmp/xmp:Label") == "Text " + label);
+}
+
 TEST(JpegPaths, AWholeSegmentFollowsItsSignature) {
   const Document donor(SampleJpeg());
   const Document file(SmallJpeg(JfifSegment() + AcmeExif()));
@@ -268,6 +303,14 @@ TEST(JpegRoot, ANewFileIsItsTwoMarkers) {
   EXPECT_EQ(Document(file.SavedCopy()).Names("/"), "[0]soi app1 [0]eoi");
 }
 
+TEST(JpegRoot, OpenedAgainItTakesTheNewLength) {
+  const auto root = New<HostedRoot>(ClassId::JPEGParser);
+  for (const Blob& jpeg : {SmallJpeg(), SmallJpeg({}, 500)}) {
+    Must(root->Open(MemoryStream(jpeg).Get(), 0));
+    EXPECT_EQ(Tree(root).Written(), jpeg);
+  }
+}
+
 TEST(JpegRoot, AnEmbeddedOneStaysWithinItsLength) {
   const Blob jpeg = SmallJpeg(AcmeExif());
   const Ref<CuxStream_i> host = MemoryStream("head" + jpeg + SampleTrailer());
@@ -287,6 +330,7 @@ TEST(JpegRoot, AnEmbeddedOneStaysWithinItsLength) {
 
   // The host moves it, and then edits it where it has come to lie.
   Must(tree.Set(kMake, Text("A longer name")));
+  EXPECT_EQ(root->Save(nullptr), ParseResultUnsupportedLayout);
   const Ref<CuxStream_i> moved = MemoryStream("a new head");
   Must(moved->Seek(0, kSeekEnd));
   Must(root->WriteAt(moved.Get(), 2));

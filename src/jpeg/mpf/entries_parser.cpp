@@ -8,10 +8,14 @@
 namespace cux {
 namespace {
 
+using jpeg::kMpRecordSize;
+
 constexpr Field kFields[] = {
-    {Key::MpType, 0, VariantType::Long},     {Key::MpSize, 4, VariantType::Long},
-    {Key::MpOffset, 8, VariantType::Long},   {Key::MpEntry1, 12, VariantType::Short},
-    {Key::MpEntry2, 14, VariantType::Short},
+    {Key::MpType, jpeg::kMpAttributeAt, VariantType::Long},
+    {Key::MpSize, jpeg::kMpSizeAt, VariantType::Long},
+    {Key::MpOffset, jpeg::kMpOffsetAt, VariantType::Long},
+    {Key::MpEntry1, jpeg::kMpDependent1At, VariantType::Short},
+    {Key::MpEntry2, jpeg::kMpDependent2At, VariantType::Short},
 };
 
 /// The status of a block or of a record may be of any kind but this.
@@ -25,12 +29,12 @@ ChangeFlags AcceptedFlags(Status& status) {
 Result CuxMPEntryDataBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
   return ParserBoundary([&] {
     placement_.Bind(Required(stream), base, length);
-    const Bytes records = ReadRange(*stream, placement_.Start(), length - length % kRecordSize);
-    entries_.assign(records.size() / kRecordSize, {});
+    const Bytes records = ReadRange(*stream, placement_.Start(), length - length % kMpRecordSize);
+    entries_.assign(records.size() / kMpRecordSize, {});
     ByteReader reader(records, order);
     for (CuxMPEntry& entry : entries_) {
-      entry.placement = {base, placement_.offset + reader.Position(), kRecordSize, {}};
-      std::ranges::copy(reader.Take(kRecordSize), entry.record.begin());
+      entry.placement = {base, placement_.offset + reader.Position(), kMpRecordSize, {}};
+      std::ranges::copy(reader.Take(kMpRecordSize), entry.record.begin());
     }
     byte_order_ = order;
   });
@@ -46,7 +50,7 @@ Result CuxMPEntryDataBlockParser::GetValueAt(CuxPathBlockList_i* path, CuxVarian
     }
     if (const Result named = CheckEntry(step, entries_.size()); Failed(named)) return named;
     const CuxMPEntry& entry = entries_[step.Occurrence()];
-    if (step.IsLast()) return out.SetByteArray(entry.record.data(), kRecordSize);
+    if (step.IsLast()) return out.SetByteArray(entry.record.data(), kMpRecordSize);
     const Field* field = Fields().Find(step.Following()->GetKeyValue());
     if (!field) return ParseResultNotFound;
     Fields().Get(*field, entry.record, out);
@@ -115,8 +119,9 @@ Result CuxMPEntryDataBlockParser::ExistsAt(CuxPathBlockList_i* path, bool* exist
 Result CuxMPEntryDataBlockParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) {
   return ParserBoundary([&] {
     const PathStep step(&Required(path));
-    if (!step)
+    if (!step) {
       return jpeg::ReportOffset(placement_.base + placement_.LatestOffset(), offset, found);
+    }
     Require(step.Is(Key::MpData), ParseResultNotFound);
     Require(step.Occurrence() < entries_.size(), ParseResultOutOfRange);
     const CuxMPEntry& entry = entries_[step.Occurrence()];
@@ -149,7 +154,7 @@ Result CuxMPEntryDataBlockParser::WriteTo(CuxStream_i* target) {
 }
 
 Result CuxMPEntryDataBlockParser::GetSize(u64* size) {
-  return ParserBoundary([&] { Required(size) += kRecordSize * entries_.size(); });
+  return ParserBoundary([&] { Required(size) += kMpRecordSize * entries_.size(); });
 }
 
 u32 CuxMPEntryDataBlockParser::GetParserType() {
@@ -243,7 +248,7 @@ void CuxMPEntryDataBlockParser::SetInEntry(CuxMPEntry& entry, BlockInfo_i* field
     Require(shape.IsScalar(field->type), ResultNullArgument);
     Fields().Set(*field, entry.record, value);
   } else {
-    Require(shape.IsBytes() && shape.count >= kRecordSize, ParseResultBadValueType);
+    Require(shape.IsBytes() && shape.count >= kMpRecordSize, ParseResultBadValueType);
     VariantToBytes(value, entry.record);
   }
   entry.flags.modified = true;

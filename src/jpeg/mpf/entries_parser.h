@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "jpeg/mpf/record_layout.h"
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
 #include "paths/parsers/field_table.h"
@@ -40,10 +41,8 @@ class CuxMPEntryDataBlockParser : public FixedOrderBlockParser {
   static constexpr bool kRequiresNullOut = true;
 
  private:
-  static constexpr u32 kRecordSize = 16;
-
   struct CuxMPEntry {
-    std::array<u8, kRecordSize> record{};
+    std::array<u8, jpeg::kMpRecordSize> record{};
     Placement placement;
     ChangeFlags flags;
   };

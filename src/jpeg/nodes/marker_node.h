@@ -1,7 +1,7 @@
 #pragma once
 
 #include "jpeg/nodes/segment_node.h"
-#include "jpeg/nodes/stored_bytes.h"
+#include "jpeg/segments/stored_bytes.h"
 
 namespace cux {
 

@@ -26,6 +26,8 @@ class HeaderWalk {
   /// Where the bytes begin that no segment found so far covers.
   u64 Offset() const { return offset_; }
   bool StoppedAtScan() const { return at_scan_; }
+  /// Whether the walk has ended, in front of any scan or EOI, at bytes that are no segment.
+  bool StoppedAtStrayBytes() const { return !at_scan_ && !behind_end_ && offset_ < length_; }
 
  private:
   /// The bytes from `offset` on that the window has: at least `count` unless the JPEG ends.

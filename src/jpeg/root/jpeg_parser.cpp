@@ -25,7 +25,7 @@ Result CuxJPEGParser::Open(CuxStream_i* stream, u64 base) {
   return ParserBoundary([&] {
     BindSource(Required(stream), base);
     ForgetTree();
-    if (length_ == 0) length_ = LengthFrom(*stream_, Start());
+    length_ = given_length_ != 0 ? given_length_ : LengthFrom(*stream_, Start());
     DetectFileType();
     Segments().RequireOpenable();
     file_kind_due_ = Start() == 0 && file_kind_ == kFormatJpeg;
@@ -36,14 +36,15 @@ Result CuxJPEGParser::OpenEmbedded(CuxStream_i* stream, u32 length, u64 base,
                                    CuxBaseParsePrivate_i* parent) {
   return ParserBoundary([&] {
     if (!EndsAsJpeg(Required(stream), length)) return ParseResultBadFormat;
-    length_ = length;
+    given_length_ = length;
     const Result result = Open(stream, base);
     return Failed(result) ? result : SetParent(parent);
   });
 }
 
 Result CuxJPEGParser::SetSize32(u32 size) {
-  length_ = size;
+  given_length_ = size;
+  if (size != 0) length_ = size;
   return ResultOk;
 }
 

@@ -82,7 +82,7 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   Result OnSegment(const PathStep& step, Request&& request);
   Result SetChild(const PathStep& step, CuxPathBlockList_i& path, CuxVariant_i* value);
   Result RemoveChild(const PathStep& step, CuxPathBlockList_i& path);
-  void HeedIndexNotice();
+  void HeedIndexNotice(const PathStep& removed);
   Result ListChildren(CuxPathBlockList_i* path, CuxVariant_i* names, jpeg::SharedAppNames style);
   std::vector<std::u16string> OwnChildNames(jpeg::SharedAppNames style);
   Result GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offset, bool& found);
@@ -97,10 +97,13 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   Written WriteToStore();
   Written Rebuild();
   void WriteWhole(CuxStream_i& target, u64 base);
+  void RequireResizable();
   void SaveInPlace(CuxStream_i* target);
   void SaveRebuilt(CuxStream_i* target);
 
-  /// From the SOI to the end of the trailer. 0 before Open means up to the end of the stream.
+  /// The length that a host has given; 0 when the JPEG ends with its stream.
+  u32 given_length_ = 0;
+  /// From the SOI to the end of the trailer.
   u64 length_ = 0;
   /// Empty until the header has been walked.
   std::optional<jpeg::SegmentList> segments_;

@@ -87,7 +87,7 @@ Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
     }
     if (const Result result = RemoveChild(step, *path); Failed(result)) return result;
     if (file_kind_stale_) UpdateFileKind();
-    HeedIndexNotice();
+    HeedIndexNotice(step);
     return ResultOk;
   });
 }
@@ -104,10 +104,10 @@ Result CuxJPEGParser::RemoveChild(const PathStep& step, CuxPathBlockList_i& path
   });
 }
 
-void CuxJPEGParser::HeedIndexNotice() {
+void CuxJPEGParser::HeedIndexNotice(const PathStep& removed) {
   if ((notify_value_ & kMultiPictureChanged) == 0) return;
-  // An index that has not been read cannot be what changed.
-  if (images_) images_->PruneMpfImages();
+  // Other blocks, and the index of a nested JPEG, tell of their removal in the same way.
+  if (removed.Is(jpeg::kApp2)) Images().PruneMpfImages();
   Check(host_.NotifyValue(std::exchange(notify_value_, 0) & ~kMultiPictureChanged));
 }
 

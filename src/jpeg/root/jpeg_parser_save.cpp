@@ -52,8 +52,9 @@ Result CuxJPEGParser::SetModificationStatus(Status* status) {
     u32 index = 0;
     Segments().ForEachWritten([&](const jpeg::Segment& segment) {
       const Ref<Status> child = ChildStatus(*status, index++);
-      if (child && child->GetKind() == segment.Marker())
+      if (child && child->GetKind() == segment.Marker()) {
         segment.node->SetModificationStatus(*child);
+      }
     });
     Segments().ForgetPositions();
     optional_data_.TakeStatusFrom(*status);
@@ -132,7 +133,11 @@ Result CuxJPEGParser::WriteTo(CuxStream_i* target) {
   return ParserBoundary([&] {
     const CuxStreamPositionGuard position(Required(target));
     ScopeGuard on_failure([&] { Ignore(DropWriteRecords(Drop::All)); });
+    const u64 old_size = SizeOf(*target);
     WriteWhole(*target, 0);
+    // Unless the copy is all of the target, that grows by the copy's length wherever it went.
+    const u64 grown_size = old_size + writes_.Newest()->length;
+    if (position.Position() != 0 && SizeOf(*target) < grown_size) ResizeTo(*target, grown_size);
     Check(DropWriteRecords(Drop::Newest));
     on_failure.Dismiss();
   });
@@ -142,12 +147,19 @@ Result CuxJPEGParser::WriteInPlace(CuxStream_i* stream) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(stream);
     Require(!Flags().size_changed, ParseResultNotOpened);
-    writes_.Forget(Drop::All);
+    Check(DropWriteRecords(Drop::All));
     WriteEditsInPlace(target);
   });
 }
 
+/// A save that rewrites the JPEG's end cuts the source there, so nothing may follow it.
+void CuxJPEGParser::RequireResizable() {
+  Require(SizeOf(*stream_) <= Start() + length_, ParseResultUnsupportedLayout);
+}
+
 void CuxJPEGParser::SaveInPlace(CuxStream_i* target) {
+  // The tag is patched where the source has it, not where a host has had it written.
+  Check(DropWriteRecords(Drop::All));
   const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
   WriteEditsInPlace(*staged);
   kTrailerOffsetTag.Patch(*this, *staged, Start(), optional_data_.Live() ? Body().length : 0);
@@ -156,6 +168,7 @@ void CuxJPEGParser::SaveInPlace(CuxStream_i* target) {
     CopyRange(*staged, Start(), length, *target);
     ResizeTo(*target, length);
   } else {
+    if (!CanBeCopied() && optional_data_.Flags().Any()) RequireResizable();
     source_writer_.Apply(*staged);
     length_ = length;
   }
@@ -163,6 +176,7 @@ void CuxJPEGParser::SaveInPlace(CuxStream_i* target) {
 
 void CuxJPEGParser::SaveRebuilt(CuxStream_i* target) {
   if (target) return WriteWhole(*target, 0);
+  RequireResizable();
   const Written written = Rebuild();
   source_writer_.Replace(*stream_, Start(), *written.store, written.length);
   length_ = written.length;

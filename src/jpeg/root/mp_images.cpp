@@ -139,7 +139,8 @@ void MpImages::Set(MpType type, Bytes bytes) {
 
   const std::optional<u32> entry = editor.FindMpEntry(type);
   editor.SetSize(entry ? *entry : editor.AddEntry(type), Narrow<u32>(bytes.size()));
-  if (!entry) {
+  if (!entry || !image) {
+    editor.UpdateNumberOfImages();
     std::vector<MpType> types = LiveTypes();
     if (!image) types.push_back(type);
     editor.UpdateDependentImageEntries(types);

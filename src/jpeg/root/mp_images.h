@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "jpeg/nodes/stored_bytes.h"
 #include "jpeg/root/mp_table.h"
 #include "jpeg/root/segment_list.h"
+#include "jpeg/segments/stored_bytes.h"
 
 namespace cux::jpeg {
 

@@ -37,8 +37,8 @@ class MpTable {
   void PatchOffset(std::size_t entry, u64 offset) const;
 
  private:
-  void ReadDirectory(ByteView header);
-  void ReadEntries(ByteView header, u64 offset, u64 length);
+  void ReadDirectory(ByteView structure, u32 directory);
+  void ReadEntries(ByteView structure, u64 offset, u64 length);
   void PatchMpEntryField(std::size_t entry, u32 field_offset, u64 value) const;
 
   CuxStream_i& stream_;

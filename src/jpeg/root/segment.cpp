@@ -5,6 +5,11 @@
 
 namespace cux::jpeg {
 
+void RequirePayloadType(CuxVariant_i& value) {
+  const ValueShape shape = ShapeOf(value);
+  Require(shape.IsBytes() || shape.IsScalar(VariantType::Object), ParseResultBadValueType);
+}
+
 Segment SegmentMaker::Empty(u16 marker, const SegmentType* type) const {
   Segment segment = {SegmentKind::Of(marker, type), type, {}, nullptr};
   if (type) {
@@ -17,8 +22,7 @@ Segment SegmentMaker::Empty(u16 marker, const SegmentType* type) const {
 }
 
 Segment SegmentMaker::FromValue(u16 marker, CuxVariant_i& value) const {
-  const ValueShape shape = ShapeOf(value);
-  Require(shape.IsBytes() || shape.IsScalar(VariantType::Object), ParseResultBadValueType);
+  RequirePayloadType(value);
   const Ref<CuxMemoryStream_i> stream = VariantToStream(value);
   const ByteView payload = BytesOf(*stream);
 
@@ -26,7 +30,7 @@ Segment SegmentMaker::FromValue(u16 marker, CuxVariant_i& value) const {
   if (CuxJPEGMarkerBlockNode* node = segment.BlockNode()) {
     Check(node->GetBlockParser().Init(stream.Get(), kLittleEndian, 0, Narrow<u32>(payload.size())));
   } else {
-    Require(shape.IsBytes(), ParseResultBadFormat);
+    Require(ShapeOf(value).IsBytes(), ParseResultBadFormat);
     Check(segment.node->SetValueAt(nullptr, &value));
   }
   return segment;

@@ -28,6 +28,9 @@ struct Segment {
   }
 };
 
+/// A whole payload is given as bytes or as a block; any other value fails.
+void RequirePayloadType(CuxVariant_i& value);
+
 /// Makes the segments that edits add, and the parsers of all segments.
 class SegmentMaker {
  public:

@@ -1,12 +1,26 @@
 #include "jpeg/root/segment_edits.h"
 
 #include "runtime/value/values.h"
+#include "tiff/tiff_header.h"
 
 namespace cux::jpeg {
 namespace {
 
 /// The segments whose value may turn them from opaque to parsed, and back.
 bool FollowsItsSignature(u32 marker) { return marker == kApp0 || marker == kApp13; }
+
+/// The further segments of XMP and ICC data tell which first one they belong to. Those that suit
+/// the new first segment stay.
+void KeepFurtherSegments(const Segment& present, Segment& replacement) {
+  if (present.kind != kXmpKind && present.kind != kIccKind) return;
+  const Ref<CuxVariant_i> payload = NewVariant();
+  for (u32 part = 1, count = present.node->GetSegmentCount(); part < count; ++part) {
+    Check(present.node->GetValueAt(nullptr, *payload, static_cast<i32>(part)));
+    const Result result =
+        replacement.BlockNode()->AppendSegment(ShapeOf(*payload).count, *VariantToStream(*payload));
+    if (!IsContentFailure(result)) Check(result);
+  }
+}
 
 Result ReplaceSegment(SegmentList& segments, SegmentHit hit, CuxVariant_i& value) {
   Segment& present = *hit.segment;
@@ -18,10 +32,33 @@ Result ReplaceSegment(SegmentList& segments, SegmentHit hit, CuxVariant_i& value
     if (!FollowsItsSignature(present.Marker())) return ParseResultBadFormat;
   } else if (!present.BlockNode()) {
     return present.node->SetValueAt(nullptr, &value);
+  } else {
+    KeepFurtherSegments(present, replacement);
   }
   replacement.payload = present.payload;
   present = std::move(replacement);
   return ResultOk;
+}
+
+/// Whether the first Exif segment is damaged, but not so badly that no program could read it.
+bool HasSalvageableExif(SegmentList& segments) {
+  const Segment* first = segments.FindSignedAs(kExifKind);
+  if (!first || first->BlockNode()) return false;
+  const Ref<CuxVariant_i> value = NewVariant();
+  Check(first->node->GetValueAt(nullptr, *value, 0));
+  const Bytes payload = OpaqueBytesOf(*value);
+  if (payload.size() < kExifHeaderSize) return false;
+  const ByteView structure = ByteView(payload).subspan(kExifHeaderSize);
+  const std::optional<TiffHeader> header = TiffHeader::Decode(structure);
+  return header && header->ifd0_offset < structure.size();
+}
+
+/// Readers take the first Exif segment and the first frame header, and stop at the first EOI. So
+/// a new segment may not go in front of one that the file has but that cannot be addressed.
+void RequireNothingHidden(SegmentList& segments, SegmentKind added) {
+  const bool is_picture = added.IsFrameHeader() || added.marker == kSos || added.marker == kEoi;
+  Require(!(is_picture && segments.HasHiddenScan()), ParseResultUnsupportedContent);
+  Require(!(added == kExifKind && HasSalvageableExif(segments)), ParseResultUnsupportedContent);
 }
 
 /// "/[n]app1" and "/[n]app2" add a segment of whichever kind the value's signature tells.
@@ -31,6 +68,7 @@ Result AddBySignature(SegmentList& segments, SegmentAddress address, CuxVariant_
   if (address.index > 0 && !segments.FindSegment({address.kind, address.index - 1})) {
     return ParseResultOutOfRange;
   }
+  RequireNothingHidden(segments, segment.kind);
   segments.AppendToKind(std::move(segment));
   return ResultOk;
 }
@@ -60,8 +98,9 @@ Result SetInSegment(SegmentList& segments, SegmentHit hit, CuxPathBlockList_i& p
 
 Result CreateSegment(SegmentList& segments, SegmentAddress address, CuxPathBlockList_i& path,
                      CuxVariant_i* value) {
-  if (ReadOptionFlag(&path)) return ParseResultNotCreated;
   const SegmentKind kind = address.kind;
+  if (FollowsItsSignature(kind.marker) && !path.Current()) RequirePayloadType(Required(value));
+  if (ReadOptionFlag(&path)) return ParseResultNotCreated;
   if (!kind.IsFrameHeader() && !IsHeaderMarker(kind.marker)) return ParseResultNotFound;
   const u16 marker = kind.IsFrameHeader() ? kSof0 : static_cast<u16>(kind.marker);
 
@@ -72,6 +111,7 @@ Result CreateSegment(SegmentList& segments, SegmentAddress address, CuxPathBlock
       return ResultOk;
     }
   }
+  RequireNothingHidden(segments, kind);
   Segment segment = segments.Maker().Empty(marker, TypeForPath(kind, marker, path));
   const Result result = segment.node->SetValueAt(&path, value);
   if (result == ResultOk) segments.InsertSegment(std::move(segment), address.index);

@@ -34,6 +34,7 @@ struct SegmentKind {
 
 constexpr SegmentKind kExifKind = {kApp1, SegmentSubtype::Exif};
 constexpr SegmentKind kXmpKind = {kApp1, SegmentSubtype::Xmp};
+constexpr SegmentKind kIccKind = {kApp2, SegmentSubtype::Icc};
 constexpr SegmentKind kMpfKind = {kApp2, SegmentSubtype::Mpf};
 constexpr SegmentKind kFrameHeaderKind = {Key::Sof, SegmentSubtype::FrameHeader};
 

@@ -48,6 +48,7 @@ SegmentList::SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg)
   }
   tail_offset_ = walk.Offset();
   scan_unloaded_ = walk.StoppedAtScan();
+  scan_hidden_ = walk.StoppedAtStrayBytes();
 }
 
 void SegmentList::SetFormatCode(u32 code) {
@@ -149,8 +150,9 @@ const std::vector<SegmentHit>& SegmentList::PositionsOf(SegmentKind request) {
   for (Segment& segment : segments_) {
     if (!request.Covers(segment.kind) || !segment.IsLive()) continue;
     const u32 count = request.IsAnySharedApp() ? std::max(segment.node->GetSegmentCount(), 1U) : 1;
-    for (u32 part = 0; part < count; ++part)
+    for (u32 part = 0; part < count; ++part) {
       positions.push_back({&segment, static_cast<i32>(part)});
+    }
   }
   return positions_[request] = std::move(positions);
 }

@@ -38,6 +38,9 @@ class SegmentList {
   /// Where the bytes begin that no segment covers and that a rebuild carries through.
   u64 TailOffset() const { return tail_offset_; }
   bool HasUnloadedScan() const { return scan_unloaded_; }
+  /// Whether the rest of the header, and with it the picture, lies behind bytes that are no
+  /// segment.
+  bool HasHiddenScan() const { return scan_hidden_; }
   /// Makes segments of the scan and the EOI, which lie in front of the offset `end`.
   void LoadScanAndEndOfImage(u64 end);
 
@@ -90,6 +93,7 @@ class SegmentList {
   std::vector<Segment> segments_;
   u64 tail_offset_ = 0;
   bool scan_unloaded_ = false;
+  bool scan_hidden_ = false;
   bool frame_headers_complete_ = true;
   /// For each request that has been counted through, what its indexes lead to.
   std::map<SegmentKind, std::vector<SegmentHit>> positions_;

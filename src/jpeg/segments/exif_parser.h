@@ -16,7 +16,7 @@ class CuxJPEGAPP1ExifParser : public TiffSegmentParser {
       .parser_type = jpeg::SegmentParserType::Exif,
       .marker = jpeg::kApp1,
       .signature = jpeg::kExifSignature,
-      .header_size = jpeg::kExifSignature.size() + 1,
+      .header_size = jpeg::kExifHeaderSize,
       .root_class_id = ClassId::TIFFParser,
       .key = Key::Tiff,
       .key_is_optional = true,

@@ -1,5 +1,7 @@
 #include "jpeg/segments/segment_payload.h"
 
+#include <algorithm>
+
 #include "jpeg/segments/segment_writer.h"
 
 namespace cux::jpeg {
@@ -12,16 +14,9 @@ void ReadPayloadHeader(CuxStream_i& stream, u32 length, std::string_view signatu
   Require(HasSignature(header, signature), ParseResultBadFormat);
 }
 
-SegmentPayload::SegmentPayload(CuxStream_i& stream, u64 base, u32 length) : source_(&stream) {
+SegmentPayload::SegmentPayload(CuxStream_i& stream, u64 base, u32 length) {
   placement_.Bind(stream, base, length);
-}
-
-ByteSpan SegmentPayload::Load() {
-  if (source_) {
-    bytes_ = ReadRange(*source_, placement_.Start(), placement_.length);
-    source_.Reset();
-  }
-  return bytes_;
+  bytes_ = StoredBytes(stream, {placement_.Start(), length});
 }
 
 ByteSpan SegmentPayload::Edit() {
@@ -31,21 +26,14 @@ ByteSpan SegmentPayload::Edit() {
 }
 
 void SegmentPayload::Replace(Bytes bytes) noexcept {
-  if (!source_ && bytes == bytes_) return;
+  if (bytes_.IsLoaded() && std::ranges::equal(bytes, Load())) return;
   changes_.modified = true;
   changes_.size_changed |= bytes.size() != Size();
-  bytes_ = std::move(bytes);
-  source_.Reset();
+  bytes_ = StoredBytes(std::move(bytes));
 }
 
 void SegmentPayload::WriteAt(CuxStream_i& target, u64 base, u16 marker) {
-  WriteSegment(target, base, marker, Size(), placement_, [&] {
-    if (source_) {
-      CopyRange(*source_, placement_.Start(), placement_.length, target);
-    } else {
-      WriteExact(target, bytes_);
-    }
-  });
+  WriteSegment(target, base, marker, Size(), placement_, [&] { bytes_.WriteTo(target); });
 }
 
 void SegmentPayload::WriteInPlace(CuxStream_i& stream, std::size_t kept) {
@@ -55,7 +43,7 @@ void SegmentPayload::WriteInPlace(CuxStream_i& stream, std::size_t kept) {
 
 void SegmentPayload::Rebase(CuxStream_i& stream, u64 base) {
   placement_.Rebase(base);
-  if (source_) source_ = &stream;
+  if (!bytes_.IsLoaded()) bytes_ = StoredBytes(stream, {placement_.Start(), placement_.length});
   changes_ = {};
 }
 

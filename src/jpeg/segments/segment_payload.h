@@ -1,8 +1,8 @@
 #pragma once
 
 #include "jpeg/segments/segment_types.h"
+#include "jpeg/segments/stored_bytes.h"
 #include "paths/changes/change_flags.h"
-#include "paths/changes/placement.h"
 
 namespace cux::jpeg {
 
@@ -28,13 +28,13 @@ class SegmentPayload {
   /// The `length` bytes at the stream's position.
   SegmentPayload(CuxStream_i& stream, u64 base, u32 length);
 
-  u64 Size() const { return source_ ? placement_.length : bytes_.size(); }
+  u64 Size() const { return bytes_.Size(); }
   bool IsEmpty() const { return Size() == 0; }
   const ChangeFlags& Changes() const { return changes_; }
   u64 LatestOffset() const { return placement_.LatestOffset(); }
 
   /// Valid until the next Replace.
-  ByteSpan Load();
+  ByteSpan Load() { return bytes_.Load(); }
   /// The same, for a change that keeps the size.
   ByteSpan Edit();
   /// Bytes that are known to be the same are no change.
@@ -48,9 +48,7 @@ class SegmentPayload {
   void DropWriteRecords(Drop how) { placement_.writes.Forget(how); }
 
  private:
-  /// Null once the bytes are in memory.
-  Ref<CuxStream_i> source_;
-  Bytes bytes_;
+  StoredBytes bytes_;
   Placement placement_;
   ChangeFlags changes_;
 };

@@ -25,6 +25,9 @@ constexpr std::string_view kFlashpixSignature = Signature("FPXR");
 constexpr std::string_view kMpfSignature = Signature("MPF");
 constexpr std::string_view kImageResourcesSignature = Signature("Photoshop 3.0");
 
+/// One more byte, which is not examined, stands between the Exif signature and the TIFF header.
+constexpr u32 kExifHeaderSize = kExifSignature.size() + 1;
+
 /// So many bytes of a payload are enough to classify it.
 constexpr std::size_t kMaxSignatureSize = kExtendedXmpSignature.size();
 

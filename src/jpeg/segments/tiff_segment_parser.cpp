@@ -6,6 +6,7 @@
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/class_table.h"
 #include "runtime/value/values.h"
+#include "tiff/tiff_header.h"
 
 namespace cux {
 namespace {
@@ -26,6 +27,8 @@ Result TiffSegmentParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 bas
     std::array<u8, jpeg::kMaxSignatureSize> buffer;
     jpeg::ReadPayloadHeader(*stream, length, format_.signature,
                             ByteSpan(buffer).first(format_.header_size));
+    // A root that is given no size, or too little for its header, would read behind the segment.
+    Require(length >= format_.header_size + TiffHeader::kSize, ParseResultBadFormat);
     root_ = OpenHostedRoot(*stream, base, length - format_.header_size);
   });
 }

@@ -115,8 +115,9 @@ Result CuxJPEGAPP13Parser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bo
     if (!resource) return;
     Check(resource->GetOffsetOf(*path, offset, found));
     // The resources of a payload that is copied whole move with it.
-    if (*found && IsAsRead())
+    if (*found && IsAsRead()) {
       *offset += static_cast<u32>(placement_.LatestOffset() - placement_.offset);
+    }
   });
 }
 
@@ -255,7 +256,7 @@ CuxJPEGAPP13DataNode CuxJPEGAPP13Parser::ReadResource(const ImageResourceHeader&
     const Result result = iptc->Init(stream_.Get(), kLittleEndian, place.base, header.data_size);
     if (Succeeded(result)) return {header, std::move(iptc)};
     // Malformed datasets are kept as bytes.
-    if (result != ParseResultBadData) Fail(result);
+    Require(IsContentFailure(result), result);
   }
   const ByteView data = ByteView(payload_).subspan(data_offset, header.data_size);
   return {header, Bytes(data.begin(), data.end()), place};

@@ -120,13 +120,6 @@ bool CuxJPEGAPP2BaseParser::IsAbsent() const {
   return flags_.removed || (chunks_.empty() && !format_.exists_without_chunks);
 }
 
-CuxJPEGAPP2BaseParser::CuxJPEGAPP2Chunk* CuxJPEGAPP2BaseParser::FindChunk(u32 index) {
-  for (CuxJPEGAPP2Chunk& chunk : chunks_) {
-    if (!chunk.IsEmpty() && index-- == 0) return &chunk;
-  }
-  return nullptr;
-}
-
 Bytes CuxJPEGAPP2BaseParser::JoinedData() {
   RequireComplete();
   Bytes data;

@@ -37,6 +37,8 @@ class CuxJPEGAPP2BaseParser : public PayloadParser {
 
   /// The payloads that carry `data`.
   virtual std::vector<Bytes> Cut(ByteView data) const = 0;
+  /// Counts only the chunks that are there. Null beyond them.
+  virtual CuxJPEGAPP2Chunk* FindChunk(u32 index) = 0;
   /// A chunk's payload as it is written.
   virtual ByteView Outgoing(CuxJPEGAPP2Chunk& chunk) { return chunk.Load(); }
 
@@ -48,8 +50,6 @@ class CuxJPEGAPP2BaseParser : public PayloadParser {
   std::span<jpeg::SegmentPayload> Payloads() override { return chunks_; }
 
   bool IsAbsent() const;
-  /// Counts only the chunks that are there. Null beyond them.
-  CuxJPEGAPP2Chunk* FindChunk(u32 index);
   Bytes JoinedData();
 
   const Format& format_;

@@ -18,6 +18,9 @@ class CuxJPEGAPP2FlashpixParser : public CuxJPEGAPP2BaseParser {
   static const Format kFormat;
 
   std::vector<Bytes> Cut(ByteView data) const override;
+  CuxJPEGAPP2Chunk* FindChunk(u32 index) override {
+    return index < chunks_.size() ? &chunks_[index] : nullptr;
+  }
   /// The version is always written as 0.
   ByteView Outgoing(CuxJPEGAPP2Chunk& chunk) override;
   void PrepareRewrite() override;

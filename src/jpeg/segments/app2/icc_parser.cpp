@@ -50,4 +50,11 @@ std::vector<Bytes> CuxJPEGAPP2IccParser::Cut(ByteView data) const {
   return payloads;
 }
 
+CuxJPEGAPP2IccParser::CuxJPEGAPP2Chunk* CuxJPEGAPP2IccParser::FindChunk(u32 index) {
+  for (CuxJPEGAPP2Chunk& chunk : chunks_) {
+    if (!chunk.IsEmpty() && index-- == 0) return &chunk;
+  }
+  return nullptr;
+}
+
 }  // namespace cux

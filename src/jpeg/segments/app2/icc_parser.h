@@ -18,6 +18,7 @@ class CuxJPEGAPP2IccParser : public CuxJPEGAPP2BaseParser {
   static const Format kFormat;
 
   std::vector<Bytes> Cut(ByteView data) const override;
+  CuxJPEGAPP2Chunk* FindChunk(u32 index) override;
   void PrepareRewrite() override { RequireComplete(); }
 };
 

@@ -91,7 +91,9 @@ Result FieldSegmentParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
 Result FieldSegmentParser::WriteTo(CuxStream_i* target) {
   return ParserBoundary([&] {
     const CuxStreamPositionGuard position(Required(target));
-    WriteExact(*target, Payload().Load());
+    const ByteView payload = Payload().Load();
+    ResizeTo(*target, SizeOf(*target) + payload.size());
+    WriteExact(*target, payload);
   });
 }
 

@@ -1,11 +1,12 @@
-#include "jpeg/nodes/stored_bytes.h"
+#include "jpeg/segments/stored_bytes.h"
 
 #include "runtime/value/values.h"
 
 namespace cux::jpeg {
 
-void StoredBytes::Load() {
+ByteSpan StoredBytes::Load() {
   if (stream_) *this = StoredBytes(Read());
+  return bytes_;
 }
 
 void StoredBytes::Get(VariantType type, CuxVariant_i& out) const {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "cux/variant.h"
 #include "paths/changes/placement.h"
 
@@ -10,12 +8,15 @@ namespace cux::jpeg {
 /// Opaque bytes that stay a range of their stream until they are loaded or replaced.
 class StoredBytes {
  public:
-  explicit StoredBytes(Bytes bytes = {}) : bytes_(std::move(bytes)) {}
+  StoredBytes() = default;
+  explicit StoredBytes(Bytes bytes) : bytes_(std::move(bytes)) {}
   StoredBytes(CuxStream_i& stream, Extent range) : stream_(&stream), range_(range) {}
 
   u64 Size() const { return stream_ ? range_.length : bytes_.size(); }
+  bool IsLoaded() const { return !stream_; }
 
-  void Load();
+  /// Brings them into memory, where they may be changed.
+  ByteSpan Load();
   /// Sets them as an array of Byte or Undefined.
   void Get(VariantType type, CuxVariant_i& out) const;
   /// Writes at the target's position.
