@@ -12,7 +12,7 @@ constexpr u32 kKindTopDown = 0x50D;
 
 /// The code for a first element that does not name the file header.
 Result CheckHeaderStep(const PathStep& step) {
-  if (!bitmap::SelectsTheOnlyOne(step)) return ParseResultOutOfRange;
+  if (!NamesSoleElement(step)) return ParseResultOutOfRange;
   return step.Is(Key::BmpHeader) ? ResultOk : ParseResultNotFound;
 }
 
@@ -125,14 +125,21 @@ Result CuxBitmapParser::GetSize(u64* size) {
 Result CuxBitmapParser::WriteTo(CuxStream_i* target) {
   return ParserBoundary([&] {
     const CuxStreamPositionGuard start(Required(target));
-    if (!header_) return;
-    // An incomplete header is written as nothing, which would leave pixels that nobody can read.
-    Require(!stream_ || HasBothHeaders(*header_), ParseResultBadFormat);
-    Bytes headers;
-    header_->Encode(headers);
-    WriteExact(*target, headers);
-    if (stream_) CopyRange(*stream_, body_.offset, body_.length, *target);
+    // Writing at the source's position would put the headers over the pixels.
+    if (!SaveTarget(target)) return Save(nullptr);
+    Write(*target);
+    return ResultOk;
   });
+}
+
+void CuxBitmapParser::Write(CuxStream_i& target) const {
+  if (!header_) return;
+  // An incomplete header is written as nothing, which would leave pixels that nobody can read.
+  Require(!stream_ || HasBothHeaders(*header_), ParseResultBadFormat);
+  Bytes headers;
+  header_->Encode(headers);
+  WriteExact(target, headers);
+  if (stream_) CopyRange(*stream_, body_.offset, body_.length, target);
 }
 
 Result CuxBitmapParser::Save(CuxStream_i* target) {
@@ -141,7 +148,7 @@ Result CuxBitmapParser::Save(CuxStream_i* target) {
     CuxStream_i* const other = SaveTarget(target);
     const u64 size = WrittenSizeOf(*this);
     const Ref<CuxStream_i> store = NewWorkStore(size);
-    Check(WriteTo(store.Get()));
+    Write(*store);
     if (other) {
       const CuxStreamPositionGuard start(*other);
       CopyRange(*store, 0, size, *other);

@@ -18,6 +18,7 @@ class CuxBitmapParser : public CuxRootParser {
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
   Result LoadAll() override { return header_ ? ResultOk : ParseResultNotOpened; }
+  /// With the source as its target it is a save.
   Result WriteTo(CuxStream_i* target) override;
   Result GetSize(u64* size) override;
   u32 GetByteOrder() override { return bitmap::kNoByteOrder; }
@@ -45,6 +46,8 @@ class CuxBitmapParser : public CuxRootParser {
   /// The file header that a value holds, as an object or as the bytes of both headers.
   Ref<CuxBitmapHeaderParser> HeaderOf(CuxVariant_i& value);
   u64 HeaderSize() const { return header_ ? WrittenSizeOf(*header_) : 0; }
+  /// Writes the file at the position of a stream other than the source.
+  void Write(CuxStream_i& target) const;
 
   /// Null until the root is opened or set.
   Ref<CuxBitmapHeaderParser> header_;

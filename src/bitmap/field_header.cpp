@@ -6,10 +6,6 @@
 
 namespace cux::bitmap {
 
-bool SelectsTheOnlyOne(const PathStep& step) {
-  return step.Occurrence() == 0 && HasLeafIndex(step.Element());
-}
-
 Bytes HeaderBytesOf(CuxVariant_i& value) {
   Bytes bytes = OpaqueBytesOf(value);
   // The code with which a variant's array getter refuses a scalar.
@@ -90,7 +86,7 @@ Result FieldHeader::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   if (!path->Current()) return ParserBoundary([&] { SetObject(*value, *Clone()); });
   const PathStep step(path);
   if (!step) return ParseResultInvalidRequest;
-  if (IsChild(step) && SelectsTheOnlyOne(step)) return child_->GetValueAt(path, value);
+  if (IsChild(step) && NamesSoleElement(step)) return child_->GetValueAt(path, value);
   if (const Result refused = CheckFieldStep(step); Failed(refused)) return refused;
   const Field* field = Table().Find(step.KeyValue());
   if (!IsPresent(field)) return ParseResultNotFound;
@@ -123,7 +119,7 @@ Result FieldHeader::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
   if (!path || !exists) return ParseResultNullArgument;
   *exists = parsed_ && !path->Current();
   const PathStep step(path);
-  if (!parsed_ || !step || !SelectsTheOnlyOne(step)) return ResultOk;
+  if (!parsed_ || !step || !NamesSoleElement(step)) return ResultOk;
   if (IsChild(step)) return child_->ExistsAt(path, exists);
   *exists = step.IsLast() && IsPresent(Table().Find(step.KeyValue()));
   return ResultOk;
@@ -145,18 +141,19 @@ Result FieldHeader::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* name
     // Unlike the other requests, a listing does not pass over the file root.
     if (!child_ || element->GetKeyValue() != child_->layout_.key) return ParseResultNotImplemented;
     const PathStep step(path);
-    return SelectsTheOnlyOne(step) ? child_->GetChildNamesAt(path, names) : ParseResultOutOfRange;
+    return NamesSoleElement(step) ? child_->GetChildNamesAt(path, names) : ParseResultOutOfRange;
   }
   if (present_.none() && !child_) return ParseResultNotImplemented;
   return ParserBoundary([&] { SetTexts(*names, Names()); });
 }
 
 Result FieldHeader::GetValue(const char16_t* path, CuxVariant_i* value) {
-  return path ? CuxBlockParser::GetValue(path, value) : ParseResultNullArgument;
+  if (!path || !value) return ParseResultNullArgument;
+  return parsed_ ? CuxBlockParser::GetValue(path, value) : ParseResultNotOpened;
 }
 
 Result FieldHeader::SetValue(const char16_t* path, CuxVariant_i* value) {
-  return path ? CuxBlockParser::SetValue(path, value) : ParseResultNullArgument;
+  return path && value ? CuxBlockParser::SetValue(path, value) : ParseResultNullArgument;
 }
 
 Result FieldHeader::Exists(const char16_t* path, bool* exists) {

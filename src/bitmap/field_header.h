@@ -3,7 +3,7 @@
 #include <array>
 #include <bitset>
 
-#include "paths/model/path_step.h"
+#include "paths/model/selection.h"
 #include "paths/parsers/block_parser.h"
 #include "paths/parsers/field_table.h"
 
@@ -23,9 +23,6 @@ struct HeaderLayout {
   u32 size;
   std::span<const Field> fields;
 };
-
-/// No element of a bitmap repeats, and no field is an array.
-bool SelectsTheOnlyOne(const PathStep& step);
 
 /// The bytes of a whole header: an array of Byte or Undefined.
 Bytes HeaderBytesOf(CuxVariant_i& value);

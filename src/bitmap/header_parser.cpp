@@ -35,7 +35,7 @@ void CuxBitmapHeaderParser::DecodeFields(ByteView following) {
 }
 
 Result CuxBitmapHeaderParser::CheckFieldStep(const PathStep& step) const {
-  if (!bitmap::SelectsTheOnlyOne(step)) return ParseResultOutOfRange;
+  if (!NamesSoleElement(step)) return ParseResultOutOfRange;
   return step.IsLast() ? ResultOk : ParseResultNotFound;
 }
 
@@ -44,17 +44,16 @@ Result CuxBitmapHeaderParser::SetElement(const PathStep& step, CuxPathBlockList_
   if (!step.Is(Key::BmpCoreHeader) && !step.Is(Key::BmpInfoHeader)) {
     return FieldHeader::SetElement(step, path, value);
   }
-  Require(bitmap::SelectsTheOnlyOne(step), ParseResultOutOfRange);
-  if (!child_ && ReadOptionFlag(&path)) return ParseResultNotCreated;
+  Require(NamesSoleElement(step), ParseResultOutOfRange);
+  if (!child_) {
+    if (ReadOptionFlag(&path)) return ParseResultNotCreated;
+    child_ = CreateInfoParser(step.KeyValue());
+  }
   if (step.IsLast()) {
     child_ = InfoHeaderOf(value);
     return ResultOk;
   }
-  const Ref<FieldHeader> child = child_ ? child_ : CreateInfoParser(step.KeyValue());
-  Require(step.Is(child->Layout().key), ParseResultNotFound);
-  const Result result = child->SetValueAt(&path, &value);
-  if (result == ResultOk) child_ = child;
-  return result;
+  return step.Is(child_->Layout().key) ? child_->SetValueAt(&path, &value) : ParseResultNotFound;
 }
 
 Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::CreateInfoParser(u32 key) {

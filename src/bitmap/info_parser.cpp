@@ -45,7 +45,7 @@ void CuxBitmapInfoParser::DecodeFields(ByteView /*following*/) {
 
 Result CuxBitmapInfoParser::CheckFieldStep(const PathStep& step) const {
   if (!step.IsLast()) return ParseResultNotFound;
-  return bitmap::SelectsTheOnlyOne(step) ? ResultOk : ParseResultOutOfRange;
+  return NamesSoleElement(step) ? ResultOk : ParseResultOutOfRange;
 }
 
 CuxBitmapInfoOS2Parser::CuxBitmapInfoOS2Parser() : Extended(kCoreLayout) {}

@@ -6,10 +6,11 @@
 
 namespace cux::heap {
 
-Result CuxOffsetTableBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
+Result CuxOffsetTableBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 /*base*/,
+                                       u32 length) {
   return ParserBoundary([&] {
-    Bind(Required(stream), order, {PositionOf(Required(stream)) - base, length});
-    placement_.base = base;
+    CuxStream_i& source = Required(stream);
+    Bind(source, order, {PositionOf(source), length});
   });
 }
 
@@ -35,7 +36,7 @@ Ref<Block> CuxOffsetTableBlockParser::Clone() {
   const Ref<CuxStream_i> bytes = CreateWorkStream(WorkStreamKind::Memory, placement_.length);
   Check(WriteTo(bytes.Get()));
   const Ref<CuxOffsetTableBlockParser> copy = MakeObject<CuxOffsetTableBlockParser>();
-  Check(copy->Init(bytes.Get(), byte_order_, 0, Narrow<u32>(placement_.length)));
+  copy->Bind(*bytes, byte_order_, {0, placement_.length});
   copy->parser_type_ = parser_type_;
   return copy;
 }
@@ -85,11 +86,8 @@ Result CuxOffsetTableBlockParser::WriteAt(CuxStream_i* stream, u64 base, u32* wr
   });
 }
 
-Result CuxOffsetTableBlockParser::Rebase(CuxStream_i* stream, u64 base) {
-  return ParserBoundary([&] {
-    stream_ = &Required(stream);
-    placement_.Rebase(base);
-  });
+Result CuxOffsetTableBlockParser::Rebase(CuxStream_i* stream, u64 /*base*/) {
+  return ParserBoundary([&] { stream_ = &Required(stream); });
 }
 
 Result CuxOffsetTableBlockParser::SetParserType(u32 type) {

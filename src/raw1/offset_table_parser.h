@@ -33,6 +33,7 @@ class CuxOffsetTableBlockParser
   /// Reads nothing, so the length is not checked until the bytes are needed.
   Result Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) override;
   Result WriteAt(CuxStream_i* stream, u64 base, u32* written_offset) override;
+  /// Takes the stream. The block keeps its position there, whatever the base is.
   Result Rebase(CuxStream_i* stream, u64 base) override;
   /// A record is never removed; the answer stays as the caller has set it.
   Result IsRemoved(bool* /*removed*/) override { return ResultOk; }

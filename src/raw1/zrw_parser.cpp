@@ -1,6 +1,7 @@
 #include "raw1/zrw_parser.h"
 
 #include "cux/class_ids.h"
+#include "paths/model/selection.h"
 #include "paths/vocabulary/element_names.h"
 #include "raw1/heap/heap_directory.h"
 #include "runtime/value/values.h"
@@ -21,14 +22,9 @@ ParserType ParserTypeOf(u32 tag) {
   }
 }
 
-/// Each child is there once and is one element.
-bool SelectsWholeChild(const PathStep& step) {
-  return step.Occurrence() == 0 && HasLeafIndex(step.Element());
-}
-
 void CheckStep(const PathStep& step) {
   const bool names_child = step.Is(Key::OptionalData) || step.KeyValue() <= kMaxTag;
-  Require(SelectsWholeChild(step) && names_child, ParseResultOutOfRange);
+  Require(NamesSoleElement(step) && names_child, ParseResultOutOfRange);
 }
 
 }  // namespace
@@ -36,6 +32,7 @@ void CheckStep(const PathStep& step) {
 void CuxZRWParser::Reset() {
   header_read_ = removed_ = false;
   model_id_ = 0;
+  detected_file_type_ = kDetectedNone;
   stream_.Reset();
   source_writer_ = {};
   directory_.reset();
@@ -177,7 +174,7 @@ Result CuxZRWParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
     RequireOpen();
     const PathStep step(path);
     answer = !step;
-    if (!step || !SelectsWholeChild(step)) return ResultOk;
+    if (!step || !NamesSoleElement(step)) return ResultOk;
     return OnChild(step, [&](auto& child) { return child.ExistsAt(path, exists); });
   });
 }

@@ -79,6 +79,8 @@ TEST(Bitmap, AnUneditedSaveKeepsEveryByteWhateverTheFieldsSay) {
     EXPECT_EQ(file.SavedCopy(), bytes);
     Must(file.Save());
     Must(file.Root().Save(source.Get()));
+    Must(source->SetPosition(kOffBitsAt));
+    Must(file.Root().WriteTo(source.Get()));
     EXPECT_EQ(file.Content(), bytes);
   }
 }

@@ -195,6 +195,29 @@ TEST(ZrwEdits, SecondOpenForgetsTheFirstFile) {
   EXPECT_EQ(zrw.SavedCopy(), other);
 }
 
+TEST(ZrwEdits, TheStatusTellsOfARemovedTrailer) {
+  const Document zrw(SampleZrw());
+  Must(zrw.Remove("/optionaldata"));
+  Ref<Status> status;
+  Must(As<CuxRootBlockParsePrivate_i>(Ref(&zrw.Root()))->GetModificationStatus(status.Put()));
+  Ref<Status> trailer;
+  Must(status->GetChild(0, trailer.Put()));
+  u8 removed = 0;
+  Must(trailer->GetFlags(nullptr, nullptr, &removed));
+  EXPECT_TRUE(removed);
+}
+
+TEST(ZrwBlocks, OnlyAHeapMovesWithItsBase) {
+  const Blob heap = SamplePropertyHeap();
+  const HostedBlock properties(ClassId::ImagePropBlockParser, heap);
+  Must(properties->Rebase(MemoryStream("+" + properties.Content()).Get(), HostedBlock::kBase + 1));
+  EXPECT_EQ(properties.Written(), heap);
+
+  const HostedBlock image(ClassId::OffsetTableBlockParser, "pixels");
+  Must(image->Rebase(MemoryStream(image.Content()).Get(), 0));
+  EXPECT_EQ(image.Written(), "pixels");
+}
+
 TEST(ZrwDamage, LoadAllRefusesWhatCannotBeTrusted) {
   const Blob sound =
       BuildHeap({{0x1001, Le16(5)}, {0x2801, BuildHeap({})}, {0x2802, BuildHeap({})}});

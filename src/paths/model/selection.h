@@ -4,11 +4,16 @@
 #include <span>
 #include <vector>
 
-#include "runtime/types.h"
+#include "paths/model/path_step.h"
 
 // What the indexes behind a path element do to a list of parts.
 
 namespace cux {
+
+/// Whether the step names an element of which there is only one, without asking for another.
+inline bool NamesSoleElement(const PathStep& step) {
+  return step.Occurrence() == 0 && HasLeafIndex(step.Element());
+}
 
 inline bool AllBelow(std::span<const u32> indexes, u64 count) {
   return std::ranges::all_of(indexes, [&](u32 index) { return index < count; });

@@ -100,7 +100,9 @@ void TrailerHost::DropWriteRecords(Drop how) {
 }
 
 void TrailerHost::AddStatusTo(Status& root_status) {
-  if (Live()) AddStatusOf(*trailer_, root_status);
+  if (!probed_) Check(root_.OpenOptionalData());
+  // A removed trailer's status is what tells of the removal.
+  if (trailer_) AddStatusOf(*trailer_, root_status);
 }
 
 void TrailerHost::TakeStatusFrom(Status& root_status) {

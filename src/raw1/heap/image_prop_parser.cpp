@@ -12,6 +12,9 @@ namespace cux::heap {
 Result CuxImagePropBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
   return ParserBoundary([&] {
     Check(CuxOffsetTableBlockParser::Init(stream, order, base, length));
+    // A host can move a heap by moving the base.
+    placement_.base = base;
+    placement_.offset -= base;
     records_.clear();
     table_.reset();
     content_.reset();
@@ -24,9 +27,9 @@ Result CuxImagePropBlockParser::SetContainerHeader(const u8* header) {
   return ResultOk;
 }
 
-ByteSpan CuxImagePropBlockParser::Content() {
+ByteSpan CuxImagePropBlockParser::Content(Result when_short) {
   if (!content_) {
-    storage_ = ReadRange(*stream_, placement_.Start(), placement_.length);
+    storage_ = ReadRange(*stream_, placement_.Start(), placement_.length, when_short);
     content_ = storage_;
   }
   return *content_;
@@ -36,7 +39,8 @@ const RecordTable& CuxImagePropBlockParser::Table() {
   Require(parsed_, ParseResultNotOpened);
   if (!table_) {
     const bool whole = content_ || Fits(placement_.Start(), placement_.length, SizeOf(*stream_));
-    table_ = whole ? RecordTable::Read(Content(), byte_order_, depth_) : RecordTable();
+    table_ = whole ? RecordTable::Read(Content(ParseResultBadFormat), byte_order_, depth_)
+                   : RecordTable();
   }
   return *table_;
 }
@@ -229,16 +233,17 @@ void CuxImagePropBlockParser::ForgetChanges() {
 }
 
 Result CuxImagePropBlockParser::Rebase(CuxStream_i* stream, u64 base) {
-  const Result result = CuxOffsetTableBlockParser::Rebase(stream, base);
-  if (Succeeded(result)) ForgetChanges();
-  return result;
+  return ParserBoundary([&] {
+    stream_ = &Required(stream);
+    placement_.Rebase(base);
+    ForgetChanges();
+  });
 }
 
 Ref<Block> CuxImagePropBlockParser::Clone() {
   Require(parsed_, ParseResultNotOpened);
   const Ref<CuxImagePropBlockParser> copy = MakeObject<CuxImagePropBlockParser>();
-  Check(
-      copy->Init(NewMemoryStream(Content()).Get(), byte_order_, 0, Narrow<u32>(placement_.length)));
+  copy->Bind(*NewMemoryStream(Content()), byte_order_, {0, placement_.length});
   copy->container_header_ = container_header_;
   copy->parser_type_ = parser_type_;
   copy->depth_ = depth_;

@@ -52,7 +52,7 @@ class CuxImagePropBlockParser : public CuxOffsetTableBlockParser {
   void Write(CuxStream_i& target) override;
   Ref<Block> Clone();
   u32 HeaderSize() const { return container_header_ ? kHeapContainerHeaderSize : 0; }
-  ByteSpan Content();
+  ByteSpan Content(Result when_short = ParseResultBadData);
   const RecordTable& Table();
   /// Null for a record that is missing or cannot be trusted.
   RecordNode* GetRecordNode(u32 tag);

@@ -1,14 +1,10 @@
 #include "raw1/records/sub_heap_node.h"
 
-#include <algorithm>
-
 namespace cux::heap {
 namespace {
 
 /// A heap is one element.
-bool SelectsHeap(const PathStep& step) {
-  return std::ranges::all_of(step.Indexes(), [](u32 i) { return i == 0 || i == kAllIndexes; });
-}
+bool SelectsHeap(const PathStep& step) { return HasLeafIndex(step.Element()); }
 
 }  // namespace
 
