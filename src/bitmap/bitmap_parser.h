@@ -21,7 +21,7 @@ class CuxBitmapParser : public CuxRootParser {
   /// With the source as its target it is a save.
   Result WriteTo(CuxStream_i* target) override;
   Result GetSize(u64* size) override;
-  u32 GetByteOrder() override { return bitmap::kNoByteOrder; }
+  u32 GetByteOrder() override { return kNoByteOrder; }
   u32 GetParserType() override { return kParserType; }
   Result Save(CuxStream_i* target) override;
   u32 GetFileFormat() override { return kFileFormat; }

@@ -12,8 +12,6 @@ namespace cux::bitmap {
 constexpr u32 kFileHeaderSize = 14;
 constexpr u32 kCoreHeaderSize = 12;
 constexpr u32 kInfoHeaderSize = 40;
-/// What GetByteOrder answers throughout a bitmap.
-constexpr u32 kNoByteOrder = 0xFFFFFFFF;
 
 /// All that sets one of the three headers apart.
 struct HeaderLayout {

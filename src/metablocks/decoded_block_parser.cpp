@@ -9,8 +9,6 @@
 namespace cux {
 namespace {
 
-constexpr u32 kNoByteOrder = 0xFFFFFFFF;
-
 /// Whether all that is left of the path is the file root.
 bool IsFileRoot(CuxPathBlockList_i& path) { return path.Current() != nullptr && !PathStep(&path); }
 

@@ -76,6 +76,14 @@ TEST(MultiPicture, AddsAndRemovesImagesWithTheirEntries) {
   EXPECT_EQ(FurtherImages(file.Content()), (Blobs{FullHd(), Vga()}));
 }
 
+TEST(MultiPicture, AnAddedImageIsCountedEvenIfItHadASpareEntry) {
+  const Document file(MultiPictureJpeg({}, {{kMpVga, Vga()}}));
+  Must(file.Set(kCount, Long(1)));
+  EXPECT_EQ(file.SavedAndReopened().Exists("/vgaimage"), "false");
+  Must(file.Set("/vgaimage", Bytes8(FullHd())));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/vgaimage"), FullHd());
+}
+
 TEST(MultiPicture, AnImageGoesWithItsEntry) {
   const Blob original = MultiPictureJpeg({}, {{kMpVga, Vga()}, {kMpFullHd, FullHd()}});
   const Document file(original);

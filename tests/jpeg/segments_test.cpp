@@ -396,6 +396,14 @@ TEST(MpEntries, AreRecordsInTheOrderOfTheHeader) {
   }
 }
 
+TEST(MpEntries, AreCopiedIntoANewIndexInItsByteOrder) {
+  const char* const entries = "/app2/mpf/ifd/mpentry";
+  const Document donor(MultiPictureJpeg({}, {{kMpVga, SmallJpeg()}}, Endian::Big));
+  const Document file(SmallJpeg());
+  Must(file.Set(entries, donor.GetValue(entries)));
+  EXPECT_EQ(file.Get("/app2/mpf/ifd/mpentry/[1]mpdata/type"), "Long " + std::to_string(kMpVga));
+}
+
 TEST(MpEntries, RemovingThemAtAnyLevelTakesTheImagesAlong) {
   for (const char* path :
        {"/app2/mpf/ifd/mpentry/[1]mpdata", "/app2/mpf/ifd/mpentry", "/app2/mpf/ifd", "/app2/mpf"}) {

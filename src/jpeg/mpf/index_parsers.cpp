@@ -1,5 +1,6 @@
 #include "jpeg/mpf/index_parsers.h"
 
+#include "jpeg/mpf/entries_parser.h"
 #include "tiff/entries/block_entry_node.h"
 
 namespace cux {
@@ -12,6 +13,17 @@ class CuxMpEntryBlockNode : public CuxIFDEntryBlockNode {
  protected:
   Ref<Block> CreateChildParser() override {
     return CreateChildParserByClsid(ClassId::MPEntryDataBlockParser);
+  }
+
+  /// Only a tag that is new takes the entries of another index as an object.
+  void SetValueFromParser(CuxVariant_i& value) override {
+    if (child_ || ShapeOf(value).type != VariantType::Object) {
+      return CuxIFDEntryBlockNode::SetValueFromParser(value);
+    }
+    const Ref<Block> entries = ObjectOf<Block>(value);
+    Require(dynamic_cast<CuxMPEntryDataBlockParser*>(entries.Get()), ParseResultUnexpectedClass);
+    Check(entries->SetByteOrder(owner_.Order()));
+    ReplaceChild(*ObjectToStream(*entries));
   }
 
   void MarkModified() override {

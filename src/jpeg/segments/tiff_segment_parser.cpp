@@ -11,7 +11,6 @@
 namespace cux {
 namespace {
 
-constexpr u32 kNoByteOrder = 0xFFFFFFFF;
 /// What a new value is taken to cost beside its own bytes.
 constexpr u64 kNewEntryOverhead = 20;
 

@@ -55,7 +55,6 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
 
  private:
   static constexpr u32 kParserType = 0x1001;
-  static constexpr u32 kNoByteOrder = 0xFFFFFFFF;
 
   void Load();
   /// Opens the parser on its first use; without a stream, as an empty packet.

@@ -7,6 +7,9 @@
 
 namespace cux {
 
+/// What GetByteOrder answers for data that has none.
+constexpr u32 kNoByteOrder = 0xFFFFFFFF;
+
 /// The base of every parser of one block: a range of a stream that its parent has located. An
 /// operation that a class does not supply answers ParseResultNotImplemented.
 class CuxBlockParser : public WithTextPaths<Component<Block, CuxBaseParsePrivate_i>> {
