@@ -26,6 +26,7 @@ enum FieldType : std::uint16_t {
   kUndefinedField = 7,
   kSLongField = 9,
   kIfdField = 13,
+  kUtf8Field = 129,
 };
 
 /// A directory in the making. An entry that is added for a tag replaces the one before it, and the

@@ -155,7 +155,7 @@ TEST(Directory, LinksEndWithTheExifData) {
 
 TEST(Directory, AChangeOfByteOrderInPlaceConvertsEveryRecord) {
   Ifd page = WithCameraTags(GrayImage());
-  page.Data(0x9C9B, "UTF-8 text", 129).AsGiven().Shorts(0x0100, {1, 2, 3});
+  page.Data(0x9C9B, "UTF-8 text", kUtf8Field).AsGiven().Shorts(0x0100, {1, 2, 3});
   const std::vector<Ifd> chain = {page, GrayImage(2)};
   const Document file(BuildTiff(chain, Endian::Little));
   ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
@@ -322,9 +322,12 @@ TEST(ImageData, JpegStreamsNestOnlySoDeep) {
 
 TEST(MakerNote, OnlyTheMakersNoteIsADirectory) {
   for (const char* make : {"Zelno", "Zelno Inc.", "zelno", "Zeln"}) {
-    const Document file(BuildTiff({WithCameraTags().Ascii(0x010F, make)}));
-    EXPECT_EQ(file.Exists(kNote + "/{ushort=0x10}") == "true",
-              std::string_view(make).starts_with("Zelno"));
+    for (const FieldType type : {kAsciiField, kUtf8Field}) {
+      const Document file(BuildTiff({WithCameraTags().Data(0x010F, make + Zeros(1), type)}));
+      Grow(file);
+      EXPECT_EQ(file.SavedAndReopened().Exists(kNote + "/{ushort=0x10}") == "true",
+                std::string_view(make).starts_with("Zelno"));
+    }
   }
 }
 

@@ -174,7 +174,7 @@ TEST(Entry, ASetThatFailsOrIsForbiddenCreatesNothing) {
 }
 
 TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {
-  const Ifd ifd = Ifd().AsGiven().Shorts(9, {1}).Data(5, "UTF-8 text", 129).Shorts(9, {2});
+  const Ifd ifd = Ifd().AsGiven().Shorts(9, {1}).Data(5, "UTF-8 text", kUtf8Field).Shorts(9, {2});
   const Blob original = Tiff(Ifd(ifd).Raw(2, 99, 3, 0x01020304));
   const Document file(original);
   EXPECT_EQ(file.Names("/ifd"), "{uint=2} {uint=5} {uint=9}");

@@ -11,8 +11,9 @@ bool CuxExifBlockParser::IsMakersFile() const {
   CuxMetaBlockParser* parent = ParentDirectory();
   CuxIFDEntryNode* make = parent ? parent->FindEntry(Tag::Make) : nullptr;
   if (!make) return false;
-  Require(make->Type() == TiffFieldType::Ascii, tiff::kWrongFieldType);
-  return make->Text().starts_with(kMakerName);
+  const std::optional<std::string_view> text = make->Text();
+  if (!text) Fail(tiff::kWrongFieldType);
+  return text->starts_with(kMakerName);
 }
 
 std::unique_ptr<CuxIFDEntryNode> CuxExifBlockParser::CreateEntryNode(u16 tag) {

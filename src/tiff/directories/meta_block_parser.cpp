@@ -254,7 +254,7 @@ CuxIFDEntryNode* CuxMetaBlockParser::FindEntry(u16 tag) {
 CuxIFDEntryNode* CuxMetaBlockParser::FindSoundEntry(u16 tag) {
   CuxIFDEntryNode* entry = nullptr;
   const Result result = ParserBoundary([&] { entry = FindEntry(tag); });
-  if (!IsContentFailure(result)) Check(result);
+  if (!IsContentFailure(result) && result != tiff::kWrongFieldType) Check(result);
   return entry;
 }
 

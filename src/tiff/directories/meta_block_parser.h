@@ -67,8 +67,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual void Open(const TiffSource& source, Extent extent);
   /// Tells a chain that was rebuilt and re-based where its TIFF data now ends, from the base.
   void SetDataSize(u64 size);
-  /// Clears, in place, a last link that leads beyond the data.
-  void ClearDanglingLink(CuxStream_i& stream);
+  /// Clears, in place, a last link beyond the data that `new_size` bytes would bring to life.
+  void ClearDanglingLink(CuxStream_i& stream, u64 new_size);
   /// Whether writing the chain's edits in place, and something new over the bytes `overwritten`,
   /// would change anything else.
   bool EditsSharedBytes(Extent overwritten = {});
@@ -199,6 +199,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void OpenFollowers();
   u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
+  /// Those that can be read.
+  void OpenSubDirectories();
   void ClaimChain(ByteClaims& claims);
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.

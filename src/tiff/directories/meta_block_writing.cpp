@@ -32,12 +32,20 @@ Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, 
 }
 
 bool CuxMetaBlockParser::EditsSharedBytes(Extent overwritten) {
-  EnsureDirectory();
+  // A save looks into the first page's maker note, which must not change this answer.
+  OpenSubDirectories();
   ByteClaims claims(data_size_);
   claims.Add(overwritten, true);
   if (Offset() != 0) claims.Add({0, TiffHeader::kSize}, false);
   ClaimChain(claims);
   return claims.Collide();
+}
+
+void CuxMetaBlockParser::OpenSubDirectories() {
+  namespace Tag = tiff::Tag;
+  for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd}) {
+    FindSoundEntry(tag);
+  }
 }
 
 void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
@@ -50,11 +58,7 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   EnsureDirectory();
   const bool edited = OwnFlags().modified;
   // An edited value may be shared with a directory of its page that nobody has asked for yet.
-  if (edited || ParentDirectory()) {
-    for (const u16 tag : {tiff::Tag::ExifIfd, tiff::Tag::GpsIfd, tiff::Tag::InteropIfd}) {
-      FindSoundEntry(tag);
-    }
-  }
+  if (edited || ParentDirectory()) OpenSubDirectories();
 
   const bool converted = byte_order_ != stored_order_;
   claims.Add({Offset(), LinkOffset() - Offset()}, edited);
@@ -271,11 +275,11 @@ void CuxMetaBlockParser::ConvertRecordInPlace(const IFDEntryRecord& record,
   entry.WriteInPlace(target);
 }
 
-void CuxMetaBlockParser::ClearDanglingLink(CuxStream_i& stream) {
+void CuxMetaBlockParser::ClearDanglingLink(CuxStream_i& stream, u64 new_size) {
   CuxMetaBlockParser* last = this;
   while (last->Next()) last = last->Next();
   last->EnsureDirectory();
-  if (last->next_offset_ == 0) return;
+  if (last->next_offset_ == 0 || last->next_offset_ >= new_size) return;
   TiffTarget{stream, placement_.base, byte_order_}.PatchU32(last->LinkOffset(), 0);
 }
 

@@ -81,8 +81,9 @@ std::vector<u32> CuxIFDEntryNode::Integers() {
   return numbers;
 }
 
-std::string_view CuxIFDEntryNode::Text() {
-  return type_ == TiffFieldType::Ascii ? UpToNul(Value()) : std::string_view();
+std::optional<std::string_view> CuxIFDEntryNode::Text() {
+  if (type_ != TiffFieldType::Ascii && type_ != TiffFieldType::Utf8) return std::nullopt;
+  return UpToNul(Value());
 }
 
 std::optional<u32> CuxIFDEntryNode::Single32() {

@@ -51,8 +51,8 @@ class CuxIFDEntryNode {
   bool IsRemoved() const { return flags_.removed; }
   /// The elements of a SHORT or LONG value; none for another type.
   std::vector<u32> Integers();
-  /// The characters of an ASCII value; none for another type.
-  std::string_view Text();
+  /// The characters of an ASCII or UTF-8 value; nothing for another type.
+  std::optional<std::string_view> Text();
   /// The bits of a single LONG or SLONG; nothing for another value.
   std::optional<u32> Single32();
   /// Replaces type and value by SHORT, LONG or SLONG numbers.

@@ -56,7 +56,7 @@ CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
       &staged, {body.offset, body.length + optional_data_.InPlaceSize()}, header_.ifd0_offset};
   // A link beyond the old end would lead into the trailer, and the file would no longer open.
   if (ifds_.Head() && draft.data.length > StoredData().length) {
-    ifds_.Head()->ClearDanglingLink(staged);
+    ifds_.Head()->ClearDanglingLink(staged, draft.data.length);
   }
   UpdateOptionalDataOffset(draft, optional_data_.Live() ? body.length : 0);
   return draft;
