@@ -76,12 +76,12 @@ void Print(Variant& value) {
 void List(CuxRootBlockParse_i& root, const std::u16string& path) {
   const Ref<Variant> names = NewVariant();
   std::uint32_t count = 0;
-  if (Succeeded(root.GetChildNames(path.empty() ? u"/" : path.c_str(), names.Get()))) {
-    Check(names->GetCount(&count));
-  }
+  const Result listed = root.GetChildNames(path.empty() ? u"/" : path.c_str(), names.Get());
+  if (path.empty()) Check(listed);  // Further down, what cannot be listed is a value.
+  if (Succeeded(listed)) Check(names->GetCount(&count));
   ForEach(*names, &Variant::GetText, &Variant::GetTextArray,
           [&](const char16_t* name) { List(root, path + u'/' + name); });
-  if (count != 0) return;
+  if (count != 0 || path.empty()) return;
 
   const Ref<Variant> value = NewVariant();
   const Result result = root.GetValue(path.c_str(), value.Get());
@@ -126,8 +126,8 @@ int main(int argc, char** argv) try {
   Ref<CuxBaseParseFactory_i> factory;
   Ref<CuxRootBlockParse_i> root;
   Check(Create(ClassId::BaseParseFactory, factory));
-  Check(factory->ParseFile(Wide(argv[1]).c_str(), argc == 4 ? kOpenReadWrite : kOpenRead,
-                           root.Put()));
+  const std::uint32_t mode = kOpenRead | (argc == 4 ? kOpenWrite : kOpenShareRead);
+  Check(factory->ParseFile(Wide(argv[1]).c_str(), mode, root.Put()));
   if (argc == 2) List(*root, u"");
   if (argc == 3) {
     const Ref<Variant> value = NewVariant();

@@ -76,6 +76,7 @@ TEST(BinaryBlock, IsKeptReplacedAndRemovedWhole) {
 
   const auto stream = MemoryStream("abc");
   EXPECT_EQ(block->Init(stream.Get(), kBigEndian, 0, 0xFFFFFFFF), ParseResultBadFormat);
+  EXPECT_EQ(tree.Written(), "abc");
   Must(stream->SetPosition(1));
   Must(block->Init(stream.Get(), kBigEndian, 0, 2));
   u32 offset = 0;
@@ -89,6 +90,26 @@ TEST(BinaryBlock, IsKeptReplacedAndRemovedWhole) {
   EXPECT_EQ(tree.Remove("/"), ResultOk);
   EXPECT_EQ(tree.Exists("/"), "false");
   EXPECT_EQ(tree.Written(), "xy");
+}
+
+TEST(BlockParser, ALeafTakesOnlyItsOwnIndex) {
+  const auto block = New<Block>(ClassId::BinaryBlockParser);
+  const auto path = ParsedPath(u"ifd/ifd[0]/ifd[*]/ifd[1]/ifd[0][1]", kFormatNone);
+  for (u64 i = 0; i < path->GetCount(); ++i) {
+    EXPECT_EQ(block->CheckLeafIndex(path->GetAt(i)), i < 3 ? ResultOk : ParseResultOutOfRange) << i;
+  }
+}
+
+TEST(RootParser, CollectsIndexesAndRefusesNullChildren) {
+  const auto root = MakeObject<BareRoot>();
+  const auto path = ParsedPath(u"[2]ifd[0][3]", kFormatNone);
+  u32 occurrence = 0;
+  std::vector<u32> indexes = {7, 7, 7};
+  Must(root->CollectBlockIndexes(path->Current(), &occurrence, &indexes));
+  EXPECT_EQ(occurrence, 2);
+  EXPECT_EQ(indexes, (std::vector<u32>{0, 3}));
+  EXPECT_EQ(root->AttachChildParser(nullptr), ParseResultNullArgument);
+  EXPECT_EQ(root->CreateChildParser(ClassId::BinaryBlockParser, nullptr), ParseResultNullArgument);
 }
 
 TEST(RootParser, KeepsCopiesOfItsSettingsInKeyOrder) {

@@ -58,7 +58,7 @@ TEST(PathLanguage, NamesWhatIsWrong) {
       {ResultInvalidArgument, {""}},
       {ResultPathBadNumber,
        {"{uchar=256}", "{uint=08}", "{uint=0X10}", "{uint=-1}", "{uint=0x}", "[]ifd", "ifd[x]",
-        "{ulonglong=18446744073709551616}", "@[2:1g],/"}},
+        "{ulonglong=18446744073709551616}", "@[2:1g],/", "@[1x],/"}},
       {ResultPathUnclosedMacro, {"$(MODELID"}},
       {ResultPathMacroNotFound, {"/$(modelid)"}},
       {ResultPathMacroTooDeep, {"$(MODELID)$(MODELID)$(MODELID)$(MODELID)$(MODELID)$(IFD)"}},
@@ -118,6 +118,43 @@ TEST(PathList, CopiesCarryEverything) {
   const auto xmp = ParsedPath(u"/<xmpalt>dc:title/{'fr'}", kFormatNone, PathContext::Xmp);
   ASSERT_EQ(copy->CopyFrom(xmp.Get()), ResultOk);
   EXPECT_EQ(Describe(*copy), "10200 5502=dc|title| 5507=||fr");
+}
+
+TEST(PathList, IsBuiltElementByElement) {
+  const auto list = CreatePathBlockList();
+  EXPECT_EQ(list->CreateBlockInfo(BlockKind{5}), nullptr);
+  for (const BlockKind kind :
+       {BlockKind::Key, BlockKind::Xmp, BlockKind::Macro, BlockKind::ItemList}) {
+    Must(list->AppendBlock(list->CreateBlockInfo(kind)));
+    BlockInfo_i& element = *list->Next();
+    element.SetText1(u"name");
+    for (const u32 index : {2, 1, 2}) element.AddIndex(index);
+    EXPECT_EQ(element.GetIndexCount(), kind == BlockKind::Macro ? 0 : 3);
+    EXPECT_EQ(element.Validate(),
+              kind <= BlockKind::Xmp ? BlockValidity::DuplicateIndex : BlockValidity::Valid);
+  }
+
+  auto& selectors =
+      *static_cast<MetaILstBlockInfo_i*>(list->Prev()->GetExtensionMutable(kItemListExtension));
+  Ref<CuxStringVector_i> keys;
+  Must(selectors.CreateStringVector(keys.Put()));
+  EXPECT_EQ(selectors.GetSelectorKeys(keys.Get()), ResultFailed);
+  EXPECT_EQ(selectors.AddSelectors(keys.Get(), keys.Get()), ResultInvalidArgument);
+  for (const char16_t* key : {u"a", u"", u"A"}) Must(selectors.AddSelector(key, u"1"));
+  EXPECT_EQ(selectors.AddSelector(u"a", u"2"), ResultFailed);
+  Must(selectors.GetSelectorKeys(keys.Get()));
+  EXPECT_EQ(Utf8(keys->GetTextAt(0)) + Utf8(keys->GetTextAt(1)) + Utf8(keys->GetTextAt(2)), "Aa");
+}
+
+TEST(PathList, OptionsComeAndGo) {
+  const auto list = CreatePathBlockList();
+  EXPECT_EQ(list->ClearPathOptions(), ResultPathNoEntry);
+  for (const u32 key : {2, 3}) Must(list->SetPathOption(key, 1));
+  EXPECT_EQ(list->RemovePathOption(0), ResultNotSupported);
+  EXPECT_EQ(list->RemovePathOption(2), ResultOk);
+  EXPECT_EQ(list->RemovePathOption(2), ResultPathNoEntry);
+  EXPECT_EQ(list->ClearPathOptions(), ResultOk);
+  EXPECT_EQ(list->CopyPathOptionsTo(CreatePathBlockList().Get()), ResultPathNoOptions);
 }
 
 TEST(PathList, AViewHasItsOwnCursorAndChangesNothing) {

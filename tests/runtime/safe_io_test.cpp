@@ -5,6 +5,7 @@
 #include "runtime/io/source_writer.h"
 #include "runtime/io/stream_io.h"
 #include "runtime/io/work_stream.h"
+#include "runtime/streams/memory_stream.h"
 #include "support/client.h"
 #include "support/faulty_stream.h"
 
@@ -24,6 +25,17 @@ TEST(ExactIo, ShortDataIsAFailureOnEveryKindOfStream) {
     }
     EXPECT_EQ(ReadRange(*stream, 4, 0), Bytes());
   }
+}
+
+TEST(ExactIo, AnObjectIsCopiedAsFarAsItIsAStream) {
+  const auto copy = MemoryStream();
+  CopyObjectToStream(*copy, *MemoryStream("0123"), (u64{1} << 32) + 1);
+  EXPECT_EQ(ContentOf(*copy), "0123");
+  EXPECT_EQ(ParserBoundary([&] { CopyObjectToStream(*copy, *Long(1), 1); }), ResultNoInterface);
+  FaultyStream stingy;
+  stingy.max_write = 3;
+  EXPECT_EQ(ParserBoundary([&] { CopyObjectToStream(stingy, *MemoryStream("0123"), 4); }),
+            ResultFileOperationFailed);
 }
 
 TEST(WorkStream, ThresholdChoosesTheKind) {
@@ -96,6 +108,24 @@ TEST(SourceWriter, RefusesToGoOnAfterAHalfDoneOverwrite) {
   source.failing_write = 1;
   SourceWriter writer;
   const auto replace = [&] { writer.Replace(source, 0, *store, 1'000'000); };
+  EXPECT_EQ(ParserBoundary(replace), ResultWriteFailed);
+  EXPECT_EQ(ParserBoundary(replace), ParseResultNotOpened);
+}
+
+/// Takes the first byte of a write and then fails, without telling of that byte.
+class SilentlyTornStream : public CuxMemoryStream {
+ public:
+  Result Write(const void* buffer, u64 /*count*/, u64* /*bytes_written*/) override {
+    Ignore(CuxMemoryStream::Write(buffer, 1, nullptr));
+    return ResultWriteFailed;
+  }
+};
+
+TEST(SourceWriter, DoesNotTrustTheCountOfAFailedWrite) {
+  const Ref<CuxMemoryStream_i> source = MakeObject<SilentlyTornStream>();
+  Must(source->SetSize(4));
+  SourceWriter writer;
+  const auto replace = [&] { writer.Replace(*source, 0, *MemoryStream("abcd"), 4); };
   EXPECT_EQ(ParserBoundary(replace), ResultWriteFailed);
   EXPECT_EQ(ParserBoundary(replace), ParseResultNotOpened);
 }

@@ -121,6 +121,23 @@ TEST(SharedWideText, CopiesDoNotSeeLaterChanges) {
   text.Assign(text.Text().data() + 1);
   EXPECT_EQ(text.Utf8(), "béé");
   EXPECT_EQ(copy.Utf8(), "ab");
+  text.AssignString(text.Text().substr(1));
+  EXPECT_EQ(text.Text(), SharedWideText::FromUtf8(std::string_view("éé\0x", 6)).Text());
+}
+
+TEST(PortableString, TakesRangesOfItsOwnTextAndClonesApart) {
+  const auto text = uxStringNs::CreatePortableString();
+  Must(text->Assign(u"abc"));
+  Ref<CuxString_i> clone;
+  Must(text->Clone(clone.Put()));
+  Must(text->AppendString(text.Get()));
+  Must(text->AssignRange(text->GetText() + 1, text->GetText() + 5));
+  EXPECT_EQ(text->AppendRange(text->GetText() + 1, text->GetText()), ResultInvalidArgument);
+  EXPECT_EQ(text->AssignRange(text->GetText(), nullptr), ResultNullArgument);
+  EXPECT_EQ(Utf8(text->GetText()), "bcab");
+  EXPECT_EQ(clone->CompareString(text.Get()), -1);
+  Must(text->CopyTo(clone.Get()));
+  EXPECT_EQ(clone->CompareString(text.Get()), 0);
 }
 
 TEST(StringVector, KeepsLiveStringsInItsSlots) {

@@ -15,9 +15,8 @@ constexpr u16 kIptcResourceId = 0x0404;
 
 /// All of a record that stands in front of its data.
 struct ImageResourceHeader {
-  /// The size with an empty name, and with the longest.
+  /// The size with an empty name.
   static constexpr u32 kMinSize = 12;
-  static constexpr u32 kMaxSize = 266;
 
   /// Takes a header from a big-endian reader. The signature is not examined.
   static ImageResourceHeader Read(ByteReader& reader);

@@ -59,6 +59,12 @@ void AppendElements(Text path, ElementParser parser, CuxPathBlockListInternal_i&
   }
 }
 
+/// Whether `character` may follow `begun` in a number of any radix.
+bool ContinuesNumber(Text begun, char16_t character) {
+  if (character == u'x' || character == u'X') return begun == u"0";
+  return Text(u"0123456789abcdefABCDEF").find(character) != Text::npos;
+}
+
 /// "key:value,key:value", with blanks anywhere.
 void ApplyPathOptions(Text options, CuxPathBlockListInternal_i& list) {
   std::u16string text(options);
@@ -70,7 +76,7 @@ void ApplyPathOptions(Text options, CuxPathBlockListInternal_i& list) {
   std::size_t first = 0;
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] != u':' && text[i] != u',') {
-      Require(Text(u"0123456789abcdefABCDEFxX").find(text[i]) != Text::npos, ResultPathBadNumber);
+      Require(ContinuesNumber(Text(text).substr(first, i - first), text[i]), ResultPathBadNumber);
       continue;
     }
     Require((text[i] == u',') == key.has_value(), ResultPathBadAttribute);

@@ -137,8 +137,9 @@ class CuxPathBlockList : public WithPathCursor<Component<CuxPathBlockListInterna
 
   Result GetPathOption(u32 key, u32* value) override {
     if (!value) return ResultNullArgument;
-    if (!HasOptions() || (key != kOptionCount && !options_->contains(key)))
+    if (!HasOptions() || (key != kOptionCount && !options_->contains(key))) {
       return ResultPathNoEntry;
+    }
     *value = key == kOptionCount ? static_cast<u32>(options_->size()) : options_->at(key);
     return ResultOk;
   }

@@ -16,9 +16,7 @@ class [[nodiscard]] PathCursorGuard {
       : path_(path), index_(path ? path->GetCurrentIndex() : 0) {}
   PathCursorGuard(const PathCursorGuard&) = delete;
   PathCursorGuard& operator=(const PathCursorGuard&) = delete;
-  ~PathCursorGuard() { Restore(); }
-
-  void Restore() const {
+  ~PathCursorGuard() {
     if (path_) path_->MoveTo(index_);
   }
 

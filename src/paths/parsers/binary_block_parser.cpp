@@ -26,7 +26,11 @@ Result CuxBinaryBlockParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 
   return ParserBoundary([&] {
     placement_.Bind(Required(stream), base, length);
     data_.emplace();
-    data_ = ReadRange(*stream, placement_.Start(), length, ParseResultBadFormat);
+    // The length comes from a file, so only what is really there is allocated.
+    const u64 start = placement_.Start();
+    const u64 present = std::min<u64>(length, std::max(SizeOf(*stream), start) - start);
+    data_ = ReadRange(*stream, start, present, ParseResultBadFormat);
+    Require(present == length, ParseResultBadFormat);
   });
 }
 

@@ -77,7 +77,6 @@ class CuxBlockParser : public WithTextPaths<Component<Block, CuxBaseParsePrivate
   ParentLink parent_;
   ChangeFlags flags_;
   bool parsed_ = false;
-  bool fully_loaded_ = false;
 };
 
 /// The base of the blocks whose format fixes their byte order, with the bodies that they share.

@@ -72,6 +72,7 @@ Result CuxRootParser::SetFormatCode(u32 code) {
 }
 
 Result CuxRootParser::CreateChildParser(const GUID& class_id, Block** out) {
+  if (!out) return ParseResultNullArgument;
   const Result result = CreateClassInstance(class_id, Block::kIid, reinterpret_cast<void**>(out));
   return Failed(result) ? result : AttachChildParser(*out);
 }

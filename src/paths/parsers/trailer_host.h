@@ -14,7 +14,6 @@ class TrailerHost {
   /// Looks for a trailer at the end of the `file` bytes of `source`, unless that has been done.
   /// Bytes that are no trailer are no failure, but a failed read or allocation is.
   void Probe(CuxStream_i& source, Extent file);
-  bool Probed() const { return probed_; }
 
   /// After an open or a save over the source: the trailer is whatever the next probe finds.
   void Reset() noexcept;

@@ -42,6 +42,11 @@ bool CutBack(CuxStream_i& file, u64 size) {
   return (Succeeded(file.GetSize(&present)) && present == size) || Succeeded(file.SetSize(size));
 }
 
+bool IsAt(CuxStream_i& file, u64 position) {
+  u64 present = 0;
+  return Succeeded(file.GetPosition(&present)) && present == position;
+}
+
 /// Whether the old bytes of these changes are in the file again. The last may not have been begun.
 bool TakeBack(CuxStream_i& file, std::span<const Change> changes) {
   return Succeeded(RuntimeBoundary([&] {
@@ -75,7 +80,8 @@ void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store
   SeekTo(store, 0);
   u64 written = 0;
   const Result result = store.CopyTo(&source, overlap, nullptr, &written);
-  overwritten = written != 0;
+  // A write that fails half way need not report what it has taken.
+  overwritten = written != 0 || !IsAt(source, position);
   Check(result);
   Require(written == overlap, ResultFileOperationFailed);
   if (position + length < old_size) ResizeTo(source, position + length);

@@ -38,7 +38,7 @@ template <class ThreadPolicy>
 class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
  public:
   /// Asked of QueryInterface, this id yields the root, uncounted. It is not an interface.
-  static constexpr GUID kRootId = MakeGuid("01050920-0000-0000-0000-0000000000FF");
+  static constexpr GUID kRootId = MakeGuid("9C26D693-9112-4AB5-A565-87008B23F342");
 
   CuxInterfaceImplObjectRoot(const CuxInterfaceImplObjectRoot&) = delete;
   CuxInterfaceImplObjectRoot& operator=(const CuxInterfaceImplObjectRoot&) = delete;
