@@ -348,6 +348,12 @@ TEST(MakerNote, TheOffsetSchemaAddsUpTheMovesOfAForeignNote) {
     EXPECT_EQ(saved.Get(kOffsetSchema), "SLong " + std::to_string(moved_back));
     EXPECT_EQ(file.Get(kOffsetSchema), saved.Get(kOffsetSchema));
   }
+
+  const Document other(BuildTiff({GrayImage()}));
+  ASSERT_EQ(other.Set("/ifd/exif", file.GetValue("/ifd/exif")), ResultOk);
+  ASSERT_EQ(other.Save(), ResultOk);
+  EXPECT_EQ(other.Get(kOffsetSchema),
+            "SLong " + std::to_string(offset_in(original) - offset_in(other.Content())));
 }
 
 TEST(MakerNote, IsFoundInAnyFormAndRebuiltWithAFooter) {

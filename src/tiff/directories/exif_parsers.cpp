@@ -38,6 +38,22 @@ u32 CuxExifBlockParser::OffsetSchema() {
   return *value;
 }
 
+u32 CuxExifBlockParser::OriginOf(const CuxIFDEntryNode& note) const {
+  return note_origin_.value_or(note.GetValueOffset());
+}
+
+void CuxExifBlockParser::TakeOriginFrom(Block& original) {
+  auto* exif = dynamic_cast<CuxExifBlockParser*>(&original);
+  if (const CuxIFDEntryNode* note = exif ? exif->OpaqueNote() : nullptr) {
+    note_origin_ = exif->OriginOf(*note);
+  }
+}
+
+void CuxExifBlockParser::ForgetEntries() noexcept {
+  CuxMetaBlockParser::ForgetEntries();
+  note_origin_.reset();
+}
+
 EntryList CuxExifBlockParser::RebuiltEntries() {
   EntryList entries = LiveEntries();
   // The maker's own note is written with true offsets, which leaves nothing to correct.
@@ -51,7 +67,8 @@ EntryList CuxExifBlockParser::RebuiltEntries() {
 void CuxExifBlockParser::WriteOwn(const TiffTarget& target) {
   CuxMetaBlockParser::WriteOwn(target);
   if (const CuxIFDEntryNode* note = OpaqueNote()) {
-    const u32 schema = OffsetSchema() + static_cast<u32>(note->GetValueOffsetDelta());
+    const u32 offset = note->WrittenValueOffset();
+    const u32 schema = OffsetSchema() + (offset != 0 ? OriginOf(*note) - offset : 0);
     written_schema_.PatchWrittenValue(target, std::array{schema});
   }
   written_schema_.DropWriteRecords(Drop::All);

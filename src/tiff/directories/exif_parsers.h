@@ -32,19 +32,25 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
   /// Neither flag changes anything: the camera's make alone decides whose note it is.
   Result SetOwnMakerNote(u8 /*flag*/) override { return ResultOk; }
   Result SetFlag2(u8 /*flag*/) override { return ResultOk; }
+  void TakeOriginFrom(Block& original) override;
 
  protected:
   u32 GetBlockTag() const override { return tiff::Tag::ExifIfd; }
   std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
   EntryList RebuiltEntries() override;
   void WriteOwn(const TiffTarget& target) override;
+  void ForgetEntries() noexcept override;
 
  private:
   bool IsMakersFile() const;
   /// The note, when it is written as bytes.
   CuxIFDEntryNode* OpaqueNote();
   u32 OffsetSchema();
+  /// The offset of that note to which the offset-schema tag refers.
+  u32 OriginOf(const CuxIFDEntryNode& note) const;
 
+  /// A copy of the directory moves the note, but has the tag as it was.
+  std::optional<u32> note_origin_;
   CuxIFDEntryNode written_schema_{*this, tiff::Tag::OffsetSchema};
 };
 

@@ -65,6 +65,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
 
   /// The body of Init, for the directory at `extent` of `source`.
   virtual void Open(const TiffSource& source, Extent extent);
+  /// Tells a directory that was opened on what `original` wrote what those bytes do not say.
+  virtual void TakeOriginFrom(Block& /*original*/) {}
   /// Tells a chain that was rebuilt and re-based where its TIFF data now ends, from the base.
   void SetDataSize(u64 size);
   /// Clears, in place, a last link beyond the data that `new_size` bytes would bring to life.

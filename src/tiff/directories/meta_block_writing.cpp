@@ -237,6 +237,7 @@ Ref<CuxMetaBlockParser> CuxMetaBlockParser::Clone() {
   const u64 size = SizeOf(*copy);
   Ref<CuxMetaBlockParser> clone = NewSibling();
   clone->Open({copy.Get(), 0, size, byte_order_}, {0, size});
+  clone->TakeOriginFrom(*this);
   ApplyStatus(*clone, StatusOf(*this));
   return clone;
 }

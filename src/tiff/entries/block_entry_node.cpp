@@ -66,6 +66,7 @@ void CuxIFDEntryBlockNode::SetValueFromParser(CuxVariant_i& value) {
   Require(tiff::GetTagForParser(*parser) == Tag(), ParseResultUnexpectedClass);
   Check(parser->SetByteOrder(owner_.Order()));
   ReplaceChild(*ObjectToStream(*parser));
+  if (CuxMetaBlockParser* copy = ChildDirectory()) copy->TakeOriginFrom(*parser);
 }
 
 void CuxIFDEntryBlockNode::ReplaceChild(CuxStream_i& block) {

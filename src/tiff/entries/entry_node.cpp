@@ -176,10 +176,9 @@ void CuxIFDEntryNode::PatchWrittenValue(const TiffTarget& target,
   target.Patch(written->value, EncodeIntegers(type_, numbers, target.order));
 }
 
-i64 CuxIFDEntryNode::GetValueOffsetDelta() const {
+u32 CuxIFDEntryNode::WrittenValueOffset() const {
   const Written* written = writes_.Newest();
-  if (!written || written->value == written->record + tiff::kFieldAt) return 0;
-  return i64{record_.IsInline() ? 0 : record_.FieldAsOffset()} - written->value;
+  return written && written->value != written->record + tiff::kFieldAt ? written->value : 0;
 }
 
 void CuxIFDEntryNode::OverwriteRecord(const TiffTarget& target, const RecordBody& body) const {

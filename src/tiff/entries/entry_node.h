@@ -80,8 +80,9 @@ class CuxIFDEntryNode {
   virtual void WriteValueData(const TiffTarget& target);
   /// Overwrites the value last written by as many 32-bit numbers.
   void PatchWrittenValue(const TiffTarget& target, std::span<const u32> numbers) const;
-  /// The value's offset as read minus its offset as last written.
-  i64 GetValueOffsetDelta() const;
+  /// Of the value as read, and as last written; 0 for one that lies in the record.
+  u32 GetValueOffset() const { return record_.IsInline() ? 0 : record_.FieldAsOffset(); }
+  u32 WrittenValueOffset() const;
   /// Writes the edits, which have not changed the size, where the entry lies.
   virtual void WriteInPlace(const TiffTarget& target);
   virtual void DropWriteRecords(Drop how) { writes_.Forget(how); }
