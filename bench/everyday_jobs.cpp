@@ -20,6 +20,7 @@ using namespace test;
 constexpr char16_t kMake[] = u"/$(IFD)/{ushort=0x010F}";
 constexpr char16_t kOrientation[] = u"/$(IFD)/{ushort=0x0112}";
 constexpr char16_t kArtist[] = u"/$(IFD)/{ushort=0x013B}";
+constexpr std::size_t kGrowth = 200;
 constexpr int kShortJobBatch = 100;
 
 using Page = std::array<char, 4096>;
@@ -96,11 +97,11 @@ void SameSizeEdit(benchmark::State& state) {
 void GrowingEdit(benchmark::State& state) {
   const Picture picture(state);
   const Client client;
-  const Value artist = Text(Blob(200, 'x'));
-  Blob buffer = picture.bytes;
+  const Value artist = Text(Blob(kGrowth, 'x'));
+  Blob buffer = picture.bytes + Zeros(kGrowth);
   const auto baseline = [&] {
     const BareFile file(picture.path, O_RDWR);
-    file.Read(buffer);
+    file.Read(std::span(buffer).first(picture.bytes.size()));
     file.Write(buffer);
   };
   Compare(state, {.job = [&] { client.Edit(picture.name, kArtist, artist); },

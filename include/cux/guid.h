@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -13,7 +14,12 @@ struct GUID {
   std::uint16_t data3;
   std::array<std::uint8_t, 8> data4;
 
-  friend constexpr bool operator==(const GUID&, const GUID&) = default;
+  friend constexpr bool operator==(const GUID& a, const GUID& b) {
+    using Halves = std::array<std::uint64_t, 2>;
+    const auto x = std::bit_cast<Halves>(a);
+    const auto y = std::bit_cast<Halves>(b);
+    return x[0] == y[0] && x[1] == y[1];
+  }
 };
 
 /// The id written as "01050920-0000-0000-0000-000000000001", in upper case.

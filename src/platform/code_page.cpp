@@ -91,8 +91,8 @@ std::u16string Decode(std::string_view bytes, CodePage page) {
 
 std::string Encode(std::u16string_view text, CodePage page) {
   if (page == CodePage::ShiftJis) return Convert(kShiftJis, kUtf16, text, kUnmappable);
-  std::string bytes;
-  bytes.reserve(text.size());
+  std::string bytes = TakeAscii(text);
+  bytes.reserve(bytes.size() + text.size());
   while (!text.empty()) {
     const char32_t character = TakeUtf16(text);
     if (page == CodePage::Windows1252) {

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -21,6 +22,15 @@ int OpenFlags(const FileAccess& access) {
   return flags | O_CREAT | (access.creation == Creation::IfMissing ? 0 : O_EXCL);
 }
 
+bool GetStatus(int descriptor, struct stat& status) {
+#if defined(__x86_64__) || defined(__aarch64__)
+  // Up to glibc 2.38, fstat has the system look up an empty path, which doubles its cost.
+  return ::syscall(SYS_fstat, descriptor, &status) == 0;
+#else
+  return ::fstat(descriptor, &status) == 0;
+#endif
+}
+
 }  // namespace
 
 bool CuxFile::Open(const std::string& name, const FileAccess& access) {
@@ -31,7 +41,7 @@ bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   readable_ = access.read;
   // The claim comes first, so that no writer whom it keeps out can outdate the length.
   struct stat status = {};
-  if (ClaimShare(descriptor_, access) && ::fstat(descriptor_, &status) == 0 &&
+  if (ClaimShare(descriptor_, access) && GetStatus(descriptor_, status) &&
       S_ISREG(status.st_mode) && (!access.truncate || SetLength(0))) {
     length_at_open_ = access.truncate ? 0 : status.st_size;
     return true;

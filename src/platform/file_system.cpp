@@ -63,8 +63,7 @@ bool CopyContent(const CuxFile& from, const CuxFile& to) {
 }  // namespace
 
 std::optional<std::string> ToFileName(std::u16string_view path) {
-  std::string name;
-  name.reserve(path.size());
+  std::string name = TakeAscii(path);
   while (!path.empty()) {
     const char32_t character = TakeUtf16(path);
     if (!IsSurrogate(character)) {

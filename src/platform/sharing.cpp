@@ -14,17 +14,21 @@ namespace {
 
 constexpr off_t kFirstMarker = off_t{1} << 62;
 
-/// Sets of markers: bit n is the byte kFirstMarker + n.
+/// Sets of markers: bit n is the byte kFirstMarker + n. In this order, those of a user who shares
+/// only reading are adjacent, and so are their opposites.
 enum Markers : unsigned {
   kReads = 1,
-  kWrites = 2,
-  kDeniesRead = 4,
-  kDeniesWrite = 8,
+  kDeniesWrite = 2,
+  kWrites = 4,
+  kDeniesRead = 8,
   kAllMarkers = 15,
 };
 
 constexpr unsigned Opposing(unsigned markers) {
-  return (markers << 2 | markers >> 2) & kAllMarkers;
+  const auto swap = [markers](unsigned a, unsigned b) {
+    return ((markers & a) != 0 ? b : 0) | ((markers & b) != 0 ? a : 0);
+  };
+  return swap(kReads, kDeniesRead) | swap(kWrites, kDeniesWrite);
 }
 
 /// Makes one lock call for each run of adjacent markers; false at the first conflict.

@@ -1,10 +1,11 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 
-// Single characters in UTF-8 and UTF-16. The Take functions need a text that is not empty.
+// Single characters in UTF-8 and UTF-16. To take one, the text must not be empty.
 
 namespace cux::platform {
 
@@ -61,6 +62,14 @@ inline Utf8Sequence TakeUtf8(std::string_view& bytes) {
     highest = 0xBF;
   }
   return take(length, character);
+}
+
+/// Removes the run of ASCII characters at the start, which most texts are, and converts it at once.
+inline std::string TakeAscii(std::u16string_view& text) {
+  const auto end = std::ranges::find_if(text, [](char16_t unit) { return unit >= 0x80; });
+  std::string bytes(text.begin(), end);
+  text.remove_prefix(bytes.size());
+  return bytes;
 }
 
 inline void AppendUtf8(std::string& bytes, char32_t character) {

@@ -14,27 +14,33 @@ namespace cux {
 template <class Record = u64>
 class WriteRecords {
  public:
-  void Add(Record record) { records_.push_back(std::move(record)); }
+  void Add(Record record) {
+    if (newest_) older_.push_back(std::move(*newest_));
+    newest_ = std::move(record);
+  }
 
   void Forget(Drop how) {
-    if (how == Drop::All) records_.clear();
-    if (how == Drop::Newest && !records_.empty()) records_.pop_back();
+    if (how == Drop::All) older_.clear();
+    if (how == Drop::All || how == Drop::Newest) newest_.reset();
+    if (newest_ || older_.empty()) return;
+    newest_ = std::move(older_.back());
+    older_.pop_back();
   }
 
   /// Null when there is none.
-  Record* Newest() { return records_.empty() ? nullptr : &records_.back(); }
-  const Record* Newest() const { return records_.empty() ? nullptr : &records_.back(); }
+  Record* Newest() { return newest_ ? &*newest_ : nullptr; }
+  const Record* Newest() const { return newest_ ? &*newest_ : nullptr; }
 
   /// The newest record, if any, after which all are forgotten.
   std::optional<Record> Adopt() {
-    std::optional<Record> newest;
-    if (!records_.empty()) newest = std::move(records_.back());
-    records_.clear();
-    return newest;
+    older_.clear();
+    return std::exchange(newest_, std::nullopt);
   }
 
  private:
-  std::vector<Record> records_;
+  /// Kept apart, so that the one record of an ordinary save costs no allocation.
+  std::optional<Record> newest_;
+  std::vector<Record> older_;
 };
 
 /// A run of bytes in a stream.

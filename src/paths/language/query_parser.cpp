@@ -16,6 +16,7 @@ constexpr Text kOptionsOpening = u"@[";
 constexpr Text kMacroOpening = u"$(";
 constexpr int kMostMacroReplacements = 20;
 constexpr u64 kUsualElementCount = 8;
+constexpr std::size_t kUsualExpansionLength = 48;
 
 /// Takes "@[options]," and all before it off the text, and returns the options.
 Text TakeOptionPrefix(Text& text) {
@@ -33,7 +34,9 @@ Text TakeOptionPrefix(Text& text) {
 std::u16string ExpandMacros(Text path, const QuickLookUpTable& vocabulary, u32 format_code) {
   const auto* macros = vocabulary.FindMacros(format_code);
   Require(macros != nullptr, ResultPathNoMacroTable);
-  std::u16string text(path);
+  std::u16string text;
+  text.reserve(path.size() + kUsualExpansionLength);
+  text = path;
   for (int replacements = 0;; ++replacements) {
     const std::size_t opening = text.find(kMacroOpening);
     if (opening == Text::npos) return text;

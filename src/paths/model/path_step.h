@@ -9,7 +9,7 @@
 
 namespace cux {
 
-/// Puts the cursor of a path, which may be null, back when the scope ends.
+/// Puts the cursor of a path, which may be null, back when the scope ends. It borrows the path.
 class [[nodiscard]] PathCursorGuard {
  public:
   explicit PathCursorGuard(CuxPathBlockList_i* path)
@@ -20,10 +20,10 @@ class [[nodiscard]] PathCursorGuard {
     if (path_) path_->MoveTo(index_);
   }
 
-  CuxPathBlockList_i* Path() const { return path_.Get(); }
+  CuxPathBlockList_i* Path() const { return path_; }
 
  private:
-  Ref<CuxPathBlockList_i> path_;
+  CuxPathBlockList_i* path_;
   u64 index_;
 };
 

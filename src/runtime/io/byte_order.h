@@ -25,19 +25,24 @@ std::span<Byte> Slice(std::span<Byte> bytes, u64 offset, u64 length) {
   return bytes.subspan(offset, length);
 }
 
+/// Turns a number of the host's byte order into one of `order`, or back.
+template <std::integral T>
+constexpr T Reordered(T value, ByteOrder order) {
+  if (order == kHostOrder) return value;
+  return static_cast<T>(__builtin_bswap64(static_cast<u64>(value)) >> (64 - 8 * sizeof(T)));
+}
+
 /// The bytes of `value` as a file holds them.
 template <std::integral T>
 constexpr std::array<u8, sizeof(T)> ToBytes(T value, ByteOrder order) {
-  auto bytes = std::bit_cast<std::array<u8, sizeof(T)>>(value);
-  if (order != kHostOrder) std::reverse(bytes.begin(), bytes.end());
-  return bytes;
+  return std::bit_cast<std::array<u8, sizeof(T)>>(Reordered(value, order));
 }
 
 template <std::integral T>
 T LoadInt(ByteView bytes, u64 offset, ByteOrder order) {
   T stored;
   std::memcpy(&stored, Slice(bytes, offset, sizeof(T)).data(), sizeof(T));
-  return std::bit_cast<T>(ToBytes(stored, order));
+  return Reordered(stored, order);
 }
 
 template <std::integral T>

@@ -4,23 +4,27 @@
 
 namespace cux {
 
-std::optional<std::size_t> ReadAhead::Read(u64 offset, ByteSpan buffer) {
-  if (buffer.empty() || buffer.size() >= kPageSize) return file_.Read(offset, buffer);
+bool ReadAhead::Fill(Window& window, u64 offset) {
+  // Asking for more than the file has would take a second call to find its end.
+  const u64 left = length_ && *length_ > offset ? *length_ - offset : window.room.size();
+  const std::optional<std::size_t> length =
+      file_.Read(offset, window.room.first(std::min<u64>(left, window.room.size())));
+  window.offset = offset;
+  window.length = length.value_or(0);
+  return length.has_value();
+}
 
-  const bool in_first = Fits(offset, buffer.size(), kPageSize);
-  Page& page = in_first ? first_ : latest_;
-  if (!page.Holds(offset, buffer.size())) {
-    page.offset = in_first ? 0 : offset;
-    // Asking for more than the file has would take a second call to find its end.
-    const u64 left = length_ && *length_ > page.offset ? *length_ - page.offset : kPageSize;
-    const std::optional<std::size_t> length =
-        file_.Read(page.offset, ByteSpan(page.bytes).first(std::min<u64>(left, kPageSize)));
-    page.length = length.value_or(0);
-    if (!length) return file_.Read(offset, buffer);
+std::optional<std::size_t> ReadAhead::Read(u64 offset, ByteSpan buffer) {
+  const bool in_head = Fits(offset, buffer.size(), kHeadSize);
+  if (buffer.empty() || (!in_head && buffer.size() >= kPageSize)) return file_.Read(offset, buffer);
+
+  Window& window = in_head ? head_ : page_;
+  if (!window.Holds(offset, buffer.size()) && !Fill(window, in_head ? 0 : offset)) {
+    return file_.Read(offset, buffer);
   }
-  const std::size_t skipped = std::min<u64>(offset - page.offset, page.length);
-  const std::size_t count = std::min(buffer.size(), page.length - skipped);
-  std::copy_n(page.bytes.data() + skipped, count, buffer.data());
+  const std::size_t skipped = std::min<u64>(offset - window.offset, window.length);
+  const std::size_t count = std::min(buffer.size(), window.length - skipped);
+  std::copy_n(window.room.data() + skipped, count, buffer.data());
   return count;
 }
 
@@ -31,7 +35,7 @@ std::optional<u64> ReadAhead::Length() {
 
 void ReadAhead::Forget() {
   length_.reset();
-  first_.length = latest_.length = 0;
+  head_.length = page_.length = 0;
 }
 
 }  // namespace cux

@@ -9,12 +9,14 @@
 namespace cux {
 
 /// Spares the system calls of a parser's many small reads from a file that nobody else writes. It
-/// keeps the file's length, its first page, to which parsers keep coming back, and the page that
+/// keeps the file's length, its head, to which parsers keep coming back, and the page that
 /// was last read elsewhere. Both operations answer as those of the file do.
 class ReadAhead {
  public:
   /// The file has just been opened.
   explicit ReadAhead(const platform::CuxFile& file) : file_(file), length_(file.LengthAtOpen()) {}
+  ReadAhead(const ReadAhead&) = delete;
+  ReadAhead& operator=(const ReadAhead&) = delete;
 
   std::optional<std::size_t> Read(u64 offset, ByteSpan buffer);
   std::optional<u64> Length();
@@ -23,22 +25,29 @@ class ReadAhead {
   void Forget();
 
  private:
-  static constexpr std::size_t kPageSize = 4096;
+  /// Takes in the metadata of most pictures, for about what one more call would cost.
+  static constexpr std::size_t kHeadSize = 32 << 10;
+  static constexpr std::size_t kPageSize = 4 << 10;
 
-  struct Page {
+  /// A part of the file, and the room to hold it.
+  struct Window {
+    ByteSpan room;
     u64 offset = 0;
     std::size_t length = 0;
-    std::array<u8, kPageSize> bytes;
 
     bool Holds(u64 from, u64 count) const {
       return from >= offset && Fits(from - offset, count, length);
     }
   };
 
+  bool Fill(Window& window, u64 offset);
+
   const platform::CuxFile& file_;
   std::optional<u64> length_;
-  Page first_;
-  Page latest_;
+  std::array<u8, kHeadSize> head_bytes_;
+  std::array<u8, kPageSize> page_bytes_;
+  Window head_ = {head_bytes_};
+  Window page_ = {page_bytes_};
 };
 
 }  // namespace cux

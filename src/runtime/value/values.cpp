@@ -84,17 +84,7 @@ ValueShape ShapeOf(CuxVariant_i& value) {
   return {static_cast<VariantType>(code & 0xFF), (code & VariantArrayFlag) != 0, count};
 }
 
-u32 ElementSize(VariantType type) {
-  constexpr u8 kSizeByType[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 0, 8, 8};
-  return type <= LongLong ? kSizeByType[static_cast<u16>(type)] : 0;
-}
-
 u32 SwapUnitSize(VariantType type) { return IsRational(type) ? sizeof(u32) : ElementSize(type); }
-
-u64 TiffTypeByteSize(u16 type, u32 count) {
-  const auto element = static_cast<VariantType>(type);
-  return element <= Double ? u64{count} * ElementSize(element) : 0;
-}
 
 u64 VariantByteSize(CuxVariant_i& value) {
   const ValueShape shape = ShapeOf(value);

@@ -29,13 +29,19 @@ struct ValueShape {
 ValueShape ShapeOf(CuxVariant_i& value);
 
 /// The bytes that one element takes in a file: 1 for Text, 0 for Empty, Object and unknown codes.
-u32 ElementSize(VariantType type);
+inline u32 ElementSize(VariantType type) {
+  static constexpr u8 kSizeByType[] = {0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 0, 8, 8};
+  return type <= VariantType::LongLong ? kSizeByType[static_cast<u16>(type)] : 0;
+}
 
 /// The bytes that change places with the byte order: the element, or one half of a rational.
 u32 SwapUnitSize(VariantType type);
 
 /// The size of `count` elements of a TIFF field type; 0 for a type outside 1 to 12.
-u64 TiffTypeByteSize(u16 type, u32 count);
+inline u64 TiffTypeByteSize(u16 type, u32 count) {
+  const auto element = static_cast<VariantType>(type);
+  return element <= VariantType::Double ? u64{count} * ElementSize(element) : 0;
+}
 
 /// The size of a value's elements. Texts count UTF-16 units and a terminator each; an object counts
 /// its GetSize.

@@ -20,7 +20,7 @@ u64 EndOfValues(u64 position, const EntryList& entries, Padding padding) {
 
 void WriteValues(const TiffTarget& target, const EntryList& entries, Padding padding) {
   for (CuxIFDEntryNode* entry : entries) {
-    if (entry->GetSize() <= kFieldSize) continue;
+    if (entry->FitsRecord()) continue;
     if (StartsEven(*entry, padding)) WriteZeros(target.stream, PositionOf(target.stream) % 2);
     entry->WriteValueData(target);
   }

@@ -143,6 +143,12 @@ u64 CuxIFDEntryBlockNode::GetSize() {
   return child_ ? WrittenSize32Of(*child_) : 0;
 }
 
+bool CuxIFDEntryBlockNode::FitsRecord() {
+  // Even an empty directory is larger, so its tree need not be measured.
+  const CuxMetaBlockParser* directory = ChildDirectory();
+  return (!directory || directory->Removed()) && CuxIFDEntryNode::FitsRecord();
+}
+
 CuxIFDEntryNode::RecordBody CuxIFDEntryBlockNode::NewRecord(ByteOrder /*order*/) {
   RecordBody body = {TiffFieldType::Undefined, Narrow<u32>(GetSize()), {}};
   if (body.count != 0 && body.count <= tiff::kFieldSize) {

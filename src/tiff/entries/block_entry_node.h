@@ -29,6 +29,7 @@ class CuxIFDEntryBlockNode : public CuxIFDEntryNode {
   void SetModificationStatus(Status& status) override;
 
   u64 GetSize() override;
+  bool FitsRecord() override;
   void WriteValueData(const TiffTarget& target) override;
   void WriteInPlace(const TiffTarget& target) override;
   void DropWriteRecords(Drop how) override;

@@ -148,7 +148,12 @@ void CuxIFDEntryNode::WriteRecord(Bytes& directory, u32 offset, ByteOrder order)
 }
 
 void CuxIFDEntryNode::RecordBody::AppendTo(Bytes& out, u16 tag, ByteOrder order) const {
-  ByteWriter(out, order).U16(tag).U16(static_cast<u16>(type)).U32(count).Append(field);
+  std::array<u8, tiff::kRecordSize> record;
+  StoreInt<u16>(record, 0, tag, order);
+  StoreInt<u16>(record, tiff::kTypeAt, static_cast<u16>(type), order);
+  StoreInt<u32>(record, tiff::kCountAt, count, order);
+  std::ranges::copy(field, &record[tiff::kFieldAt]);
+  ByteWriter(out, order).Append(record);
 }
 
 void CuxIFDEntryNode::LinkValue(const TiffTarget& target, u32 offset) {

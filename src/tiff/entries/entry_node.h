@@ -74,6 +74,8 @@ class CuxIFDEntryNode {
 
   /// The bytes of the value as it is written.
   virtual u64 GetSize();
+  /// Whether the value is written into the record itself.
+  virtual bool FitsRecord() { return GetSize() <= tiff::kFieldSize; }
   /// Appends the record, which will lie at `offset`. WriteValueData fills in the value's offset.
   void WriteRecord(Bytes& directory, u32 offset, ByteOrder order);
   /// Writes a value that does not fit the record at the target's position.
