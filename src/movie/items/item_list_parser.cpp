@@ -78,6 +78,7 @@ void ItemList::CloseKeyGap(u32 key_position, u32 key_count) {
 }
 
 void ItemList::RemoveItemsOfKey(u32 key_position) {
+  ExpectEdits();
   for (const Ref<BoxNode>& item : children_.All()) {
     if (item->Type() == key_position + 1) Check(item->Erase({}, kNoLimit));
   }

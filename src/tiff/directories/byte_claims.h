@@ -10,7 +10,7 @@ namespace cux {
 /// and a malformed file lets anything overlap; such bytes cannot be rewritten for one part alone.
 class ByteClaims {
  public:
-  explicit ByteClaims(u64 data_size) : data_size_(data_size) {}
+  explicit ByteClaims(u64 data_size) : data_size_(data_size) { claims_.reserve(kUsualCount); }
 
   /// A part that leaves the data cannot be read, and so has no claim.
   void Add(Extent extent, bool rewritten);
@@ -19,6 +19,8 @@ class ByteClaims {
   bool Collide();
 
  private:
+  static constexpr std::size_t kUsualCount = 32;
+
   struct Claim {
     Extent extent;
     bool rewritten;

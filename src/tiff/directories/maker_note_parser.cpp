@@ -103,8 +103,11 @@ IFDEntryRecord CuxMakerNoteBlockParser::Corrected(const IFDEntryRecord& record) 
 }
 
 Result CuxMakerNoteBlockParser::SetOffsetCorrection(u32 correction) {
-  offset_correction_ = correction;
-  return ResultOk;
+  return ParserBoundary([&] {
+    // The values that have been found stay where they are.
+    if (parsed_ && correction != offset_correction_) LoadAllEntries();
+    offset_correction_ = correction;
+  });
 }
 
 std::span<CuxMetaBlockParser::Slot> CuxMakerNoteBlockParser::ListedSlots() {

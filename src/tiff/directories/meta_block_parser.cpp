@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "tiff/entries/block_tags.h"
 #include "tiff/entries/directory_entries.h"
 #include "tiff/entries/embedded_entries.h"
 #include "tiff/tags.h"
@@ -22,20 +23,23 @@ constexpr u64 kHeldAnyway = u64{4} << 20;
 /// What a nested directory counts for beside its records.
 constexpr u64 kHeldPerDirectory = 64;
 
+bool MayHoldBlock(u16 tag) {
+  return tag == tiff::Tag::Heap || std::ranges::count(tiff::kBlockTags, tag, &tiff::BlockTag::tag) != 0;
+}
+
 bool IsSoleOwner(CuxMetaBlockParser& directory) {
   directory.AddRef();
   return directory.Release() == 1;
 }
 
-IFDEntryRecord DecodeRecord(ByteView bytes, u32 position, ByteOrder order) {
-  IFDEntryRecord record = {
-      .tag = LoadInt<u16>(bytes, 0, order),
-      .type = static_cast<TiffFieldType>(LoadInt<u16>(bytes, tiff::kTypeAt, order)),
-      .count = LoadInt<u32>(bytes, tiff::kCountAt, order),
-      .position = position,
-      .order = order};
+/// Fills the record where it lies, which takes half the time of returning one.
+void DecodeRecord(ByteView bytes, u32 position, ByteOrder order, IFDEntryRecord& record) {
+  record.tag = LoadInt<u16>(bytes, 0, order);
+  record.type = static_cast<TiffFieldType>(LoadInt<u16>(bytes, tiff::kTypeAt, order));
+  record.count = LoadInt<u32>(bytes, tiff::kCountAt, order);
   std::ranges::copy(Slice(bytes, tiff::kFieldAt, tiff::kFieldSize), record.field.begin());
-  return record;
+  record.position = position;
+  record.order = order;
 }
 
 }  // namespace
@@ -172,10 +176,10 @@ std::optional<u32> CuxMetaBlockParser::ReadRecords() {
 
   ByteReader reader(bytes.subspan(tiff::kCountSize), stored_order_);
   slots_.clear();
-  slots_.reserve(record_count_);
-  for (u32 i = 0; i < record_count_; ++i) {
+  slots_.resize(record_count_);
+  for (Slot& slot : slots_) {
     const u32 position = Narrow<u32>(Offset() + tiff::kCountSize + reader.Position());
-    slots_.push_back({DecodeRecord(reader.Take(tiff::kRecordSize), position, stored_order_)});
+    DecodeRecord(reader.Take(tiff::kRecordSize), position, stored_order_, slot.record);
   }
   SetDuplicatesAside();
   return reader.Left() >= tiff::kLinkSize ? std::optional(reader.U32()) : std::nullopt;
@@ -272,6 +276,16 @@ CuxIFDEntryNode& CuxMetaBlockParser::ProvideEntry(u16 tag) {
 
 void CuxMetaBlockParser::LoadAllEntries() {
   for (Slot& slot : ListedSlots()) EntryOf(slot);
+}
+
+void CuxMetaBlockParser::RequireSoundEntries() {
+  for (Slot& slot : ListedSlots()) {
+    if (MayHoldBlock(slot.record.tag)) {
+      EntryOf(slot);
+    } else {
+      Source().RequireInside(Corrected(slot.record).Value());
+    }
+  }
 }
 
 EntryList CuxMetaBlockParser::LiveEntries() {

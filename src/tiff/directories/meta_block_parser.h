@@ -88,6 +88,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   CuxIFDEntryNode* FindEntry(u16 tag);
   /// Makes an entry of every record, and so fails when one cannot be read.
   void LoadAllEntries();
+  /// Fails likewise, but makes only the entries of nested blocks.
+  void RequireSoundEntries();
 
   /// Counts bytes of the file that are now kept in memory. A file whose entries all point at the
   /// same data could ask for any amount, so beyond a few times its size that is a bad format.

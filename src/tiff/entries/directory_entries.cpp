@@ -71,7 +71,7 @@ void CuxIFDEntryInteropBlockNode::MarkModified() {
 void CuxIFDEntryMakerNoteBlockNode::InitFromStream(const IFDEntryRecord& record) {
   const Result result = ParserBoundary([&] {
     CuxIFDEntryBlockNode::InitFromStream(record);
-    ChildDirectory()->LoadAllEntries();
+    ChildDirectory()->RequireSoundEntries();
     return Query<CuxBaseMakerNoteBlockParsePrivate_i>(*child_)->SetOffsetCorrection(
         offset_correction_);
   });
