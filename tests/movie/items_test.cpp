@@ -57,6 +57,23 @@ TEST(MetaBox, EditsItsPartsByPosition) {
   ExpectSavedAs(file, Movie({"one", "two", "three"}, TextItem(3, "c")));
 }
 
+TEST(MetaBox, ALongListClosesUpWhenItemsGo) {
+  std::vector<Blob> keys;
+  Blob items;
+  for (std::uint32_t i = 0; i < 50; ++i) {
+    keys.push_back("key" + std::to_string(i));
+    items += TextItem(i + 1, std::to_string(i));
+  }
+  const Document file(Mov(MetaBox(KeysBox(keys) + Box("ilst", items))));
+  const auto fortieth = [&] {
+    return file.Get("/moov/meta/keys/[40]mdta") + ", " +
+           file.Get("/moov/meta/ilst/[40]ItemStruct/data") + ", " + file.Get(Keyed("key45"));
+  };
+  EXPECT_EQ(fortieth(), "Text key40, Text 40, Text 45");
+  Must(file.Remove(Keyed("key3")));
+  EXPECT_EQ(fortieth(), "Text key41, Text 41, Text 45");
+}
+
 TEST(MetaBox, OnlyReadsFallBackToAKeyPrefix) {
   const Document file(Movie({"title.main", "unused"}, TextItem(1, "Main")));
   EXPECT_EQ(file.Get(Keyed("title")), "Text Main");

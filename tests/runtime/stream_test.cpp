@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 
 #include "runtime/object/class_table.h"
+#include "runtime/streams/file_stream.h"
 #include "runtime/streams/offset_stream.h"
 #include "support/client.h"
 #include "support/faulty_stream.h"
@@ -186,6 +187,33 @@ TEST(FileStream, SharingProtectsAFileInUse) {
   EXPECT_EQ(second->Lock(5), ResultLockTimeout);
   EXPECT_EQ(first->Unlock(), ResultOk);
   EXPECT_EQ(second->Lock(0), ResultOk);
+}
+
+TEST(FileStream, ReadingAheadGivesTheBytesOfTheFile) {
+  const TempFolder folder;
+  for (const u64 size : {0, 5000, 32768, 45000}) {
+    Blob bytes = Pattern(size);
+    const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
+    Must(file->Open(folder.Add("file", bytes).u16string().c_str(), kOpenReadWrite, true));
+    file->EnableReadAhead();
+    const auto expect_bytes = [&] {
+      EXPECT_EQ(ContentOf(*file), bytes);
+      for (const u64 offset : {0, 4990, 32760, 32768, 36860, 44990, 33000, 50000}) {
+        for (const u64 count : {8, 20, 4095, 6000}) {
+          Must(file->SetPosition(offset));
+          EXPECT_EQ(Read(*file, count), bytes.substr(std::min(offset, bytes.size()), count));
+        }
+      }
+    };
+    expect_bytes();
+    bytes = Pattern(size + 100, 2);
+    Must(file->SetPosition(0));
+    Must(Write(*file, bytes));
+    expect_bytes();
+    bytes.resize(size / 4 * 3);
+    Must(file->SetSize(bytes.size()));
+    expect_bytes();
+  }
 }
 
 TEST(TemporaryFileStream, LeavesNothingBehind) {

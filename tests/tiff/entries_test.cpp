@@ -155,7 +155,10 @@ TEST(Entry, AnEditOfSharedBytesLeavesTheOtherEntryAlone) {
       {Ifd(one).Sub(kGpsTag, one), "/ifd/gps/{ushort=0xC000}"},
   };
   for (const auto& [ifd, other] : cases) {
-    const Document file(BuildTiff({ifd}, Endian::Little, {.lead = Le32(72) + Le32(1)}));
+    const Document file(
+        BuildTiff({Ifd(ifd).Shorts(1, {1})}, Endian::Little, {.lead = Le32(72) + Le32(1)}));
+    Must(file.Set("/ifd/{ushort=1}", Short(2)));
+    EXPECT_EQ(file.Flags(), "modified");
     ASSERT_EQ(file.Set(kEntry, Scalar(VariantType::Rational, Ratio(300, 1))), ResultOk);
     const Document saved = file.SavedAndReopened();
     EXPECT_EQ(saved.Get(kEntry), "Rational 300/1");

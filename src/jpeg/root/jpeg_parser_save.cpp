@@ -168,7 +168,7 @@ void CuxJPEGParser::SaveInPlace(CuxStream_i* target) {
     CopyRange(*staged, Start(), length, *target);
     ResizeTo(*target, length);
   } else {
-    if (!CanBeCopied() && optional_data_.Flags().Any()) RequireResizable();
+    if (optional_data_.Flags().Any() && !CanBeCopied()) RequireResizable();
     source_writer_.Apply(*staged);
     length_ = length;
   }

@@ -24,7 +24,8 @@ constexpr u64 kHeldAnyway = u64{4} << 20;
 constexpr u64 kHeldPerDirectory = 64;
 
 bool MayHoldBlock(u16 tag) {
-  return tag == tiff::Tag::Heap || std::ranges::count(tiff::kBlockTags, tag, &tiff::BlockTag::tag) != 0;
+  return tag == tiff::Tag::Heap ||
+         std::ranges::count(tiff::kBlockTags, tag, &tiff::BlockTag::tag) != 0;
 }
 
 bool IsSoleOwner(CuxMetaBlockParser& directory) {

@@ -24,9 +24,6 @@ Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, 
     for (auto* directory = this; directory; directory = directory->Next()) {
       flags |= directory->OwnFlags();
     }
-    if (flags.modified && !flags.size_changed && !ParentDirectory()) {
-      flags.size_changed = EditsSharedBytes();
-    }
     flags.RaiseIn(modified, size_changed, removed);
   });
 }

@@ -55,7 +55,7 @@ std::vector<Ifd*> IfdChain::Live() const {
 
 void IfdChain::InsertIfd(u32 index, Ref<Ifd> ifd) {
   Ifd* const replaced = GetIfd(index);
-  ForgetPosition();
+  NoteEdit();
   Ifd* previous = nullptr;
   for (Ifd* other = Head(); other != replaced; other = Follower(*other)) previous = other;
 
@@ -71,9 +71,18 @@ void IfdChain::InsertIfd(u32 index, Ref<Ifd> ifd) {
   changed_ = true;
 }
 
+void IfdChain::NoteEdit() noexcept {
+  last_found_ = {};
+  edits_shared_bytes_.reset();
+}
+
 ChangeFlags IfdChain::Flags() const {
   ChangeFlags flags = head_ ? FlagsOf(*head_) : ChangeFlags{};
   if (changed_) flags.MarkResized();
+  if (flags.modified && !flags.size_changed) {
+    if (!edits_shared_bytes_) edits_shared_bytes_ = head_->EditsSharedBytes();
+    flags.size_changed = *edits_shared_bytes_;
+  }
   return flags;
 }
 

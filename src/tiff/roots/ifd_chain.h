@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "tiff/directories/ifd_block_parser.h"
@@ -20,8 +21,6 @@ class IfdChain {
   /// Null beyond the end. The walk goes on from the directory last found, so that visiting all in
   /// turn is not quadratic.
   Ifd* GetIfd(u32 index) const;
-  /// Must accompany whatever may remove a directory.
-  void ForgetPosition() { last_found_ = {}; }
   std::vector<Ifd*> Live() const;
 
   /// Puts `ifd` in the place of the directory at `index`, in the chain and in the file, or behind
@@ -31,6 +30,9 @@ class IfdChain {
   /// Whether a directory was inserted since the last save.
   bool Changed() const { return changed_; }
   void MarkChanged() { changed_ = true; }
+  /// Must follow whatever may have changed or removed a directory.
+  void NoteEdit() noexcept;
+  /// An edit in place that would change other bytes as well counts as a change of size.
   ChangeFlags Flags() const;
 
   /// Where Write ends when it starts at `position`.
@@ -50,6 +52,8 @@ class IfdChain {
 
   Ref<Ifd> head_;
   mutable Position last_found_;
+  /// Takes a look at every record, and each level of a save asks for it.
+  mutable std::optional<bool> edits_shared_bytes_;
   bool changed_ = false;
 };
 

@@ -131,6 +131,7 @@ Result CuxTIFFParser::SetFormatCode(u32 code) {
 Result CuxTIFFParser::SetByteOrder(u32 order) {
   if (order > kBigEndian) return ParseResultUnexpectedClass;
   return ParserBoundary([&] {
+    const ScopeGuard edited([&] { ifds_.NoteEdit(); });
     if (ifds_.Head()) Check(ifds_.Head()->SetByteOrder(order));
     byte_order_changed_ |= order != header_.order;
     header_.order = static_cast<ByteOrder>(order);
@@ -173,7 +174,7 @@ Result CuxTIFFParser::SetModificationStatus(Status* status) {
     if (flags.size_changed) ifds_.MarkChanged();
     removed_ |= flags.removed;
 
-    ifds_.ForgetPosition();
+    const ScopeGuard edited([&] { ifds_.NoteEdit(); });
     const std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
     auto ifd = ifds.begin();
     for (u32 i = 0; i < status->GetChildCount() && ifd != ifds.end(); ++i) {

@@ -1,5 +1,6 @@
 #include "paths/parsers/block_source.h"
 #include "paths/vocabulary/element_names.h"
+#include "runtime/object/scope_guard.h"
 #include "tiff/roots/tiff_parser.h"
 
 // The requests to a TIFF root: the first element of the path selects the child that answers.
@@ -39,6 +40,7 @@ Result CuxTIFFParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
     CuxVariant_i& given = Required(value);
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
+    const ScopeGuard edited([&] { ifds_.NoteEdit(); });
     const Result result = step ? SetChild(step, path, given) : ParseResultNotImplemented;
     if (result == ResultOk) RefreshFileKind();
     return result;
@@ -101,7 +103,7 @@ Result CuxTIFFParser::RemoveAt(CuxPathBlockList_i* path) {
       return ResultOk;
     }
     const Result result = OnChild(step, [&](auto& child) { return child.RemoveAt(path); });
-    ifds_.ForgetPosition();
+    ifds_.NoteEdit();
     if (Succeeded(result)) RefreshFileKind();
     return result;
   });
