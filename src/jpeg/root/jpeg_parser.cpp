@@ -85,15 +85,13 @@ u32 CuxJPEGParser::GetFileKind() {
   return file_kind_;
 }
 
-/// Odd values leave the kind open; they are no reason to fail the edit that has just been made.
-void CuxJPEGParser::UpdateFileKind() {
+/// Odd values leave the kind open, and are no failure. Any other leaves it to GetFileKind, too.
+Result CuxJPEGParser::UpdateFileKind() {
   const Result result = DetermineFileKind();
-  if (IsContentFailure(result)) {
-    file_kind_ = kFormatJpeg;
-  } else {
-    Check(result);
-  }
+  if (Failed(result)) file_kind_ = kFormatJpeg;
+  if (Failed(result) && !IsContentFailure(result)) return result;
   file_kind_due_ = file_kind_stale_ = false;
+  return ResultOk;
 }
 
 jpeg::SegmentList& CuxJPEGParser::Segments() {

@@ -68,7 +68,7 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
     u64 length;
   };
 
-  void UpdateFileKind();
+  Result UpdateFileKind();
   jpeg::SegmentList& Segments();
   jpeg::MpImages& Images();
   /// The range of the source from the SOI up to the trailer.

@@ -3,9 +3,20 @@
 #include "jpeg/root/segment_edits.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/class_table.h"
+#include "runtime/object/scope_guard.h"
 #include "runtime/value/values.h"
 
 namespace cux {
+namespace {
+
+/// Whether a path names a part of the multi-picture index, and not the whole.
+bool LeadsIntoIndex(const PathStep& step) {
+  if (!step.Is(jpeg::kApp2)) return false;
+  const PathStep index(step.Path());
+  return index.Is(Key::Mpf) && !index.IsLast();
+}
+
+}  // namespace
 
 using jpeg::MpType;
 using jpeg::MpTypeOfElement;
@@ -49,9 +60,10 @@ Result CuxJPEGParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
     const PathStep step(path);
     if (!step) return ParseResultNotImplemented;
     if (step.HasIndexes()) return ParseResultOutOfRange;
-    if (file_kind_due_ && jpeg::MayHideFileKind(*path, value)) UpdateFileKind();
+    if (file_kind_due_ && jpeg::MayHideFileKind(*path, value)) Check(UpdateFileKind());
     const Result result = SetChild(step, *path, value);
-    if (result == ResultOk && file_kind_stale_) UpdateFileKind();
+    // An edit that has been made is not reported as failed.
+    if (result == ResultOk && file_kind_stale_) Ignore(UpdateFileKind());
     return result;
   });
 }
@@ -80,14 +92,21 @@ Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
     if (step && step.HasIndexes()) return ParseResultOutOfRange;
-    if (file_kind_due_) UpdateFileKind();
+    if (file_kind_due_) Check(UpdateFileKind());
     if (!step) {
       removed_ = true;
       return ResultOk;
     }
+    std::optional<jpeg::Segment> old_index;
+    if (LeadsIntoIndex(step)) old_index = Images().CopyOfLiveIndex();
     if (const Result result = RemoveChild(step, *path); Failed(result)) return result;
-    if (file_kind_stale_) UpdateFileKind();
+    // An index that no longer fits its images would lose them all.
+    ScopeGuard undo([&] {
+      if (old_index) Images().CommitIndex(std::move(*old_index));
+    });
     HeedIndexNotice(step);
+    undo.Dismiss();
+    if (file_kind_stale_) Ignore(UpdateFileKind());
     return ResultOk;
   });
 }

@@ -123,6 +123,11 @@ Segment MpImages::CopyOfIndex() {
   return copy;
 }
 
+std::optional<Segment> MpImages::CopyOfLiveIndex() {
+  if (!LiveIndex()) return std::nullopt;
+  return CopyOfIndex();
+}
+
 void MpImages::CommitIndex(Segment index) {
   if (Segment* present = LiveIndex()) {
     *present = std::move(index);
@@ -170,14 +175,17 @@ Result MpImages::Remove(MpType type) {
 }
 
 void MpImages::PruneMpfImages() {
-  const Segment* index = LiveIndex();
-  for (MpImage& image : images_) {
-    if (!index || !EditorOf(*index).FindMpEntry(image.type)) image.flags.MarkRemoved();
+  std::vector<MpType> listed;
+  if (const Segment* index = LiveIndex()) {
+    MpIndexEditor editor = EditorOf(*index);
+    listed = LiveTypes();
+    std::erase_if(listed, [&](MpType type) { return !editor.FindMpEntry(type); });
+    editor.UpdateDependentImageEntries(listed);
+    editor.UpdateNumberOfImages();
   }
-  if (!index) return;
-  MpIndexEditor editor = EditorOf(*index);
-  editor.UpdateDependentImageEntries(LiveTypes());
-  editor.UpdateNumberOfImages();
+  for (MpImage& image : images_) {
+    if (std::ranges::count(listed, image.type) == 0) image.flags.MarkRemoved();
+  }
 }
 
 }  // namespace cux::jpeg

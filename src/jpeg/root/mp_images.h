@@ -52,11 +52,13 @@ class MpImages {
   Result Remove(MpType type);
   /// After an edit of the index: removes the images that it no longer lists.
   void PruneMpfImages();
+  /// With CommitIndex, the way to take back an edit of the index.
+  std::optional<Segment> CopyOfLiveIndex();
+  void CommitIndex(Segment index);
 
  private:
   Segment* LiveIndex();
   Segment CopyOfIndex();
-  void CommitIndex(Segment index);
   std::vector<MpType> LiveTypes() const;
 
   SegmentList& segments_;

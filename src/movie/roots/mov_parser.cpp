@@ -20,13 +20,14 @@ constexpr u32 kMakerMp4Kind = 0x816;
 constexpr std::string_view kMakerCompressor = "ZelnoAVC";
 constexpr std::size_t kVersionDigits = 4;
 constexpr u32 kFirstKnownVersion = 4;
+constexpr Result kBadVersion = ParseResultFailed;
 
 /// Leading zeros do not make it octal.
 u32 ParseUnsignedDecimal(std::string_view text) {
   u32 number = 0;
   const char* end = text.data() + text.size();
   const std::from_chars_result parsed = std::from_chars(text.data(), end, number);
-  Require(parsed.ec == std::errc() && parsed.ptr == end, ParseResultFailed);
+  Require(parsed.ec == std::errc() && parsed.ptr == end, kBadVersion);
   return number;
 }
 
@@ -50,7 +51,9 @@ Result CuxMovParser::Open(CuxStream_i* stream, u64 base) {
     header_read_ = false;
     saved_tail_size_ = 0;
     ScanTopLevelAtoms();
-    GetFileKind();
+    // An odd compressor box makes the movie a foreign one for good. A failed read must not.
+    const Result classified = file_kind_ == kFormatMov ? DetermineFileKind() : ResultOk;
+    if (classified != kBadVersion && !IsContentFailure(classified)) Check(classified);
     DetectFileType();
   });
 }

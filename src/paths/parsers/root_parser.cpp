@@ -146,9 +146,7 @@ void CuxRootParser::BindSource(CuxStream_i& stream, u64 base) {
 void CuxRootParser::DetectFileType() { detected_file_type_ = DetectFileTypeCheck(*stream_); }
 
 void CuxRootParser::RefreshFileKind() {
-  if (!file_kind_stale_) return;
-  Check(DetermineFileKind());
-  file_kind_stale_ = false;
+  if (file_kind_stale_) file_kind_stale_ = Failed(DetermineFileKind());
 }
 
 Ref<Block> CuxRootParser::NewChild(const GUID& class_id) {

@@ -85,6 +85,7 @@ class CuxRootParser
   /// The last step of Open. It leaves the stream at position 0.
   void DetectFileType();
   /// The last step of an edit: works the file kind out again if a notice has made it stale.
+  /// The edit is made by then, so a failure only leaves the kind open.
   void RefreshFileKind();
 
   /// The stream position of the file's first byte.

@@ -110,7 +110,9 @@ Result CuxIFDBlockParser::SetImage(const EntryRequest& request, CuxVariant_i& va
   // An edit inside a JPEG stream leaves the stream where the tags say.
   if (result != ResultOk || (request.Continues() && !made)) return result;
   if (made) image_ = std::move(made);
+  image_->SetDescribed(false);
   UpdateImageDataTags();
+  image_->SetDescribed(true);
   return ResultOk;
 }
 

@@ -131,6 +131,7 @@ PieceLayout CuxImageData::WriteJpeg(const TiffTarget& target) const {
 }
 
 void CuxImageData::WritePieces(const TiffTarget& target) {
+  Require(described_, ParseResultBadData);
   Require(stand_ins_ != nullptr, ParseResultBadFormat);
   PieceLayout layout = IsJpegEdited() ? WriteJpeg(target) : CopyPieces(target);
   stand_ins_->offsets.PatchWrittenValue(target, layout.offsets);
@@ -139,6 +140,7 @@ void CuxImageData::WritePieces(const TiffTarget& target) {
 }
 
 void CuxImageData::WriteInPlace(const TiffTarget& target) {
+  Require(described_, ParseResultBadData);
   if (!replacement_) {
     if (IsJpegEdited()) Check(jpeg_->WriteInPlace(&target.stream));
     return;

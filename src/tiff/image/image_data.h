@@ -52,6 +52,9 @@ class CuxImageData {
   u32 StoredOffset() const { return stored_.offsets.empty() ? 0 : stored_.offsets.front(); }
   /// What the tags say of data that was set until it is written: its sizes at the old offsets.
   PieceLayout GetPieceLayout() const;
+  /// Whether the directory's tags describe the data. When a set has failed between the data and the
+  /// tags, they do not, and nothing is written until it is repeated.
+  void SetDescribed(bool described) { described_ = described; }
 
   ChangeFlags GetModifiedFlags();
   Ref<Status> GetModificationStatus();
@@ -109,6 +112,7 @@ class CuxImageData {
   PieceLayout replaced_;
   Ref<HostedRoot> jpeg_;
   bool loaded_ = false;
+  bool described_ = true;
   ChangeFlags flags_;
 
   std::unique_ptr<StandIns> stand_ins_;
