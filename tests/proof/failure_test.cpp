@@ -12,7 +12,7 @@
 namespace cux::test {
 namespace {
 
-enum class Fault { Read, Write, FullDisk, Allocation };
+enum class Fault { Read, Write, Sizing, FullDisk, Allocation };
 enum class Destination { Source, Target };
 
 auto Call(const auto& operation) {
@@ -32,10 +32,11 @@ class Rig {
     written_.content.reserve(kRoom);
   }
 
-  /// `number` counts the reads, writes or allocations, or the bytes that the disk has left.
+  /// `number` counts the calls or allocations, or the bytes that the disk has left.
   void Arm(Fault fault, std::uint64_t number) {
     if (fault == Fault::Read) source_.failing_read = source_.reads + number;
     if (fault == Fault::Write) written_.failing_write = written_.writes + number;
+    if (fault == Fault::Sizing) written_.failing_sizing = written_.sizings + number;
     if (fault == Fault::FullDisk) written_.max_size = written_.content.size() + number;
     if (fault == Fault::Allocation) allocation_.emplace(number);
     next_ = number + 1;
@@ -49,7 +50,8 @@ class Rig {
 
   bool HasStruck() const {
     return source_.reads > source_.failing_read || written_.writes > written_.failing_write ||
-           was_full_ || (allocation_ && allocation_->HasStruck());
+           written_.sizings > written_.failing_sizing || was_full_ ||
+           (allocation_ && allocation_->HasStruck());
   }
 
   /// The number at which to arm the next rig.
@@ -66,7 +68,8 @@ class Rig {
   }
 
   Answer Save() {
-    Must(target_.SetSize(0));
+    target_.content.clear();
+    Must(target_.SetPosition(0));
     CuxStream_i* target = &written_ == &target_ ? &target_ : nullptr;
     const Result result = Call([&] { return root_->Save(target); });
     return {result, Failed(result) ? "" : written_.content};
@@ -114,7 +117,7 @@ bool TellsOfFault(const Step& step, Result result) {
   if (result == ResultNotSupported) return step.name == "open";
   return result == ResultReadFailed || result == ResultWriteFailed ||
          result == ResultFileOperationFailed || result == ResultOutOfMemory ||
-         result == ParseResultOutOfMemory;
+         result == ParseResultOutOfMemory || result == ParseResultFailed;
 }
 
 /// Open, and then the edits of each round and a save.
@@ -225,9 +228,11 @@ class Sweep {
     return answer == step.answer;
   }
 
-  /// Only a failed write over old bytes can change the file without saving it.
+  /// Only a failure to write over old bytes, or to cut them off, can change the file without saving
+  /// it.
   static void ExpectHalfWrittenFileIsLeftAlone(const Step& step, Rig& rig, Fault fault) {
-    EXPECT_TRUE(fault == Fault::Write) << step.name << " failed and changed the file";
+    EXPECT_TRUE(fault == Fault::Write || fault == Fault::Sizing)
+        << step.name << " failed and changed the file";
     const Blob left = rig.Source();
     EXPECT_EQ(step.run(rig).result, ParseResultNotOpened) << step.name;
     EXPECT_TRUE(rig.Source() == left) << step.name;
@@ -288,6 +293,8 @@ TEST_P(Failures, OfReads) {
 }
 
 TEST_P(Failures, OfWrites) { Report(SweepSaves(Fault::Write)); }
+
+TEST_P(Failures, OfSizing) { Report(SweepSaves(Fault::Sizing) + Reading().Insist(Fault::Sizing)); }
 
 TEST_P(Failures, OfGrowth) { Report(SweepSaves(Fault::FullDisk)); }
 

@@ -26,7 +26,7 @@ class RoundTrip {
     EXPECT_TRUE(original.SavedCopy() == subject_.bytes) << "an unedited copy differs";
     leaves_ = ReadLeaves(original.Parser());
 
-    const Document file = Document::OnDisk(path_);
+    const Document file = Document::ByPath(path_);
     const std::string refusal = EditAndSave(file, first_edits_);
     if (!refusal.empty()) return refusal;
     EXPECT_EQ(EditAndSave(file, subject_.later), "") << "the second time";

@@ -13,7 +13,7 @@ namespace {
 Blob Edited(const Subject& subject) {
   const TempFolder folder;
   const std::filesystem::path path = folder.Add("file", subject.bytes);
-  const Document file = Document::OnDisk(path);
+  const Document file = Document::ByPath(path);
   // Rebuilds go through temporary files, whose names the threads must not share.
   Ref<CuxBaseParseConfig_i> config;
   if (Succeeded(file.Root().QueryInterface(CuxBaseParseConfig_i::kIid, config.PutVoid()))) {

@@ -272,6 +272,12 @@ Document Document::OnDisk(const std::filesystem::path& path, std::uint32_t mode)
   return Document(file);
 }
 
+Document Document::ByPath(const std::filesystem::path& path) {
+  Ref<CuxRootBlockParse_i> root;
+  Must(Factory()->ParseFile(path.u16string().c_str(), kOpenReadWrite, root.Put()));
+  return {root, nullptr};
+}
+
 Result Document::TryOpen(std::string_view bytes) {
   Ref<CuxRootBlockParse_i> root;
   return Factory()->ParseStream(MemoryStream(bytes).Get(), root.Put());

@@ -108,6 +108,8 @@ class Document : public Tree {
   Document(const Ref<CuxRootBlockParse_i>& root, Ref<CuxStream_i> source);
 
   static Document OnDisk(const std::filesystem::path& path, std::uint32_t mode = kOpenReadWrite);
+  /// Through ParseFile, whose stream reads ahead and is out of reach: there is no Content.
+  static Document ByPath(const std::filesystem::path& path);
   /// What the factory answers to `bytes`.
   static Result TryOpen(std::string_view bytes);
 

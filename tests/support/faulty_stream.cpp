@@ -55,6 +55,7 @@ Result FaultyStream::Seek(std::int64_t offset, std::uint32_t origin) {
 }
 
 Result FaultyStream::SetSize(std::uint64_t size) {
+  if (sizings++ == failing_sizing) return ResultFileOperationFailed;
   if (size > content.size() && size > max_size) return ResultFileOperationFailed;
   content.resize(size);
   position_ = std::min(position_, size);
@@ -62,6 +63,7 @@ Result FaultyStream::SetSize(std::uint64_t size) {
 }
 
 Result FaultyStream::GetSize(std::uint64_t* size) {
+  if (sizings++ == failing_sizing) return ResultFileOperationFailed;
   *size = content.size();
   return ResultOk;
 }

@@ -39,6 +39,8 @@ class FaultyStream final : public CuxStream_i {
   /// The read that finds `reads` at this number fails with ResultReadFailed; likewise the write.
   std::uint64_t failing_read = kNever;
   std::uint64_t failing_write = kNever;
+  /// The same for GetSize and SetSize together, with ResultFileOperationFailed.
+  std::uint64_t failing_sizing = kNever;
   /// A full disk: a write beyond this size is taken up to it, and fails with ResultWriteFailed.
   std::uint64_t max_size = kNever;
   /// Every write takes at most this many bytes, and calls that a success.
@@ -47,6 +49,7 @@ class FaultyStream final : public CuxStream_i {
   std::uint32_t references = 0;
   std::uint64_t reads = 0;
   std::uint64_t writes = 0;
+  std::uint64_t sizings = 0;
   std::uint64_t bytes_read = 0;
   std::uint64_t bytes_written = 0;
 
