@@ -191,14 +191,14 @@ TEST(FileStream, SharingProtectsAFileInUse) {
 
 TEST(FileStream, ReadingAheadGivesTheBytesOfTheFile) {
   const TempFolder folder;
-  for (const u64 size : {0, 5000, 32768, 45000}) {
+  for (const u64 size : {0, 5000, 24576, 45000}) {
     Blob bytes = Pattern(size);
     const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
     Must(file->Open(folder.Add("file", bytes).u16string().c_str(), kOpenReadWrite, true));
     file->EnableReadAhead();
     const auto expect_bytes = [&] {
       EXPECT_EQ(ContentOf(*file), bytes);
-      for (const u64 offset : {0, 4990, 32760, 32768, 36860, 44990, 33000, 50000}) {
+      for (const u64 offset : {0, 4990, 24570, 24576, 28670, 44990, 25000, 50000}) {
         for (const u64 count : {8, 20, 4095, 6000}) {
           Must(file->SetPosition(offset));
           EXPECT_EQ(Read(*file, count), bytes.substr(std::min(offset, bytes.size()), count));

@@ -8,6 +8,9 @@ namespace {
 /// A run up to this size is cheaper to allocate on trust than to check against the stream's size.
 constexpr u64 kHarmlessAllocation = 64 << 10;
 
+/// So few bytes are copied sooner than the streams are asked for a better way.
+constexpr u64 kShortCopy = 512;
+
 /// Moves to where data is to be read. False when the stream says that the data ends before that.
 bool SeekToData(CuxStream_i& stream, u64 position) {
   const Result result = stream.SetPosition(position);
@@ -100,6 +103,12 @@ void PatchAt(CuxStream_i& stream, u64 position, ByteView bytes) {
 
 void CopyExact(CuxStream_i& source, u64 count, CuxStream_i& target, Result when_short) {
   if (count == 0) return;
+  if (count <= kShortCopy && &source != &target) {
+    std::array<u8, kShortCopy> buffer;
+    const ByteSpan bytes = ByteSpan(buffer).first(count);
+    ReadExact(source, bytes, when_short);
+    return WriteExact(target, bytes);
+  }
   Require(!IsSameObject(source, target), ResultInvalidArgument);
   // A work store is read into directly, which saves a pass over the bytes.
   if (const ByteSpan room = RoomInMemory(target, count); !room.empty()) {

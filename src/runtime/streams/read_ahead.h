@@ -26,7 +26,7 @@ class ReadAhead {
 
  private:
   /// Takes in the metadata of most pictures, for about what one more call would cost.
-  static constexpr std::size_t kHeadSize = 32 << 10;
+  static constexpr std::size_t kHeadSize = 24 << 10;
   static constexpr std::size_t kPageSize = 4 << 10;
 
   /// A part of the file, and the room to hold it.
