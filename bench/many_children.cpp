@@ -78,8 +78,9 @@ Blob Zr3Samples(std::uint16_t count) {
 
 Blob ZrwRecords(std::uint16_t count) {
   std::vector<HeapRecord> records(count);
-  for (std::uint16_t i = 0; i < count; ++i)
+  for (std::uint16_t i = 0; i < count; ++i) {
     records[i] = {static_cast<std::uint16_t>(0x1000 + i), "abcd"};
+  }
   return BuildZrw(BuildHeap(records));
 }
 

@@ -84,8 +84,9 @@ void Editor::Set(CuxBaseBlockParse_i& tree, const std::u16string& path,
                  const Ref<CuxVariant_i>& value) {
   const Result result = tree.SetValue(path.c_str(), value.Get());
   if (IsTracing()) Trace("SetValue " + Summary(*value), path, ResultName(result));
-  if (result == ResultOk)
+  if (result == ResultOk) {
     accepted_.push_back({IsObject(*value) ? Edit::SetObject : Edit::Set, path});
+  }
 }
 
 void Editor::Remove(CuxBaseBlockParse_i& tree, const std::u16string& path) {

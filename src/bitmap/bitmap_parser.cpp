@@ -1,10 +1,12 @@
 #include "bitmap/bitmap_parser.h"
 
 #include "cux/class_ids.h"
+#include "paths/model/selection.h"
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::bitmap {
 namespace {
 
 constexpr u32 kKindBottomUp = 0x50C;
@@ -54,7 +56,7 @@ Ref<CuxBitmapHeaderParser> CuxBitmapParser::NewHeader() {
 
 u32 CuxBitmapParser::GetFileKind() {
   if (file_kind_ != kFormatNone) return file_kind_;
-  const bitmap::FieldHeader* info = header_ ? header_->InfoHeader() : nullptr;
+  const FieldHeader* info = header_ ? header_->InfoHeader() : nullptr;
   const i64 height = info ? info->NumberOf(Key::Height) : 0;
   file_kind_ = height == 0 ? kFormatBitmap : height > 0 ? kKindBottomUp : kKindTopDown;
   return file_kind_;
@@ -114,7 +116,7 @@ Ref<CuxBitmapHeaderParser> CuxBitmapParser::HeaderOf(CuxVariant_i& value) {
     return static_cast<CuxBitmapHeaderParser*>(face.Get());
   }
   Ref<CuxBitmapHeaderParser> header = NewHeader();
-  header->Decode(bitmap::HeaderBytesOf(value));
+  header->Decode(HeaderBytesOf(value));
   return header;
 }
 
@@ -164,16 +166,15 @@ Result CuxBitmapParser::GetModifiedFlags(bool* modified, bool* size_changed, boo
   return ParserBoundary([&] {
     ChangeFlags flags = flags_;
     flags.modified |= header_ && FlagsOf(*header_).modified;
-    return bitmap::ReportFlags(flags, modified, size_changed, removed);
+    return ReportFlags(flags, modified, size_changed, removed);
   });
 }
 
 Result CuxBitmapParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(Key::FileRoot, flags_);
     if (header_) AddStatusOf(*header_, *status);
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -186,4 +187,4 @@ Result CuxBitmapParser::SetModificationStatus(Status* status) {
   });
 }
 
-}  // namespace cux
+}  // namespace cux::bitmap

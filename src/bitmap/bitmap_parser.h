@@ -1,9 +1,10 @@
 #pragma once
 
 #include "bitmap/header_parser.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/root_parser.h"
 
-namespace cux {
+namespace cux::bitmap {
 
 /// The root of a Windows or OS/2 bitmap. Only the headers are addressable; all that follows them,
 /// palette, masks and pixels, is carried through as one run of bytes.
@@ -22,9 +23,9 @@ class CuxBitmapParser : public CuxRootParser {
   Result WriteTo(CuxStream_i* target) override;
   Result GetSize(u64* size) override;
   u32 GetByteOrder() override { return kNoByteOrder; }
-  u32 GetParserType() override { return kParserType; }
+  u32 GetParserType() override { return kBitmapFileFormat; }
   Result Save(CuxStream_i* target) override;
-  u32 GetFileFormat() override { return kFileFormat; }
+  u32 GetFileFormat() override { return kBitmapFileFormat; }
   /// Worked out once, from the sign of the height.
   u32 GetFileKind() override;
   u32 GetModelId() override { return 0; }
@@ -36,8 +37,6 @@ class CuxBitmapParser : public CuxRootParser {
   Result SetModificationStatus(Status* status) override;
 
  private:
-  static constexpr u32 kParserType = 3;
-  static constexpr u32 kFileFormat = 3;
   /// Not kDetectedBitmap: this root runs no detection, and clients know it by this answer.
   static constexpr u32 kDetectedType = 1;
 
@@ -56,4 +55,4 @@ class CuxBitmapParser : public CuxRootParser {
   ChangeFlags flags_;
 };
 
-}  // namespace cux
+}  // namespace cux::bitmap

@@ -6,6 +6,7 @@
 namespace cux {
 
 ClassTable BitmapClasses() {
+  using namespace bitmap;
   static constexpr ClassRow kRows[] = {
       PublicClass<CuxBitmapParser>(ClassId::BitmapParser),
       PublicClass<CuxBitmapHeaderParser>(ClassId::BitmapHeaderParser),

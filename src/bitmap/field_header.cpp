@@ -1,5 +1,6 @@
 #include "bitmap/field_header.h"
 
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/class_table.h"
 #include "runtime/value/values.h"
@@ -15,9 +16,7 @@ Bytes HeaderBytesOf(CuxVariant_i& value) {
 
 Result ReportFlags(const ChangeFlags& flags, bool* modified, bool* size_changed, bool* removed) {
   if (!modified && !size_changed && !removed) return ParseResultNullArgument;
-  if (modified) *modified = flags.modified;
-  if (size_changed) *size_changed = flags.size_changed;
-  if (removed) *removed = flags.removed;
+  flags.AssignToGiven(modified, size_changed, removed);
   return ResultOk;
 }
 
@@ -169,11 +168,10 @@ Result FieldHeader::GetModifiedFlags(bool* modified, bool* size_changed, bool* r
 }
 
 Result FieldHeader::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(layout_.key, flags_);
     if (child_) AddStatusOf(*child_, *status);
-    result = status.Detach();
+    return status;
   });
 }
 

@@ -3,6 +3,7 @@
 #include <array>
 #include <bitset>
 
+#include "paths/interfaces/parser_types.h"
 #include "paths/model/selection.h"
 #include "paths/parsers/block_parser.h"
 #include "paths/parsers/field_table.h"
@@ -17,7 +18,7 @@ constexpr u32 kInfoHeaderSize = 40;
 struct HeaderLayout {
   GUID class_id;
   u32 key;
-  u32 parser_type;
+  ParserType parser_type;
   u32 size;
   std::span<const Field> fields;
 };

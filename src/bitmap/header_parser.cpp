@@ -2,9 +2,11 @@
 
 #include "bitmap/info_parser.h"
 #include "cux/class_ids.h"
+#include "paths/interfaces/parser_types.h"
+#include "paths/model/selection.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::bitmap {
 namespace {
 
 /// "BM".
@@ -16,11 +18,11 @@ constexpr Field kFileFields[] = {
     {Key::OffBits, 10, VariantType::Long},
 };
 
-constexpr bitmap::HeaderLayout kFileLayout = {
+constexpr HeaderLayout kFileLayout = {
     .class_id = ClassId::BitmapHeaderParser,
     .key = Key::BmpHeader,
-    .parser_type = 0x1004,
-    .size = bitmap::kFileHeaderSize,
+    .parser_type = kFileHeaderParserType,
+    .size = kFileHeaderSize,
     .fields = kFileFields,
 };
 
@@ -56,7 +58,7 @@ Result CuxBitmapHeaderParser::SetElement(const PathStep& step, CuxPathBlockList_
   return step.Is(child_->Layout().key) ? child_->SetValueAt(&path, &value) : ParseResultNotFound;
 }
 
-Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::CreateInfoParser(u32 key) {
+Ref<FieldHeader> CuxBitmapHeaderParser::CreateInfoParser(u32 key) {
   Ref<FieldHeader> child;
   if (key == Key::BmpCoreHeader) {
     child = MakeObject<CuxBitmapInfoOS2Parser>();
@@ -67,18 +69,18 @@ Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::CreateInfoParser(u32 key) {
   return child;
 }
 
-Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::DecodeInfoHeader(u64 size, ByteView bytes,
-                                                                 Result otherwise) {
-  const bool is_core = size == bitmap::kCoreHeaderSize;
-  Require(is_core || size == bitmap::kInfoHeaderSize, otherwise);
+Ref<FieldHeader> CuxBitmapHeaderParser::DecodeInfoHeader(u64 size, ByteView bytes,
+                                                         Result otherwise) {
+  const bool is_core = size == kCoreHeaderSize;
+  Require(is_core || size == kInfoHeaderSize, otherwise);
   Ref<FieldHeader> child = CreateInfoParser(is_core ? Key::BmpCoreHeader : Key::BmpInfoHeader);
   child->Decode(bytes);
   return child;
 }
 
-Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::InfoHeaderOf(CuxVariant_i& value) {
+Ref<FieldHeader> CuxBitmapHeaderParser::InfoHeaderOf(CuxVariant_i& value) {
   if (ShapeOf(value).type != VariantType::Object) {
-    const Bytes bytes = bitmap::HeaderBytesOf(value);
+    const Bytes bytes = HeaderBytesOf(value);
     return DecodeInfoHeader(bytes.size(), bytes, ParseResultUnexpectedClass);
   }
   const Ref<CuxUnknown_i> object = ObjectOf<CuxUnknown_i>(value);
@@ -90,4 +92,4 @@ Ref<bitmap::FieldHeader> CuxBitmapHeaderParser::InfoHeaderOf(CuxVariant_i& value
   return static_cast<CuxBitmapInfoOS2Parser*>(core.Get());
 }
 
-}  // namespace cux
+}  // namespace cux::bitmap

@@ -2,7 +2,7 @@
 
 #include "bitmap/field_header.h"
 
-namespace cux {
+namespace cux::bitmap {
 
 /// Marks a file header.
 struct CuxBaseBitmapHeaderParsePrivate_i : CuxUnknown_i {
@@ -12,8 +12,7 @@ struct CuxBaseBitmapHeaderParsePrivate_i : CuxUnknown_i {
 
 /// The 14-byte file header, with the core or info header as its child. It never interprets its
 /// fields: keeping the sizes and offsets true is the client's business.
-class CuxBitmapHeaderParser
-    : public Extended<bitmap::FieldHeader, CuxBaseBitmapHeaderParsePrivate_i> {
+class CuxBitmapHeaderParser : public Extended<FieldHeader, CuxBaseBitmapHeaderParsePrivate_i> {
  public:
   CuxBitmapHeaderParser();
 
@@ -34,4 +33,4 @@ class CuxBitmapHeaderParser
   Ref<FieldHeader> InfoHeaderOf(CuxVariant_i& value);
 };
 
-}  // namespace cux
+}  // namespace cux::bitmap

@@ -1,8 +1,10 @@
 #include "bitmap/info_parser.h"
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/parser_types.h"
+#include "paths/model/selection.h"
 
-namespace cux {
+namespace cux::bitmap {
 namespace {
 
 constexpr Field kCoreFields[] = {
@@ -20,19 +22,19 @@ constexpr Field kInfoFields[] = {
     {Key::ClrUsed, 32, VariantType::Long},      {Key::ClrImportant, 36, VariantType::Long},
 };
 
-constexpr bitmap::HeaderLayout kCoreLayout = {
+constexpr HeaderLayout kCoreLayout = {
     .class_id = ClassId::BitmapInfoOS2Parser,
     .key = Key::BmpCoreHeader,
-    .parser_type = 0x1005,
-    .size = bitmap::kCoreHeaderSize,
+    .parser_type = kCoreHeaderParserType,
+    .size = kCoreHeaderSize,
     .fields = kCoreFields,
 };
 
-constexpr bitmap::HeaderLayout kInfoLayout = {
+constexpr HeaderLayout kInfoLayout = {
     .class_id = ClassId::BitmapInfoWindowsParser,
     .key = Key::BmpInfoHeader,
-    .parser_type = 0x1006,
-    .size = bitmap::kInfoHeaderSize,
+    .parser_type = kInfoHeaderParserType,
+    .size = kInfoHeaderSize,
     .fields = kInfoFields,
 };
 
@@ -52,4 +54,4 @@ CuxBitmapInfoOS2Parser::CuxBitmapInfoOS2Parser() : Extended(kCoreLayout) {}
 
 CuxBitmapInfoWindowsParser::CuxBitmapInfoWindowsParser() : Extended(kInfoLayout) {}
 
-}  // namespace cux
+}  // namespace cux::bitmap

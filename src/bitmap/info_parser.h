@@ -2,7 +2,7 @@
 
 #include "bitmap/field_header.h"
 
-namespace cux {
+namespace cux::bitmap {
 
 /// Marks a core header.
 struct CuxBaseBitmapInfoOS2ParsePrivate_i : CuxUnknown_i {
@@ -17,7 +17,7 @@ struct CuxBaseBitmapInfoWindowsParsePrivate_i : CuxUnknown_i {
 };
 
 /// The second header of a bitmap, which describes the image and begins with its own size.
-class CuxBitmapInfoParser : public bitmap::FieldHeader {
+class CuxBitmapInfoParser : public FieldHeader {
  protected:
   using FieldHeader::FieldHeader;
 
@@ -40,4 +40,4 @@ class CuxBitmapInfoWindowsParser
   CuxBitmapInfoWindowsParser();
 };
 
-}  // namespace cux
+}  // namespace cux::bitmap

@@ -13,25 +13,24 @@
 #include "jpeg/segments/xmp/xmp_segment_parser.h"
 
 namespace cux {
-namespace {
 
-constexpr ClassRow kClasses[] = {
-    PublicClass<CuxJPEGParser>(ClassId::JPEGParser),
-    PublicClass<CuxJPEGAPP1ExifParser>(ClassId::JPEGAPP1ExifParser),
-    PublicClass<CuxJPEGAPP1XmpParser>(ClassId::JPEGAPP1XmpParser),
-    PublicClass<CuxJPEGAPP0Parser>(ClassId::JPEGAPP0Parser),
-    PublicClass<CuxJPEGAPP2IccParser>(ClassId::JPEGAPP2IccParser),
-    PublicClass<CuxJPEGAPP2FlashpixParser>(ClassId::JPEGAPP2FlashpixParser),
-    PublicClass<CuxJPEGAPP2MpfParser>(ClassId::JPEGAPP2MpfParser),
-    PublicClass<CuxJPEGAPP13Parser>(ClassId::JPEGAPP13Parser),
-    PublicClass<CuxJPEGSOFParser>(ClassId::JPEGSOFParser),
-    PublicClass<CuxMPEntryDataBlockParser>(ClassId::MPEntryDataBlockParser),
-    PublicClass<CuxMPFIFDBlockParser>(ClassId::MPFIFDBlockParser),
-    PublicClass<CuxMPFTIFFParaser>(ClassId::MPFTIFFParaser),
-};
-
-}  // namespace
-
-ClassTable JpegClasses() { return kClasses; }
+ClassTable JpegClasses() {
+  using namespace jpeg;
+  static constexpr ClassRow kRows[] = {
+      PublicClass<CuxJPEGParser>(ClassId::JPEGParser),
+      PublicClass<CuxJPEGAPP1ExifParser>(ClassId::JPEGAPP1ExifParser),
+      PublicClass<CuxJPEGAPP1XmpParser>(ClassId::JPEGAPP1XmpParser),
+      PublicClass<CuxJPEGAPP0Parser>(ClassId::JPEGAPP0Parser),
+      PublicClass<CuxJPEGAPP2IccParser>(ClassId::JPEGAPP2IccParser),
+      PublicClass<CuxJPEGAPP2FlashpixParser>(ClassId::JPEGAPP2FlashpixParser),
+      PublicClass<CuxJPEGAPP2MpfParser>(ClassId::JPEGAPP2MpfParser),
+      PublicClass<CuxJPEGAPP13Parser>(ClassId::JPEGAPP13Parser),
+      PublicClass<CuxJPEGSOFParser>(ClassId::JPEGSOFParser),
+      PublicClass<CuxMPEntryDataBlockParser>(ClassId::MPEntryDataBlockParser),
+      PublicClass<CuxMPFIFDBlockParser>(ClassId::MPFIFDBlockParser),
+      PublicClass<CuxMPFTIFFParaser>(ClassId::MPFTIFFParaser),
+  };
+  return kRows;
+}
 
 }  // namespace cux

@@ -7,10 +7,11 @@
 namespace cux {
 
 ClassTable MetablockClasses() {
+  using namespace metablocks;
   static constexpr ClassRow kRows[] = {
-      PublicClass<CuxXMPParser>(ClassId::XMPParser),
-      PublicClass<CuxIPTCParser>(ClassId::IPTCParser),
-      PublicClass<CuxPSIRParser>(ClassId::PSIRParser),
+      PublicClass<xmp::CuxXMPParser>(ClassId::XMPParser),
+      PublicClass<iptc::CuxIPTCParser>(ClassId::IPTCParser),
+      PublicClass<psir::CuxPSIRParser>(ClassId::PSIRParser),
   };
   return kRows;
 }

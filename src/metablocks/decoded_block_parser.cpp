@@ -3,10 +3,11 @@
 #include <algorithm>
 
 #include "paths/model/selection.h"
+#include "paths/parsers/answers.h"
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::metablocks {
 namespace {
 
 /// Whether all that is left of the path is the file root.
@@ -143,11 +144,6 @@ Result DecodedBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_
   });
 }
 
-Result DecodedBlockParser::GetChildNamesExAt(CuxPathBlockList_i* /*path*/,
-                                             CuxVariant_i* /*names*/) {
-  return ParseResultNotImplemented;
-}
-
 Result DecodedBlockParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
   return ParserBoundary([&] { Required(exists) = Holds(Required(path)); });
 }
@@ -171,10 +167,7 @@ Result DecodedBlockParser::GetLinkedBlock(i32 n, Block** out) {
 }
 
 Result DecodedBlockParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& status = Required(out);
-    status = NewStatus(traits_.status_kind, flags_).Detach();
-  });
+  return AnswerStatus(out, [&] { return NewStatus(traits_.status_kind, flags_); });
 }
 
 Result DecodedBlockParser::SetModificationStatus(Status* status) {
@@ -225,4 +218,4 @@ Result DecodedBlockParser::Rebase(CuxStream_i* /*stream*/, u64 base) {
   return ResultOk;
 }
 
-}  // namespace cux
+}  // namespace cux::metablocks

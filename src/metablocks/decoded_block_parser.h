@@ -2,10 +2,11 @@
 
 #include <optional>
 
+#include "paths/interfaces/parser_types.h"
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
 
-namespace cux {
+namespace cux::metablocks {
 
 /// The base of the blocks that are a flat run of numbered elements, decoded whole when they open:
 /// IPTC datasets and image resources. Until its first edit a block is written as it was read.
@@ -15,7 +16,6 @@ class DecodedBlockParser : public FixedOrderBlockParser {
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
-  Result GetChildNamesExAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
   Result WriteTo(CuxStream_i* target) override;
   Result GetSize(u64* size) override;
@@ -37,7 +37,7 @@ class DecodedBlockParser : public FixedOrderBlockParser {
   /// What tells the classes apart, beyond their elements.
   struct Traits {
     GUID class_id;
-    u32 parser_type;
+    ParserType parser_type;
     u32 status_kind;
     /// What a get and a set answer to the path "/", which is not the block's own.
     Result get_at_file_root;
@@ -92,4 +92,4 @@ class DecodedBlockParser : public FixedOrderBlockParser {
   bool element_removed_ = false;
 };
 
-}  // namespace cux
+}  // namespace cux::metablocks

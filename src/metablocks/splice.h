@@ -5,7 +5,7 @@
 
 // How a set with indexes changes the occurrences of a dataset or the bytes of a resource.
 
-namespace cux {
+namespace cux::metablocks {
 
 /// Puts all the items in the place of one part, or behind the last when there is no such part.
 template <class Part>
@@ -26,4 +26,4 @@ void Scatter(std::vector<Part>& parts, std::span<const u32> indexes,
   }
 }
 
-}  // namespace cux
+}  // namespace cux::metablocks

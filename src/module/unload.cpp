@@ -7,7 +7,7 @@ namespace {
 // Unlike the destructor of a static object, this runs after the host's own static objects have
 // released what they hold of ours, also when the library was loaded with dlopen.
 [[gnu::destructor]] void Unload() {
-  TerminateXmpToolkitAtExit();
+  metablocks::xmp::TerminateXmpToolkitAtExit();
   DestroyManagedGlobals();
 }
 

@@ -14,44 +14,41 @@
 #include "movie/roots/mov_parser.h"
 
 namespace cux {
-namespace movie {
-namespace {
 
-constexpr ClassRow kClasses[] = {
-    PublicClass<CuxMovParser>(ClassId::MovParser),
-    PublicClass<CuxMp4Parser>(ClassId::Mp4Parser),
-    PublicClass<CuxAviParser>(ClassId::AviParser),
-    PublicClass<CuxAtomBlockParser>(ClassId::AtomBlockParser),
-    PublicClass<CuxAtomMoovBlockParser>(ClassId::AtomMoovBlockParser),
-    PublicClass<CuxAtomUuidBlockParser>(ClassId::AtomUuidBlockParser),
-    PublicClass<CuxAtomPaddingBlockParser>(ClassId::AtomPaddingBlockParser),
-    PublicClass<CuxAtomMetaBlockParser>(ClassId::AtomMetaBlockParser),
-    PublicClass<CuxAtomKeysBlockParser>(ClassId::AtomKeysBlockParser),
-    PublicClass<CuxAtomItemListBlockParser>(ClassId::AtomItemListBlockParser),
-    PublicClass<CuxAtomLocaleTableParser>(ClassId::AtomLocaleTableParser),
-    PublicClass<CuxAtomManuBlockParser>(ClassId::AtomManuBlockParser),
-    PublicClass<CuxAtomModlBlockParser>(ClassId::AtomModlBlockParser),
-    PublicClass<CuxAtomCprtBlockParser>(ClassId::AtomCprtBlockParser),
-    PublicClass<CuxAtomAuthBlockParser>(ClassId::AtomAuthBlockParser),
-    PublicClass<CuxAtomUratBlockParser>(ClassId::AtomUratBlockParser),
-    PublicClass<CuxAtomLociBlockParser>(ClassId::AtomLociBlockParser),
-    PublicClass<CuxAtomZLFBBlockParser>(ClassId::AtomZLFBBlockParser),
-    PublicClass<CuxAtomZLLGBlockParser>(ClassId::AtomZLLGBlockParser),
-    InternalClass<CuxAtomNode>(ClassId::AtomNode),
-    InternalClass<CuxAtomBlockNode>(ClassId::AtomBlockNode),
-    InternalClass<CuxAtomFreeNode>(ClassId::AtomFreeNode),
-    InternalClass<CuxAtomTHMNode>(ClassId::AtomTHMNode),
-    InternalClass<CuxAtomXMPNode>(ClassId::AtomXMPNode),
-    InternalClass<CuxAtomMdtaNode>(ClassId::AtomMdtaNode),
-    InternalClass<CuxAtomLocaleTableNode>(ClassId::AtomLocaleTableNode),
-    InternalClass<CuxAtomItemListBlockNode>(ClassId::AtomItemListBlockNode),
-    InternalClass<CuxAtomItemListStructureNode>(ClassId::AtomItemListStructureNode),
-    InternalClass<CuxAtomItemListDataNode>(ClassId::AtomItemListDataNode),
-};
-
-}  // namespace
-}  // namespace movie
-
-ClassTable MovieClasses() { return movie::kClasses; }
+ClassTable MovieClasses() {
+  using namespace movie;
+  static constexpr ClassRow kRows[] = {
+      PublicClass<CuxMovParser>(ClassId::MovParser),
+      PublicClass<CuxMp4Parser>(ClassId::Mp4Parser),
+      PublicClass<CuxAviParser>(ClassId::AviParser),
+      PublicClass<CuxAtomBlockParser>(ClassId::AtomBlockParser),
+      PublicClass<CuxAtomMoovBlockParser>(ClassId::AtomMoovBlockParser),
+      PublicClass<CuxAtomUuidBlockParser>(ClassId::AtomUuidBlockParser),
+      PublicClass<CuxAtomPaddingBlockParser>(ClassId::AtomPaddingBlockParser),
+      PublicClass<CuxAtomMetaBlockParser>(ClassId::AtomMetaBlockParser),
+      PublicClass<CuxAtomKeysBlockParser>(ClassId::AtomKeysBlockParser),
+      PublicClass<CuxAtomItemListBlockParser>(ClassId::AtomItemListBlockParser),
+      PublicClass<CuxAtomLocaleTableParser>(ClassId::AtomLocaleTableParser),
+      PublicClass<CuxAtomManuBlockParser>(ClassId::AtomManuBlockParser),
+      PublicClass<CuxAtomModlBlockParser>(ClassId::AtomModlBlockParser),
+      PublicClass<CuxAtomCprtBlockParser>(ClassId::AtomCprtBlockParser),
+      PublicClass<CuxAtomAuthBlockParser>(ClassId::AtomAuthBlockParser),
+      PublicClass<CuxAtomUratBlockParser>(ClassId::AtomUratBlockParser),
+      PublicClass<CuxAtomLociBlockParser>(ClassId::AtomLociBlockParser),
+      PublicClass<CuxAtomZLFBBlockParser>(ClassId::AtomZLFBBlockParser),
+      PublicClass<CuxAtomZLLGBlockParser>(ClassId::AtomZLLGBlockParser),
+      InternalClass<CuxAtomNode>(ClassId::AtomNode),
+      InternalClass<CuxAtomBlockNode>(ClassId::AtomBlockNode),
+      InternalClass<CuxAtomFreeNode>(ClassId::AtomFreeNode),
+      InternalClass<CuxAtomTHMNode>(ClassId::AtomTHMNode),
+      InternalClass<CuxAtomXMPNode>(ClassId::AtomXMPNode),
+      InternalClass<CuxAtomMdtaNode>(ClassId::AtomMdtaNode),
+      InternalClass<CuxAtomLocaleTableNode>(ClassId::AtomLocaleTableNode),
+      InternalClass<CuxAtomItemListBlockNode>(ClassId::AtomItemListBlockNode),
+      InternalClass<CuxAtomItemListStructureNode>(ClassId::AtomItemListStructureNode),
+      InternalClass<CuxAtomItemListDataNode>(ClassId::AtomItemListDataNode),
+  };
+  return kRows;
+}
 
 }  // namespace cux

@@ -1,15 +1,16 @@
 #include "raw1/classes.h"
 
-#include "raw1/zrw_parser.h"
+#include "raw1/root/zrw_parser.h"
 
 namespace cux {
 
 ClassTable Raw1Classes() {
+  using namespace raw1;
   static constexpr ClassRow kRows[] = {
-      PublicClass<heap::CuxZRWParser>(ClassId::ZRWParser),
-      PublicClass<heap::CuxOffsetTableBlockParser>(ClassId::OffsetTableBlockParser),
-      PublicClass<heap::CuxImagePropBlockParser>(ClassId::ImagePropBlockParser),
-      PublicClass<heap::CuxDeConfigurationBlockParser>(ClassId::DeConfigurationBlockParser),
+      PublicClass<CuxZRWParser>(ClassId::ZRWParser),
+      PublicClass<CuxOffsetTableBlockParser>(ClassId::OffsetTableBlockParser),
+      PublicClass<CuxImagePropBlockParser>(ClassId::ImagePropBlockParser),
+      PublicClass<CuxDeConfigurationBlockParser>(ClassId::DeConfigurationBlockParser),
   };
   return kRows;
 }

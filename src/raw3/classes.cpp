@@ -1,18 +1,19 @@
 #include "raw3/classes.h"
 
 #include "raw3/hosted/tiff_parsers.h"
-#include "raw3/zrx_parser.h"
+#include "raw3/root/zrx_parser.h"
 
 namespace cux {
 
 ClassTable Raw3Classes() {
+  using namespace raw3;
   static constexpr ClassRow kRows[] = {
-      PublicClass<raw3::CuxZRXParser>(ClassId::ZRXParser),
-      InternalClass<raw3::CuxZRXTiffParser>(ClassId::ZRXTiffParser),
-      InternalClass<raw3::CuxZRXIfdParser>(ClassId::ZRXIfdParser),
-      InternalClass<raw3::CuxZRXExifParser>(ClassId::ZRXExifParser),
-      InternalClass<raw3::CuxZRXMakernoteParser>(ClassId::ZRXMakernoteParser),
-      InternalClass<raw3::CuxZRXGpsParser>(ClassId::ZRXGpsParser),
+      PublicClass<CuxZRXParser>(ClassId::ZRXParser),
+      InternalClass<CuxZRXTiffParser>(ClassId::ZRXTiffParser),
+      InternalClass<CuxZRXIfdParser>(ClassId::ZRXIfdParser),
+      InternalClass<CuxZRXExifParser>(ClassId::ZRXExifParser),
+      InternalClass<CuxZRXMakernoteParser>(ClassId::ZRXMakernoteParser),
+      InternalClass<CuxZRXGpsParser>(ClassId::ZRXGpsParser),
   };
   return kRows;
 }

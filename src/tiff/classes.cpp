@@ -9,6 +9,7 @@
 namespace cux {
 
 ClassTable TiffClasses() {
+  using namespace tiff;
   static constexpr ClassRow kRows[] = {
       PublicClass<CuxTIFFParser>(ClassId::TIFFParser),
       PublicClass<CuxZR2Parser>(ClassId::ZR2Parser),

@@ -1,6 +1,6 @@
 #include "tiff/tiff_header.h"
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 constexpr u16 kLittleEndianMark = 0x4949;  // "II"
@@ -33,4 +33,4 @@ Bytes TiffHeader::Encode() const {
   return bytes;
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -4,7 +4,7 @@
 
 #include "runtime/io/stream_io.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// The first bytes of a TIFF structure, from which all its offsets count.
 struct TiffHeader {
@@ -21,4 +21,4 @@ struct TiffHeader {
   Bytes Encode() const;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "jpeg/segments/xmp/md5.h"
+#include "runtime/text/conversions.h"
 #include "support/client.h"
 #include "support/files.h"
 #include "support/jpeg_builder.h"
@@ -53,7 +54,7 @@ Blob Md5Sum(std::string_view bytes) {
 TEST(Md5, AgreesWithMd5sumAroundTheBlockSize) {
   for (const std::size_t size : {0U, 3U, 55U, 56U, 63U, 64U, 65U, 1000U}) {
     const Blob message = Pattern(size);
-    EXPECT_EQ(jpeg::HexDigest(jpeg::Md5(AsBytes(message))), Md5Sum(message)) << size;
+    EXPECT_EQ(HexText(jpeg::Md5(AsBytes(message))), Md5Sum(message)) << size;
   }
 }
 

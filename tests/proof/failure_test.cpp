@@ -244,8 +244,9 @@ class Sweep {
     const Blob copy = rig.Copy();
     if (copy.empty() || !checked_copies_.emplace(&step, copy).second) return;
     Rig undisturbed(subject_, destination_);
-    for (const Step* earlier = steps_.data(); earlier != &step; ++earlier)
+    for (const Step* earlier = steps_.data(); earlier != &step; ++earlier) {
       earlier->run(undisturbed);
+    }
     const Leaves saved = LeavesOf(copy);
     const std::string from_old = Differences(LeavesOf(undisturbed.Copy()), saved, {});
     step.run(undisturbed);

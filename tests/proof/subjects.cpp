@@ -65,8 +65,9 @@ Blob MovieChecksum(const Blob& file) { return RunTool("ffmpeg -v error -i in -f 
 auto BytesInPlaceOf(const Blob& original, std::vector<Blob> payloads) {
   return [original, payloads = std::move(payloads)](const Blob& file) {
     Blob bytes;
-    for (const Blob& payload : payloads)
+    for (const Blob& payload : payloads) {
       bytes += file.substr(original.find(payload), payload.size());
+    }
     return bytes;
   };
 }

@@ -1,21 +1,19 @@
 #include "jpeg/mpf/entries_parser.h"
 
 #include "cux/class_ids.h"
-#include "jpeg/segments/marker_parser.h"
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
-using jpeg::kMpRecordSize;
-
 constexpr Field kFields[] = {
-    {Key::MpType, jpeg::kMpAttributeAt, VariantType::Long},
-    {Key::MpSize, jpeg::kMpSizeAt, VariantType::Long},
-    {Key::MpOffset, jpeg::kMpOffsetAt, VariantType::Long},
-    {Key::MpEntry1, jpeg::kMpDependent1At, VariantType::Short},
-    {Key::MpEntry2, jpeg::kMpDependent2At, VariantType::Short},
+    {Key::MpType, kMpAttributeAt, VariantType::Long},
+    {Key::MpSize, kMpSizeAt, VariantType::Long},
+    {Key::MpOffset, kMpOffsetAt, VariantType::Long},
+    {Key::MpEntry1, kMpDependent1At, VariantType::Short},
+    {Key::MpEntry2, kMpDependent2At, VariantType::Short},
 };
 
 /// The status of a block or of a record may be of any kind but this.
@@ -95,8 +93,8 @@ Result CuxMPEntryDataBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxV
     CuxVariant_i& out = Required(names);
     const PathStep step(&Required(path));
     if (!step) {
-      if (!entries_.empty()) SetTexts(out, EntryNames());
-      return ResultOk;
+      return SetNames(out,
+                      NumberedNames(entries_.size(), GetElementName(Key::MpData, ElementId::Mpf)));
     }
     if (const Result named = CheckEntry(step, entries_.size()); Failed(named)) return named;
     if (!step.IsLast()) return ParseResultNotImplemented;
@@ -120,7 +118,7 @@ Result CuxMPEntryDataBlockParser::GetOffsetOf(CuxPathBlockList_i* path, u32* off
   return ParserBoundary([&] {
     const PathStep step(&Required(path));
     if (!step) {
-      return jpeg::ReportOffset(placement_.base + placement_.LatestOffset(), offset, found);
+      return ReportOffset(placement_.base + placement_.LatestOffset(), offset, found);
     }
     Require(step.Is(Key::MpData), ParseResultNotFound);
     Require(step.Occurrence() < entries_.size(), ParseResultOutOfRange);
@@ -130,7 +128,7 @@ Result CuxMPEntryDataBlockParser::GetOffsetOf(CuxPathBlockList_i* path, u32* off
     if (!entry.flags.removed && (field || step.IsLast())) {
       place = entry.placement.LatestOffset() + (field ? field->offset : 0);
     }
-    jpeg::ReportOffset(place, offset, found);
+    ReportOffset(place, offset, found);
   });
 }
 
@@ -155,10 +153,6 @@ Result CuxMPEntryDataBlockParser::WriteTo(CuxStream_i* target) {
 
 Result CuxMPEntryDataBlockParser::GetSize(u64* size) {
   return ParserBoundary([&] { Required(size) += kMpRecordSize * entries_.size(); });
-}
-
-u32 CuxMPEntryDataBlockParser::GetParserType() {
-  return static_cast<u32>(jpeg::SegmentParserType::Mpf);
 }
 
 Result CuxMPEntryDataBlockParser::GetModificationStatus(Status** out) {
@@ -254,11 +248,4 @@ void CuxMPEntryDataBlockParser::SetInEntry(CuxMPEntry& entry, BlockInfo_i* field
   entry.flags.modified = true;
 }
 
-std::vector<std::u16string> CuxMPEntryDataBlockParser::EntryNames() const {
-  const std::u16string name = GetElementName(Key::MpData, ElementId::Mpf);
-  std::vector<std::u16string> names;
-  for (u32 i = 0; i < entries_.size(); ++i) names.push_back(WithOccurrence(i, name));
-  return names;
-}
-
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -3,11 +3,12 @@
 #include <array>
 
 #include "jpeg/mpf/record_layout.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
 #include "paths/parsers/field_table.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The value of the MP Entry tag: one record, "[n]mpdata", for each image of the file, in the byte
 /// order of the MP header. The JPEG root is told of every removal.
@@ -18,6 +19,9 @@ class CuxMPEntryDataBlockParser : public FixedOrderBlockParser {
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
+  Result GetChildNamesExAt(CuxPathBlockList_i* path, CuxVariant_i* names) override {
+    return GetChildNamesAt(path, names);
+  }
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
   Result LoadAll() override { return ResultOk; }
@@ -25,7 +29,7 @@ class CuxMPEntryDataBlockParser : public FixedOrderBlockParser {
   Result WriteTo(CuxStream_i* target) override;
   /// Adds to `*size`.
   Result GetSize(u64* size) override;
-  u32 GetParserType() override;
+  u32 GetParserType() override { return kMpfParserType; }
   Result GetModificationStatus(Status** out) override;
   Result SetModificationStatus(Status* status) override;
   /// Ignores a last record that is incomplete.
@@ -42,7 +46,7 @@ class CuxMPEntryDataBlockParser : public FixedOrderBlockParser {
 
  private:
   struct CuxMPEntry {
-    std::array<u8, jpeg::kMpRecordSize> record{};
+    std::array<u8, kMpRecordSize> record{};
     Placement placement;
     ChangeFlags flags;
   };
@@ -51,9 +55,8 @@ class CuxMPEntryDataBlockParser : public FixedOrderBlockParser {
   /// Whether the step names one of the first `count` records.
   static Result CheckEntry(const PathStep& step, std::size_t count);
   void SetInEntry(CuxMPEntry& entry, BlockInfo_i* field_element, CuxVariant_i& value) const;
-  std::vector<std::u16string> EntryNames() const;
 
   std::vector<CuxMPEntry> entries_;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

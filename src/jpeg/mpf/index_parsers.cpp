@@ -3,10 +3,10 @@
 #include "jpeg/mpf/entries_parser.h"
 #include "tiff/entries/block_entry_node.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
-class CuxMpEntryBlockNode : public CuxIFDEntryBlockNode {
+class CuxMpEntryBlockNode : public tiff::CuxIFDEntryBlockNode {
  public:
   using CuxIFDEntryBlockNode::CuxIFDEntryBlockNode;
 
@@ -18,7 +18,7 @@ class CuxMpEntryBlockNode : public CuxIFDEntryBlockNode {
   /// Only a tag that is new takes the entries of another index as an object.
   void SetValueFromParser(CuxVariant_i& value) override {
     if (child_ || ShapeOf(value).type != VariantType::Object) {
-      return CuxIFDEntryBlockNode::SetValueFromParser(value);
+      return tiff::CuxIFDEntryBlockNode::SetValueFromParser(value);
     }
     const Ref<Block> entries = ObjectOf<Block>(value);
     Require(dynamic_cast<CuxMPEntryDataBlockParser*>(entries.Get()), ParseResultUnexpectedClass);
@@ -44,9 +44,9 @@ Result CuxMPFIFDBlockParser::RemoveAt(CuxPathBlockList_i* path) {
   return Succeeded(result) && Removed() ? parent_.NotifyValue(kMultiPictureChanged) : result;
 }
 
-std::unique_ptr<CuxIFDEntryNode> CuxMPFIFDBlockParser::CreateEntryNode(u16 tag) {
+std::unique_ptr<tiff::CuxIFDEntryNode> CuxMPFIFDBlockParser::CreateEntryNode(u16 tag) {
   if (tag == Key::MpEntry) return std::make_unique<CuxMpEntryBlockNode>(*this, tag);
-  return std::make_unique<CuxIFDEntryNode>(*this, tag);
+  return std::make_unique<tiff::CuxIFDEntryNode>(*this, tag);
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -6,10 +6,10 @@
 // The TIFF structure of an MP header. Whatever removal takes the MP entries with it is reported to
 // the JPEG root, which then drops the images that they described.
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The root of an MP header.
-class CuxMPFTIFFParaser : public CuxTIFFParser {
+class CuxMPFTIFFParaser : public tiff::CuxTIFFParser {
  public:
   Result RemoveAt(CuxPathBlockList_i* path) override;
 
@@ -18,12 +18,13 @@ class CuxMPFTIFFParaser : public CuxTIFFParser {
 };
 
 /// A directory of an MP header. The MP Entry tag is its only nested block.
-class CuxMPFIFDBlockParser : public DirectoryClass<CuxMPFIFDBlockParser, CuxIFDBlockParser> {
+class CuxMPFIFDBlockParser
+    : public tiff::DirectoryClass<CuxMPFIFDBlockParser, tiff::CuxIFDBlockParser> {
  public:
   Result RemoveAt(CuxPathBlockList_i* path) override;
 
  protected:
-  std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
+  std::unique_ptr<tiff::CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -4,7 +4,7 @@
 #include "jpeg/segments/segment_interfaces.h"
 #include "paths/model/path_step.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 Ref<CuxBaseJPEGMarkerParsePrivate_i> SegmentsOf(Block& parser) {
@@ -21,7 +21,7 @@ CuxJPEGMarkerBlockNode::CuxJPEGMarkerBlockNode(u16 marker, Ref<Block> parser, Or
 bool CuxJPEGMarkerBlockNode::GoesDeeper(u32 marker, CuxPathBlockList_i* path) {
   const PathStep step(path);
   // "/app13/irb" is another name of "/app13".
-  return step && !(marker == jpeg::kApp13 && step.Is(Key::Irb) && step.IsLast());
+  return step && !(marker == kApp13 && step.Is(Key::Irb) && step.IsLast());
 }
 
 Result CuxJPEGMarkerBlockNode::AppendSegment(u32 length, CuxStream_i& stream) {
@@ -29,7 +29,7 @@ Result CuxJPEGMarkerBlockNode::AppendSegment(u32 length, CuxStream_i& stream) {
 }
 
 Result CuxJPEGMarkerBlockNode::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i& value, i32 part) {
-  if (jpeg::IsSharedApp(marker_) && !GoesDeeper(marker_, path)) {
+  if (IsSharedApp(marker_) && !GoesDeeper(marker_, path)) {
     return SegmentsOf(*parser_)->GetSegmentData(part, &value);
   }
   return parser_->GetValueAt(path, &value);
@@ -43,7 +43,7 @@ Result CuxJPEGMarkerBlockNode::RemoveAt(CuxPathBlockList_i* path) {
   if (GoesDeeper(marker_, path)) {
     const Result result = parser_->RemoveAt(path);
     if (Failed(result) || !WasRemoved(*parser_)) return result;
-  } else if (jpeg::IsSharedApp(marker_)) {
+  } else if (IsSharedApp(marker_)) {
     return ParseResultNotImplemented;
   }
   flags_.MarkRemoved();
@@ -81,12 +81,12 @@ void CuxJPEGMarkerBlockNode::SetModificationStatus(Status& status) {
 
 u32 CuxJPEGMarkerBlockNode::GetSegmentCount() const {
   u32 count = 1;
-  if (jpeg::IsSharedApp(marker_)) Check(SegmentsOf(*parser_)->GetSegmentCount(&count));
+  if (IsSharedApp(marker_)) Check(SegmentsOf(*parser_)->GetSegmentCount(&count));
   return count;
 }
 
 u64 CuxJPEGMarkerBlockNode::GetSize() const {
-  return WrittenSizeOf(*parser_) + u64{GetSegmentCount()} * jpeg::kSegmentHeaderSize;
+  return WrittenSizeOf(*parser_) + u64{GetSegmentCount()} * kSegmentHeaderSize;
 }
 
 void CuxJPEGMarkerBlockNode::WriteInPlace(CuxStream_i& stream) {
@@ -100,4 +100,4 @@ void CuxJPEGMarkerBlockNode::WriteAt(CuxStream_i& store) {
   Check(parser_->WriteAt(&store, 0, &written_offset));
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

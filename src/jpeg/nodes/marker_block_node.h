@@ -2,11 +2,11 @@
 
 #include "jpeg/nodes/segment_node.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// A segment that has a parser, which answers for all below it. One node stands for all the
 /// segments over which an XMP packet, an ICC profile or Flashpix data is spread.
-class CuxJPEGMarkerBlockNode final : public jpeg::SegmentNode {
+class CuxJPEGMarkerBlockNode final : public SegmentNode {
  public:
   enum class Origin { File, Edit };
 
@@ -45,4 +45,4 @@ class CuxJPEGMarkerBlockNode final : public jpeg::SegmentNode {
   Ref<Block> parser_;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

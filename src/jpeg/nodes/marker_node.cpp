@@ -4,7 +4,7 @@
 #include "paths/model/path_step.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 /// The payload is named by the segment alone, or by "unknown" behind it.
@@ -22,11 +22,9 @@ CuxJPEGMarkerNode::CuxJPEGMarkerNode(u16 marker, CuxStream_i& source, u64 base, 
       payload_(source, {base + payload.offset, payload.length}),
       placement_{base, payload.offset, payload.length, {}} {}
 
-bool CuxJPEGMarkerNode::HasPayload() const {
-  return marker_ != jpeg::kSoi && marker_ != jpeg::kEoi;
-}
+bool CuxJPEGMarkerNode::HasPayload() const { return marker_ != kSoi && marker_ != kEoi; }
 
-bool CuxJPEGMarkerNode::HasLengthField() const { return HasPayload() && marker_ != jpeg::kSos; }
+bool CuxJPEGMarkerNode::HasLengthField() const { return HasPayload() && marker_ != kSos; }
 
 Result CuxJPEGMarkerNode::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i& value, i32 /*part*/) {
   if (!HasPayload()) return ParseResultNotImplemented;
@@ -41,7 +39,7 @@ Result CuxJPEGMarkerNode::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* val
     const bool is_empty = !value || ShapeOf(*value).type == VariantType::Empty;
     return is_empty ? ResultOk : ParseResultBadValueType;
   }
-  payload_ = jpeg::StoredBytes(OpaqueBytesOf(Required(value)));
+  payload_ = StoredBytes(OpaqueBytesOf(Required(value)));
   flags_.modified = true;
   flags_.size_changed |= payload_.Size() != placement_.length;
   return ResultOk;
@@ -69,7 +67,7 @@ Result CuxJPEGMarkerNode::GetOffsetOf(CuxPathBlockList_i* path, u32& offset, boo
 }
 
 u64 CuxJPEGMarkerNode::GetSize() const {
-  return (HasLengthField() ? jpeg::kSegmentHeaderSize : jpeg::kMarkerSize) + payload_.Size();
+  return (HasLengthField() ? kSegmentHeaderSize : kMarkerSize) + payload_.Size();
 }
 
 void CuxJPEGMarkerNode::WriteInPlace(CuxStream_i& stream) {
@@ -83,11 +81,11 @@ void CuxJPEGMarkerNode::WriteInPlace(CuxStream_i& stream) {
 
 void CuxJPEGMarkerNode::WriteAt(CuxStream_i& store) {
   if (HasLengthField()) {
-    jpeg::WriteSegmentHeader(store, marker_, payload_.Size());
+    WriteSegmentHeader(store, marker_, payload_.Size());
   } else {
-    jpeg::WriteMarker(store, marker_);
+    WriteMarker(store, marker_);
   }
   placement_.Record(store, 0, [&] { payload_.WriteTo(store); });
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "jpeg/nodes/segment_node.h"
-#include "jpeg/segments/stored_bytes.h"
+#include "paths/parsers/stored_bytes.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// A segment whose payload is opaque. That of SOS is all up to the EOI, its length field included.
-class CuxJPEGMarkerNode final : public jpeg::SegmentNode {
+class CuxJPEGMarkerNode final : public SegmentNode {
  public:
   /// A new, empty segment.
   explicit CuxJPEGMarkerNode(u16 marker);
@@ -30,8 +30,8 @@ class CuxJPEGMarkerNode final : public jpeg::SegmentNode {
   bool HasPayload() const;
   bool HasLengthField() const;
 
-  jpeg::StoredBytes payload_;
+  StoredBytes payload_;
   Placement placement_;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

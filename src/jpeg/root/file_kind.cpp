@@ -3,7 +3,9 @@
 #include <optional>
 
 #include "paths/language/query_parser.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/value/values.h"
+#include "tiff/tags.h"
 
 namespace cux::jpeg {
 namespace {
@@ -14,19 +16,12 @@ constexpr char16_t kInteropIndexPath[] = u"/app1/ifd/exif/interop/{ushort=0x01}"
 constexpr char16_t kNoteCodePath[] = u"/app1/ifd/exif/makernote/{ushort=0x01}[9]";
 constexpr char16_t kNoteFlagsPath[] = u"/app1/ifd/exif/makernote/{ushort=0x11}[3]";
 
-constexpr u32 kMakeTag = 0x010F;
 constexpr u16 kCode9Flag = 0x4000;
-
-bool Exists(CuxBaseBlockParse_i& root, CuxPathBlockList_i& path) {
-  bool exists = false;
-  Check(root.ExistsAt(&path, &exists));
-  return exists;
-}
 
 /// Null when there is no such value.
 Ref<CuxVariant_i> ValueAt(CuxBaseBlockParse_i& root, const char16_t* text) {
   const Ref<CuxPathBlockList_i> path = ParsedPath(text, kFormatJpeg);
-  if (!Exists(root, *path)) return nullptr;
+  if (!ExistsIn(root, path.Get())) return nullptr;
   Ref<CuxVariant_i> value = NewVariant();
   Check(root.GetValueAt(path.Get(), value.Get()));
   return value;
@@ -63,7 +58,7 @@ FileKind KindByMakerNote(CuxBaseBlockParse_i& root) {
 }  // namespace
 
 FileKind FileKindOf(CuxBaseBlockParse_i& root) {
-  if (!Exists(root, *ParsedPath(kExifPath, kFormatJpeg))) return kWithoutExif;
+  if (!ExistsIn(root, ParsedPath(kExifPath, kFormatJpeg).Get())) return kWithoutExif;
   const Ref<CuxVariant_i> make = ValueAt(root, kMakePath);
   if (make && !IsMakerName(*make)) {
     return IsThumbnailInterop(root) ? kForeignThumbnail : kOfUnknownOrigin;
@@ -74,9 +69,8 @@ FileKind FileKindOf(CuxBaseBlockParse_i& root) {
 
 bool MayHideFileKind(CuxPathBlockList_i& path, CuxVariant_i* value) {
   if (!value) return false;
-  const ValueShape shape = ShapeOf(*value);
-  return shape.IsBytes() || shape.type == VariantType::Object ||
-         path.GetAt(path.GetCount() - 1)->GetKeyValue() == kMakeTag;
+  return ShapeOf(*value).IsBytesOrObject() ||
+         path.GetAt(path.GetCount() - 1)->GetKeyValue() == tiff::Tag::Make;
 }
 
 }  // namespace cux::jpeg

@@ -4,7 +4,7 @@
 
 #include "jpeg/root/file_kind.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 /// How many bytes a stream has from `position` on.
@@ -14,9 +14,9 @@ u64 LengthFrom(CuxStream_i& stream, u64 position) {
 
 bool EndsAsJpeg(CuxStream_i& stream, u32 length) {
   const CuxStreamPositionGuard position(stream);
-  if (length < jpeg::kMarkerSize || length > LengthFrom(stream, position.Position())) return false;
-  const u64 last_marker = position.Position() + length - jpeg::kMarkerSize;
-  return ReadIntAt<u16>(stream, last_marker, kBigEndian) == jpeg::kEoi;
+  if (length < kMarkerSize || length > LengthFrom(stream, position.Position())) return false;
+  const u64 last_marker = position.Position() + length - kMarkerSize;
+  return ReadIntAt<u16>(stream, last_marker, kBigEndian) == kEoi;
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ Result CuxJPEGParser::LoadAll() {
   return ParserBoundary([&] {
     Check(OpenOptionalData());
     Images().LoadAll();
-    for (const jpeg::Segment& segment : Segments().All()) {
+    for (const Segment& segment : Segments().All()) {
       if (segment.IsLive()) segment.node->LoadAll();
     }
   });
@@ -75,7 +75,7 @@ Result CuxJPEGParser::LoadAll() {
 
 Result CuxJPEGParser::DetermineFileKind() {
   return ParserBoundary([&] {
-    file_kind_ = jpeg::FileKindOf(*this);
+    file_kind_ = FileKindOf(*this);
     file_kind_due_ = false;
   });
 }
@@ -94,17 +94,17 @@ Result CuxJPEGParser::UpdateFileKind() {
   return ResultOk;
 }
 
-jpeg::SegmentList& CuxJPEGParser::Segments() {
+SegmentList& CuxJPEGParser::Segments() {
   if (segments_) return *segments_;
-  const jpeg::SegmentMaker maker(file_kind_, *this);
+  const SegmentMaker maker(file_kind_, *this);
   if (!stream_) return segments_.emplace(maker);
   return segments_.emplace(maker, *stream_, Extent{Start(), length_});
 }
 
-jpeg::MpImages& CuxJPEGParser::Images() {
+MpImages& CuxJPEGParser::Images() {
   if (images_) return *images_;
-  jpeg::MpImages images(Segments());
-  if (Segments().FindSignedAs(jpeg::kMpfKind)) images.LoadMpfImages(*stream_, Body());
+  MpImages images(Segments());
+  if (Segments().FindSignedAs(kMpfKind)) images.LoadMpfImages(*stream_, Body());
   return images_.emplace(std::move(images));
 }
 
@@ -116,11 +116,11 @@ void CuxJPEGParser::LoadScanAndEndOfImage() {
   Segments().LoadScanAndEndOfImage(primary_end);
 }
 
-jpeg::SegmentHit CuxJPEGParser::FindSegment(jpeg::SegmentAddress address) {
+SegmentHit CuxJPEGParser::FindSegment(SegmentAddress address) {
   const u32 marker = address.kind.marker;
-  if (marker == jpeg::kSos || marker == jpeg::kEoi) LoadScanAndEndOfImage();
+  if (marker == kSos || marker == kEoi) LoadScanAndEndOfImage();
   // Reading the multi-picture index decides whether its segment is opaque.
-  if (marker == jpeg::kApp2) Images();
+  if (marker == kApp2) Images();
   return Segments().FindSegment(address);
 }
 
@@ -138,4 +138,4 @@ void CuxJPEGParser::Close() noexcept {
   length_ = 0;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

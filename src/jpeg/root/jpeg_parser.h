@@ -5,10 +5,11 @@
 #include "jpeg/root/image_writer.h"
 #include "jpeg/root/segment_names.h"
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/root_parser.h"
 #include "paths/parsers/trailer_host.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The root of a JPEG, be it a file or a picture inside one. Its children are the marker segments,
 /// the multi-picture images and the optional-data trailer. Scans are never decoded.
@@ -29,11 +30,11 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   Result LoadAll() override;
   Result DetermineFileKind() override;
   u32 GetFileKind() override;
-  u32 GetParserType() override { return kParserType; }
-  u32 GetFileFormat() override { return kFileFormat; }
+  u32 GetParserType() override { return kJpegFileFormat; }
+  u32 GetFileFormat() override { return kJpegFileFormat; }
   Result SetByteOrder(u32 /*order*/) override { return ResultNotSupported; }
 
-  // Requests by path: jpeg_parser_paths.cpp.
+  // Requests by path: jpeg_paths.cpp.
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
@@ -43,7 +44,7 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
   Result GetOffsetOfText(const char16_t* path, u32* offset, bool* found) override;
 
-  // Changes, sizes and writing: jpeg_parser_save.cpp.
+  // Changes, sizes and writing: jpeg_save.cpp.
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
   Result GetModificationStatus(Status** out) override;
   Result SetModificationStatus(Status* status) override;
@@ -59,9 +60,6 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   Result DropWriteRecords(Drop how) override;
 
  private:
-  static constexpr u32 kParserType = 2;
-  static constexpr u32 kFileFormat = 2;
-
   /// A whole written JPEG: the first `length` bytes of `store`.
   struct Written {
     Ref<CuxStream_i> store;
@@ -69,12 +67,12 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   };
 
   Result UpdateFileKind();
-  jpeg::SegmentList& Segments();
-  jpeg::MpImages& Images();
+  SegmentList& Segments();
+  MpImages& Images();
   /// The range of the source from the SOI up to the trailer.
   Extent Body();
   void LoadScanAndEndOfImage();
-  jpeg::SegmentHit FindSegment(jpeg::SegmentAddress address);
+  SegmentHit FindSegment(SegmentAddress address);
   void ForgetTree() noexcept;
   void Close() noexcept;
 
@@ -83,8 +81,8 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   Result SetChild(const PathStep& step, CuxPathBlockList_i& path, CuxVariant_i* value);
   Result RemoveChild(const PathStep& step, CuxPathBlockList_i& path);
   void HeedIndexNotice(const PathStep& removed);
-  Result ListChildren(CuxPathBlockList_i* path, CuxVariant_i* names, jpeg::SharedAppNames style);
-  std::vector<std::u16string> OwnChildNames(jpeg::SharedAppNames style);
+  Result ListChildren(CuxPathBlockList_i* path, CuxVariant_i* names, SharedAppNames style);
+  std::vector<std::u16string> OwnChildNames(SharedAppNames style);
   Result GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offset, bool& found);
 
   /// The flags of all but the trailer.
@@ -92,7 +90,7 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   ChangeFlags Flags() const;
   bool CanBeCopied() const;
   u64 WrittenSize();
-  jpeg::ImageWriter NewImageWriter();
+  ImageWriter NewImageWriter();
   void WriteEditsInPlace(CuxStream_i& stream);
   Written WriteToStore();
   Written Rebuild();
@@ -106,9 +104,9 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   /// From the SOI to the end of the trailer.
   u64 length_ = 0;
   /// Empty until the header has been walked.
-  std::optional<jpeg::SegmentList> segments_;
+  std::optional<SegmentList> segments_;
   /// Empty until the multi-picture index has been read.
-  std::optional<jpeg::MpImages> images_;
+  std::optional<MpImages> images_;
   TrailerHost optional_data_{*this};
   WriteRecords<Extent> writes_;
   /// The status of another root has told of segments that are gone.
@@ -118,4 +116,4 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   bool file_kind_due_ = false;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -6,7 +6,7 @@
 
 #include "jpeg/root/mp_table.h"
 #include "jpeg/root/segment_list.h"
-#include "jpeg/segments/stored_bytes.h"
+#include "paths/parsers/stored_bytes.h"
 
 namespace cux::jpeg {
 

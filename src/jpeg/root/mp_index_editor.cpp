@@ -1,5 +1,6 @@
 #include "jpeg/root/mp_index_editor.h"
 
+#include "paths/parsers/child_requests.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
@@ -39,7 +40,7 @@ std::optional<u32> MpIndexEditor::FindMpEntry(MpType type) const {
 }
 
 void MpIndexEditor::EnsureMpfIndex() {
-  if (!Exists(kVersionPath)) {
+  if (!ExistsIn(parser_, kVersionPath)) {
     const Ref<CuxVariant_i> version = NewVariant();
     DecodeArray(VariantType::Undefined, AsBytes(kVersion), kBigEndian, *version);
     Check(parser_.SetValue(kVersionPath, version.Get()));
@@ -81,13 +82,9 @@ void MpIndexEditor::UpdateDependentImageEntries(std::span<const MpType> images) 
 }
 
 void MpIndexEditor::UpdateNumberOfImages() {
-  if (Exists(kNumberOfImagesPath)) SetNumber(kNumberOfImagesPath, VariantType::Long, EntryCount());
-}
-
-bool MpIndexEditor::Exists(const std::u16string& path) const {
-  bool exists = false;
-  Check(parser_.Exists(path.c_str(), &exists));
-  return exists;
+  if (ExistsIn(parser_, kNumberOfImagesPath)) {
+    SetNumber(kNumberOfImagesPath, VariantType::Long, EntryCount());
+  }
 }
 
 void MpIndexEditor::SetNumber(const std::u16string& path, VariantType type, u32 number) {

@@ -30,7 +30,6 @@ class MpIndexEditor {
  private:
   u32 EntryCount() const;
   void EnsureMpfIndex();
-  bool Exists(const std::u16string& path) const;
   void SetNumber(const std::u16string& path, VariantType type, u32 number);
 
   Block& parser_;

@@ -20,7 +20,7 @@ MpTable::MpTable(CuxStream_i& stream, Extent payload)
   const CuxStreamPositionGuard position(stream);
   Bytes buffer(std::max(payload.length, OriginOffset()) - OriginOffset());
   const ByteView structure = ReadSomeAt(stream, origin_, buffer);
-  if (const std::optional<TiffHeader> header = TiffHeader::Decode(structure)) {
+  if (const std::optional<tiff::TiffHeader> header = tiff::TiffHeader::Decode(structure)) {
     order_ = header->order;
     ReadDirectory(structure, header->ifd0_offset);
   }

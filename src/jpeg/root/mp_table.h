@@ -11,7 +11,9 @@ namespace cux::jpeg {
 /// The low 24 bits of an MP entry's attribute, as CIPA DC-007 defines them.
 enum class MpType : u32 { Vga = 0x010001, FullHd = 0x010002, Primary = 0x030000 };
 
-constexpr MpType MpTypeOf(u32 attribute) { return MpType{attribute & 0xFFFFFF}; }
+constexpr u32 kMpTypeMask = 0xFFFFFF;
+
+constexpr MpType MpTypeOf(u32 attribute) { return MpType{attribute & kMpTypeMask}; }
 
 /// The entries of a multi-picture index where they lie in a stream. They are found without the
 /// segment's parser, so that an index which is kept opaque can follow its images too.

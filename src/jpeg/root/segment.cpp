@@ -1,6 +1,7 @@
 #include "jpeg/root/segment.h"
 
 #include "jpeg/nodes/marker_node.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/value/values.h"
 
 namespace cux::jpeg {
@@ -28,7 +29,7 @@ Segment SegmentMaker::FromValue(u16 marker, CuxVariant_i& value) const {
 
   Segment segment = Empty(marker, SegmentTypeOfPayload(marker, payload));
   if (CuxJPEGMarkerBlockNode* node = segment.BlockNode()) {
-    Check(node->GetBlockParser().Init(stream.Get(), kLittleEndian, 0, Narrow<u32>(payload.size())));
+    Check(InitOnWhole(node->GetBlockParser(), *stream));
   } else {
     Require(ShapeOf(value).IsBytes(), ParseResultBadFormat);
     Check(segment.node->SetValueAt(nullptr, &value));

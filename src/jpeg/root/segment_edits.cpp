@@ -49,7 +49,7 @@ bool HasSalvageableExif(SegmentList& segments) {
   const Bytes payload = OpaqueBytesOf(*value);
   if (payload.size() < kExifHeaderSize) return false;
   const ByteView structure = ByteView(payload).subspan(kExifHeaderSize);
-  const std::optional<TiffHeader> header = TiffHeader::Decode(structure);
+  const std::optional<tiff::TiffHeader> header = tiff::TiffHeader::Decode(structure);
   return header && header->ifd0_offset < structure.size();
 }
 

@@ -3,8 +3,9 @@
 #include "cux/class_ids.h"
 #include "jpeg/segments/segment_types.h"
 #include "jpeg/segments/tiff_segment_parser.h"
+#include "paths/interfaces/parser_types.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The APP1 segment that holds Exif.
 class CuxJPEGAPP1ExifParser : public TiffSegmentParser {
@@ -13,14 +14,14 @@ class CuxJPEGAPP1ExifParser : public TiffSegmentParser {
 
  private:
   static constexpr Format kFormat = {
-      .parser_type = jpeg::SegmentParserType::Exif,
-      .marker = jpeg::kApp1,
-      .signature = jpeg::kExifSignature,
-      .header_size = jpeg::kExifHeaderSize,
+      .parser_type = kExifSegmentParserType,
+      .marker = kApp1,
+      .signature = kExifSignature,
+      .header_size = kExifHeaderSize,
       .root_class_id = ClassId::TIFFParser,
       .key = Key::Tiff,
       .key_is_optional = true,
   };
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

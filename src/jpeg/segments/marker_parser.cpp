@@ -1,20 +1,13 @@
 #include "jpeg/segments/marker_parser.h"
 
-namespace cux {
+#include "paths/interfaces/parser_types.h"
+#include "paths/parsers/answers.h"
 
-void jpeg::ReportOffset(std::optional<u64> place, u32* offset, bool* found) {
-  Required(found) = place.has_value();
-  if (place) Required(offset) = static_cast<u32>(*place);
-}
+namespace cux::jpeg {
 
-CuxJPEGMarkerParser::CuxJPEGMarkerParser(jpeg::SegmentParserType parser_type, u32 block_id)
+CuxJPEGMarkerParser::CuxJPEGMarkerParser(ParserType parser_type, u32 block_id)
     : parser_type_(parser_type), block_id_(block_id) {
   byte_order_ = kBigEndian;
-}
-
-Result CuxJPEGMarkerParser::GetChildNamesExAt(CuxPathBlockList_i* /*path*/,
-                                              CuxVariant_i* /*names*/) {
-  return ParseResultNotImplemented;
 }
 
 Result CuxJPEGMarkerParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
@@ -26,10 +19,7 @@ Result CuxJPEGMarkerParser::GetSize(u64* size) {
 }
 
 Result CuxJPEGMarkerParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& status = Required(out);
-    status = NewStatus(GetBlockId(), flags_).Detach();
-  });
+  return AnswerStatus(out, [&] { return NewStatus(GetBlockId(), flags_); });
 }
 
 Result CuxJPEGMarkerParser::SetModificationStatus(Status* status) {
@@ -48,4 +38,4 @@ Result CuxJPEGMarkerParser::GetSegmentData(i32 /*index*/, CuxVariant_i* /*out*/)
   return ParseResultNotImplemented;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

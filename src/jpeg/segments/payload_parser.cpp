@@ -1,8 +1,6 @@
 #include "jpeg/segments/payload_parser.h"
 
-namespace cux {
-
-using jpeg::SegmentPayload;
+namespace cux::jpeg {
 
 Result PayloadParser::LoadAll() {
   return ParserBoundary([&] {
@@ -67,4 +65,4 @@ void PayloadParser::ReplacePayloads(std::vector<SegmentPayload>& payloads,
   }
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -4,8 +4,9 @@
 
 #include "jpeg/segments/marker_parser.h"
 #include "jpeg/segments/segment_payload.h"
+#include "paths/interfaces/parser_types.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The base of the segment parsers that keep their content as the payloads themselves, and so are
 /// all sized, written and re-based alike.
@@ -19,12 +20,11 @@ class PayloadParser : public CuxJPEGMarkerParser {
 
  protected:
   /// An in-place write leaves the first `fixed_size` bytes of each payload alone.
-  PayloadParser(jpeg::SegmentParserType parser_type, u32 block_id, u16 marker,
-                std::size_t fixed_size)
+  PayloadParser(ParserType parser_type, u32 block_id, u16 marker, std::size_t fixed_size)
       : CuxJPEGMarkerParser(parser_type, block_id), marker_(marker), fixed_size_(fixed_size) {}
 
   /// In the order in which they are written.
-  virtual std::span<jpeg::SegmentPayload> Payloads() = 0;
+  virtual std::span<SegmentPayload> Payloads() = 0;
   /// Brings edits that are kept in another form into the payloads.
   virtual void UpdatePayloads() {}
   /// Makes the payloads fit to be written anew, or fails.
@@ -34,7 +34,7 @@ class PayloadParser : public CuxJPEGMarkerParser {
   u64 PayloadSize() override;
 
   /// Gives `payloads` these contents. Each one that stays keeps its place in the file.
-  void ReplacePayloads(std::vector<jpeg::SegmentPayload>& payloads, std::vector<Bytes> contents);
+  void ReplacePayloads(std::vector<SegmentPayload>& payloads, std::vector<Bytes> contents);
 
   u16 marker_;
 
@@ -42,4 +42,4 @@ class PayloadParser : public CuxJPEGMarkerParser {
   std::size_t fixed_size_;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -26,8 +26,7 @@ void ResourceContinuation::Follow(ByteView records) {
     const ByteView rest = ByteView(joined).subspan(next);
     const std::optional<ImageResourceHeader> header = ImageResourceHeader::Peek(rest);
     if (!header) {
-      const bool is_padding = std::ranges::all_of(rest, [](u8 byte) { return byte == 0; });
-      if (!is_padding) cut_header_.assign(rest.begin(), rest.end());
+      if (!IsAllZero(rest)) cut_header_.assign(rest.begin(), rest.end());
       break;
     }
     next += header->RecordSize();

@@ -2,7 +2,7 @@
 
 #include "paths/interfaces/parser_interfaces.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// A segment parser as the JPEG root sees it, beside the operations of a block. Its Init and sizes
 /// are about payloads alone, while its WriteAt writes whole segments, marker and length included.
@@ -29,4 +29,4 @@ struct CuxBaseJPEGSOFParserPrivate_i : CuxUnknown_i {
   virtual Result SetMarker(u16 marker) = 0;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -43,7 +43,7 @@ void SegmentPayload::WriteInPlace(CuxStream_i& stream, std::size_t kept) {
 
 void SegmentPayload::Rebase(CuxStream_i& stream, u64 base) {
   placement_.Rebase(base);
-  if (!bytes_.IsLoaded()) bytes_ = StoredBytes(stream, {placement_.Start(), placement_.length});
+  bytes_.Rebase(stream, placement_.Start());
   changes_ = {};
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "jpeg/segments/segment_types.h"
-#include "jpeg/segments/stored_bytes.h"
 #include "paths/changes/change_flags.h"
+#include "paths/parsers/stored_bytes.h"
 
 namespace cux::jpeg {
 

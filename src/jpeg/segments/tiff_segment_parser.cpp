@@ -2,13 +2,15 @@
 
 #include "jpeg/segments/segment_payload.h"
 #include "jpeg/segments/segment_writer.h"
+#include "paths/model/selection.h"
+#include "paths/parsers/answers.h"
 #include "paths/parsers/block_source.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/class_table.h"
 #include "runtime/value/values.h"
 #include "tiff/tiff_header.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 /// What a new value is taken to cost beside its own bytes.
@@ -18,16 +20,16 @@ constexpr u64 kNewEntryOverhead = 20;
 
 // The block id is the same in both kinds of segment.
 TiffSegmentParser::TiffSegmentParser(const Format& format)
-    : CuxJPEGMarkerParser(format.parser_type, jpeg::kApp1), format_(format) {}
+    : CuxJPEGMarkerParser(format.parser_type, kApp1), format_(format) {}
 
 Result TiffSegmentParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
   return ParserBoundary([&] {
     placement_.Bind(Required(stream), base, length);
-    std::array<u8, jpeg::kMaxSignatureSize> buffer;
-    jpeg::ReadPayloadHeader(*stream, length, format_.signature,
-                            ByteSpan(buffer).first(format_.header_size));
+    std::array<u8, kMaxSignatureSize> buffer;
+    ReadPayloadHeader(*stream, length, format_.signature,
+                      ByteSpan(buffer).first(format_.header_size));
     // A root that is given no size, or too little for its header, would read behind the segment.
-    Require(length >= format_.header_size + TiffHeader::kSize, ParseResultBadFormat);
+    Require(length >= format_.header_size + tiff::TiffHeader::kSize, ParseResultBadFormat);
     root_ = OpenHostedRoot(*stream, base, length - format_.header_size);
   });
 }
@@ -100,7 +102,7 @@ Result TiffSegmentParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, boo
     if (Succeeded(RouteToLiveRoot(step))) return root_->GetOffsetOf(path, offset, found);
     std::optional<u64> place;
     if (!step && !flags_.removed) place = placement_.LatestOffset();
-    jpeg::ReportOffset(place, offset, found);
+    ReportOffset(place, offset, found);
     return ResultOk;
   });
 }
@@ -114,11 +116,10 @@ Result TiffSegmentParser::SetByteOrder(u32 order) {
 }
 
 Result TiffSegmentParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(GetBlockId(), {.size_changed = root_replaced_});
     if (root_) AddStatusOf(*root_, *status);
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -143,7 +144,7 @@ Result TiffSegmentParser::WriteInPlace(CuxStream_i* stream) {
 Result TiffSegmentParser::WriteAt(CuxStream_i* stream, u64 base, u32* /*written_offset*/) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(stream);
-    jpeg::WriteSegment(target, base, format_.marker, placement_.length, placement_, [&] {
+    WriteSegment(target, base, format_.marker, placement_.length, placement_, [&] {
       WriteExact(target, Header());
       if (HasLiveRoot()) Check(root_->WriteAt(&target, base));
     });
@@ -198,7 +199,7 @@ u64 TiffSegmentParser::PayloadSize() {
 }
 
 Result TiffSegmentParser::Route(const PathStep& step) const {
-  if (step.Is(format_.key)) return jpeg::NamesSoleElement(step) ? ResultOk : ParseResultOutOfRange;
+  if (step.Is(format_.key)) return NamesSoleElement(step) ? ResultOk : ParseResultOutOfRange;
   if (!format_.key_is_optional || !step.Is(Key::Ifd)) return ParseResultNotFound;
   step.Unread();
   return ResultOk;
@@ -241,7 +242,7 @@ Result TiffSegmentParser::SetInRoot(CuxPathBlockList_i* path, CuxVariant_i* valu
 }
 
 void TiffSegmentParser::CheckSegmentSize(CuxPathBlockList_i& path, CuxVariant_i& value) {
-  const u64 room = jpeg::kMaxPayloadSize - format_.header_size;
+  const u64 room = kMaxPayloadSize - format_.header_size;
   const u64 needed = (HasLiveRoot() ? WrittenSizeOf(*root_) : 0) + VariantByteSize(value);
   if (needed + kNewEntryOverhead <= room) return;
 
@@ -259,4 +260,4 @@ Bytes TiffSegmentParser::Header() const {
   return header;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

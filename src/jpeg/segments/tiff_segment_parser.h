@@ -1,8 +1,9 @@
 #pragma once
 
 #include "jpeg/segments/marker_parser.h"
+#include "paths/interfaces/parser_types.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The base of the parsers of a payload that is a signature and then a TIFF structure. A hosted
 /// root reads and writes the structure; this class adds the framing and the segment's size limit.
@@ -30,7 +31,7 @@ class TiffSegmentParser : public CuxJPEGMarkerParser {
 
  protected:
   struct Format {
-    jpeg::SegmentParserType parser_type;
+    ParserType parser_type;
     u16 marker;
     std::string_view signature;
     /// The signature and the zeros that follow it, which are not examined.
@@ -67,4 +68,4 @@ class TiffSegmentParser : public CuxJPEGMarkerParser {
   bool root_replaced_ = false;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cux::iptc {
+namespace cux::metablocks::iptc {
 namespace {
 
 constexpr u8 kTexts[] = {
@@ -34,4 +34,4 @@ DatasetKind KindOfDataset(u8 number) {
   return DatasetKind::Unknown;
 }
 
-}  // namespace cux::iptc
+}  // namespace cux::metablocks::iptc

@@ -6,7 +6,7 @@
 #include "metablocks/iptc/dataset_kinds.h"
 #include "runtime/text/conversions.h"
 
-namespace cux::iptc {
+namespace cux::metablocks::iptc {
 namespace {
 
 constexpr u8 kTagMarker = 0x1C;
@@ -53,8 +53,7 @@ DatasetList::Dataset DatasetList::ReadDataset(ByteReader& reader) {
     const ByteView digits = reader.Take(length - kExtendedLength);
     Require(!digits.empty() && digits.size() <= sizeof(length), ParseResultBadData);
     dataset.extended_length_size = static_cast<u8>(digits.size());
-    length = 0;
-    for (const u8 digit : digits) length = length << 8 | digit;
+    length = LoadBigEndian(digits);
   }
   dataset.value = AsChars(reader.Take(length));
   return dataset;
@@ -174,4 +173,4 @@ void DatasetList::ConvertToUtf8() {
   declares_utf8_ = true;
 }
 
-}  // namespace cux::iptc
+}  // namespace cux::metablocks::iptc

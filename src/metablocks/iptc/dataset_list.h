@@ -5,7 +5,7 @@
 
 #include "runtime/io/byte_order.h"
 
-namespace cux::iptc {
+namespace cux::metablocks::iptc {
 
 /// The datasets of an IPTC-IIM block in file order. Only those of the application record are
 /// reached by number; the other records are carried along.
@@ -52,4 +52,4 @@ class DatasetList {
   bool declares_utf8_ = false;
 };
 
-}  // namespace cux::iptc
+}  // namespace cux::metablocks::iptc

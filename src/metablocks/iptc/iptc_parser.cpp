@@ -3,13 +3,12 @@
 #include "cux/class_ids.h"
 #include "metablocks/iptc/dataset_kinds.h"
 #include "metablocks/splice.h"
+#include "paths/interfaces/parser_types.h"
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::metablocks::iptc {
 namespace {
-
-constexpr u32 kIptcParserType = 0x1003;
 
 using Values = std::vector<std::string>;
 
@@ -82,7 +81,7 @@ void CuxIPTCParser::CheckValueType(CuxVariant_i& value) const {
 
 void CuxIPTCParser::SetElement(u32 key, const Selectors& selectors, CuxVariant_i& value) {
   const u8 number = NumberOf(key);
-  iptc::DatasetList edited = flags_.removed ? iptc::DatasetList() : datasets_;
+  DatasetList edited = flags_.removed ? DatasetList() : datasets_;
   edited.ConvertToUtf8();
 
   Values values = selectors.empty() ? Values() : edited.Values(number);
@@ -95,12 +94,12 @@ void CuxIPTCParser::SetElement(u32 key, const Selectors& selectors, CuxVariant_i
     Splice(values, selectors.empty() ? 0 : selectors.front(), ValuesOf(value));
   }
 
-  const iptc::DatasetKind kind = iptc::KindOfDataset(number);
-  Require(kind != iptc::DatasetKind::Unknown, ParseResultFailed);
+  const DatasetKind kind = KindOfDataset(number);
+  Require(kind != DatasetKind::Unknown, ParseResultFailed);
   const bool adds_repeat = values.size() > 1 && values.size() > old_count;
-  Require(!adds_repeat || kind == iptc::DatasetKind::RepeatableText, ParseResultInvalidRequest);
+  Require(!adds_repeat || kind == DatasetKind::RepeatableText, ParseResultInvalidRequest);
   edited.Assign(number, std::move(values));
   datasets_ = std::move(edited);
 }
 
-}  // namespace cux
+}  // namespace cux::metablocks::iptc

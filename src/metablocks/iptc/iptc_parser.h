@@ -4,7 +4,7 @@
 #include "metablocks/iptc/dataset_list.h"
 #include "paths/interfaces/format_interfaces.h"
 
-namespace cux {
+namespace cux::metablocks::iptc {
 
 /// A block of IPTC-IIM datasets. An element is a dataset number of the application record, its
 /// indexes select occurrences, and every value is text.
@@ -16,10 +16,10 @@ class CuxIPTCParser : public Extended<DecodedBlockParser, CuxBaseIPTCBlockParseP
   Result SetMinimumLength(u32 length) override;
 
  private:
-  void Decode(ByteView bytes) override { datasets_ = iptc::DatasetList::Decode(bytes); }
+  void Decode(ByteView bytes) override { datasets_ = DatasetList::Decode(bytes); }
   Bytes Encode() const override { return datasets_.Encode(); }
   u64 EncodedSize() const override { return datasets_.EncodedSize(); }
-  ByteView NewBlock() const override { return iptc::DatasetList::EmptyIptcBlock(); }
+  ByteView NewBlock() const override { return DatasetList::EmptyIptcBlock(); }
   u64 WrittenSize() const override;
 
   std::optional<u64> PartCount(u32 key) const override;
@@ -29,7 +29,7 @@ class CuxIPTCParser : public Extended<DecodedBlockParser, CuxBaseIPTCBlockParseP
   void CheckValueType(CuxVariant_i& value) const override;
   void SetElement(u32 key, const Selectors& selectors, CuxVariant_i& value) override;
 
-  iptc::DatasetList datasets_;
+  DatasetList datasets_;
 };
 
-}  // namespace cux
+}  // namespace cux::metablocks::iptc

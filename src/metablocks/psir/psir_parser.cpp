@@ -4,12 +4,12 @@
 
 #include "cux/class_ids.h"
 #include "metablocks/splice.h"
+#include "paths/interfaces/parser_types.h"
+#include "paths/model/selection.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::metablocks::psir {
 namespace {
-
-constexpr u32 kPsirParserType = 0x1002;
 
 constexpr u16 kEditableResourceIds[] = {
     0x03F0,           // Caption.
@@ -110,4 +110,4 @@ void CuxPSIRParser::SetElement(u32 key, const Selectors& selectors, CuxVariant_i
   }
 }
 
-}  // namespace cux
+}  // namespace cux::metablocks::psir

@@ -4,7 +4,7 @@
 #include "metablocks/psir/resource_list.h"
 #include "paths/interfaces/format_interfaces.h"
 
-namespace cux {
+namespace cux::metablocks::psir {
 
 /// A block of image resources. An element is a resource id, and its indexes select bytes. Any
 /// resource can be read or removed; only the editable ones are listed and set.
@@ -17,7 +17,7 @@ class CuxPSIRParser : public Extended<DecodedBlockParser, CuxBasePSIRBlockParseP
   Result SetMinimumLength(u32 length) override;
 
  private:
-  void Decode(ByteView bytes) override { resources_ = psir::ResourceList::Decode(bytes); }
+  void Decode(ByteView bytes) override { resources_ = ResourceList::Decode(bytes); }
   Bytes Encode() const override { return resources_.Encode(); }
   u64 EncodedSize() const override { return resources_.EncodedSize(); }
 
@@ -28,7 +28,7 @@ class CuxPSIRParser : public Extended<DecodedBlockParser, CuxBasePSIRBlockParseP
   void CheckValueType(CuxVariant_i& value) const override;
   void SetElement(u32 key, const Selectors& selectors, CuxVariant_i& value) override;
 
-  psir::ResourceList resources_;
+  ResourceList resources_;
 };
 
-}  // namespace cux
+}  // namespace cux::metablocks::psir

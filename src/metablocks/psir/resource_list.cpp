@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cux::psir {
+namespace cux::metablocks::psir {
 namespace {
 
 constexpr u32 kSignatures[] = {kImageResourceSignature, FourCC("MeSa"), FourCC("PHUT"),
@@ -57,4 +57,4 @@ void ResourceList::Delete(u16 id) {
   std::erase_if(resources_, [&](const Resource& r) { return r.Is(id); });
 }
 
-}  // namespace cux::psir
+}  // namespace cux::metablocks::psir

@@ -4,7 +4,7 @@
 
 #include "paths/codecs/image_resource.h"
 
-namespace cux::psir {
+namespace cux::metablocks::psir {
 
 /// The resources of a block in file order, with their names. Those under another program's
 /// signature have ids of their own, so they are only carried along.
@@ -33,4 +33,4 @@ class ResourceList {
   std::vector<Resource> resources_;
 };
 
-}  // namespace cux::psir
+}  // namespace cux::metablocks::psir

@@ -1,6 +1,6 @@
 #include "metablocks/xmp/extended.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 constexpr std::string_view kAnnouncement = "xmpNote:HasExtendedXMP";
@@ -41,4 +41,4 @@ std::vector<Address> NodesToMove(Packet& packet, u32 limit) {
   return nodes;
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

@@ -6,7 +6,7 @@
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 /// The toolkit takes item 0 for an error, and prints it.
@@ -126,4 +126,4 @@ void RemoveLeaf(Model& model, const Target& target) {
   }
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

@@ -5,7 +5,7 @@
 
 // Reading, setting and removing the node that a path leads to.
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 
 /// For a language, whether its array exists.
 bool LeafExists(const Model& model, const Target& target);
@@ -20,4 +20,4 @@ void SetLeafText(Model& model, const Target& target, CuxVariant_i& value);
 /// Removes a present target. An array goes with its only item.
 void RemoveLeaf(Model& model, const Target& target);
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

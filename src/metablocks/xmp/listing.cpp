@@ -4,7 +4,7 @@
 #include "paths/vocabulary/element_names.h"
 #include "runtime/text/conversions.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 const char16_t* KindOf(const Node& node) {
@@ -57,4 +57,4 @@ Result ListChildren(const Model& model, const Target& target, Names& names) {
   return ResultOk;
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

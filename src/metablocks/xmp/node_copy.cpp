@@ -3,7 +3,7 @@
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/boundary.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 void CopyNode(const Model& source, const Address& from, const Node& node, Model& destination,
@@ -52,4 +52,4 @@ Subtree CopySubtree(const Model& source, const Target& target) {
   return subtree;
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

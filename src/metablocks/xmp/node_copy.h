@@ -6,7 +6,7 @@
 
 // Copies from one model to another that lose nothing: forms, languages and qualifiers come along.
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 
 /// Copies the node at `from`, if there is one. A struct that meets a struct joins it field by
 /// field; anything else replaces what it meets.
@@ -26,4 +26,4 @@ struct Subtree {
 /// without fields gives an empty model.
 Subtree CopySubtree(const Model& source, const Target& target);
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

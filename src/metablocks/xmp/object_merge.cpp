@@ -4,10 +4,11 @@
 #include "metablocks/xmp/node_copy.h"
 #include "metablocks/xmp/packet_scan.h"
 #include "paths/language/query_parser.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 bool NamesArray(const Step& step) {
@@ -53,8 +54,7 @@ void CopyChild(CuxBaseBlockParse_i& object, const std::u16string& from, Model& m
                const Steps& to) {
   // Read as a value, an alternative would give x-default alone.
   if (to.back().id == ElementId::XmpAlternative) return CopyListed(object, from, model, to);
-  const Ref<CuxVariant_i> value = NewVariant();
-  Check(object.GetValue(from.c_str(), value.Get()));
+  const Ref<CuxVariant_i> value = ValueOfPath(object, from.c_str());
   const VariantType type = ShapeOf(*value).type;
   if (type == VariantType::Object) {
     return CopyListed(*ObjectOf<CuxBaseBlockParse_i>(*value), {}, model, to);
@@ -119,4 +119,4 @@ void CopyObjectChildren(CuxBaseBlockParse_i& object, Model& model, const Steps& 
   CopyListed(object, {}, model, to);
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

@@ -5,7 +5,7 @@
 
 // Setting an object as the value of a node: the object's children become the node's.
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 
 /// Empties an existing target for its new children. An array goes with its items, and a text gives
 /// ParseResultNotImplemented.
@@ -18,4 +18,4 @@ bool MergeModelChildren(const Model& source, const Steps& from, Model& model, co
 /// Sets what any parser lists under "/" below `to`, value by value.
 void CopyObjectChildren(CuxBaseBlockParse_i& object, Model& model, const Steps& to);
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

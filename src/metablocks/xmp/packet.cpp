@@ -5,7 +5,7 @@
 #include "metablocks/xmp/packet_scan.h"
 #include "runtime/object/boundary.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 /// As long as the read-only trailer, which it replaces.
@@ -87,4 +87,4 @@ void Packet::Commit(u32 padding_unit) {
   written_.clear();
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

@@ -6,7 +6,7 @@
 #include "metablocks/xmp/toolkit.h"
 #include "runtime/object/scope_guard.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 
 /// A packet's properties together with its bytes. It keeps the bytes it came with until it is
 /// edited; from then on it is serialised, and padded to its reserved size.
@@ -58,4 +58,4 @@ class Packet {
   u32 reserved_size_;
 };
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

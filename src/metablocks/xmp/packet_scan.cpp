@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 constexpr u8 kFirstNonAscii = 0x80;
@@ -146,4 +146,4 @@ std::optional<std::string> WithMetadataElement(std::string_view packet) {
   return wrapped;
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

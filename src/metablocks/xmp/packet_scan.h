@@ -8,7 +8,7 @@
 
 // What has to be known of a packet's bytes before the toolkit sees them.
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 
 /// The toolkit recurses once for each level of elements, so deeper packets are refused.
 constexpr u32 kMaxNesting = 256;
@@ -22,4 +22,4 @@ bool NestsTooDeeply(std::string_view packet);
 /// The packet with an x:xmpmeta element around its first RDF element, if it has one.
 std::optional<std::string> WithMetadataElement(std::string_view packet);
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

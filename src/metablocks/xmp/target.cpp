@@ -5,7 +5,7 @@
 #include "runtime/object/boundary.h"
 #include "runtime/text/conversions.h"
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 namespace {
 
 NodeOption FormOf(const Step& step) {
@@ -104,4 +104,4 @@ void Target::CreateMissingNodes(Model& model) const {
   }
 }
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

@@ -10,7 +10,7 @@
 
 // From the elements of a path to a node of a packet.
 
-namespace cux::xmp {
+namespace cux::metablocks::xmp {
 
 /// One element of a path.
 struct Step {
@@ -77,4 +77,4 @@ class Target {
   XmpPathStatus status_;
 };
 
-}  // namespace cux::xmp
+}  // namespace cux::metablocks::xmp

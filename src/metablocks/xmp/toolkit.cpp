@@ -8,19 +8,10 @@
 
 #include "runtime/object/boundary.h"
 
-namespace cux {
+namespace cux::metablocks::xmp {
 namespace {
 
 constinit std::atomic<bool> toolkit_started{false};
-
-}  // namespace
-
-void TerminateXmpToolkitAtExit() noexcept {
-  if (toolkit_started.exchange(false)) xmp_terminate();
-}
-
-namespace xmp {
-namespace {
 
 /// The C interface reports an error's id negated.
 Result LastError() { return MapToolkitError(-xmp_get_error()); }
@@ -82,6 +73,10 @@ void ForEachChild(XmpPtr model, const Address& parent, Visit&& visit) {
 }
 
 }  // namespace
+
+void TerminateXmpToolkitAtExit() noexcept {
+  if (toolkit_started.exchange(false)) xmp_terminate();
+}
 
 Result MapToolkitError(i32 error_id) {
   switch (-error_id) {
@@ -244,5 +239,4 @@ void Model::Delete(const Address& address) {
   Done(xmp_delete_property(Raw(handle_), address.uri.c_str(), address.path.c_str()));
 }
 
-}  // namespace xmp
-}  // namespace cux
+}  // namespace cux::metablocks::xmp

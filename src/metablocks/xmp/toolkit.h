@@ -11,12 +11,10 @@
 
 // The bridge to the XMP Toolkit. Texts are UTF-8, and its errors arrive as result codes.
 
-namespace cux {
+namespace cux::metablocks::xmp {
 
 /// Stops the toolkit if this library started it. Runs at unload.
 void TerminateXmpToolkitAtExit() noexcept;
-
-namespace xmp {
 
 Result MapToolkitError(i32 error_id);
 
@@ -115,5 +113,4 @@ class Model {
   u64 revision_ = 0;
 };
 
-}  // namespace xmp
-}  // namespace cux
+}  // namespace cux::metablocks::xmp

@@ -4,15 +4,16 @@
 
 #include "metablocks/xmp/packet_scan.h"
 #include "paths/model/path_step.h"
+#include "paths/parsers/answers.h"
 
-namespace cux {
+namespace cux::metablocks::xmp {
 
 Result CuxXMPParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
   return ParserBoundary([&] {
     placement_.Bind(Required(stream), base, length);
     stream_ = stream;
     parsed_ = false;
-    packet_ = xmp::Packet(length);
+    packet_ = Packet(length);
     settled_size_ = length;
     flags_ = {};
     element_removed_ = false;
@@ -24,8 +25,8 @@ void CuxXMPParser::Load() {
   Require(placement_.length != 0, ParseResultNullArgument);
   const Bytes stored =
       ReadRange(*stream_, placement_.Start(), placement_.length, ParseResultBadFormat);
-  packet_ = xmp::Packet(std::string(AsChars(stored)));
-  if (!xmp::IsUtf8Packet(AsChars(stored))) {
+  packet_ = Packet(std::string(AsChars(stored)));
+  if (!IsUtf8Packet(AsChars(stored))) {
     // The next save turns it into UTF-8.
     packet_.Reserve(packet_.ReservedSize());
     flags_.modified = true;
@@ -39,7 +40,7 @@ void CuxXMPParser::EnsureMeta() {
   parsed_ = true;
 }
 
-const xmp::Model& CuxXMPParser::Properties() {
+const Model& CuxXMPParser::Properties() {
   Require(parsed_, ParseResultNotOpened);
   return packet_.Properties();
 }
@@ -58,7 +59,7 @@ Result CuxXMPParser::SetMinimumLength(u32 length) {
     const u32 reserved = packet_.ReservedSize();
     if (length == reserved) return;
     if (!parsed_) {
-      packet_ = xmp::Packet(length);
+      packet_ = Packet(length);
     } else if (length < reserved && packet_.Unpadded().size() == reserved) {
       return;
     } else {
@@ -87,10 +88,7 @@ Result CuxXMPParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* 
 }
 
 Result CuxXMPParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& status = Required(out);
-    status = NewStatus(Key::Xmp, CurrentFlags()).Detach();
-  });
+  return AnswerStatus(out, [&] { return NewStatus(Key::Xmp, CurrentFlags()); });
 }
 
 Result CuxXMPParser::SetModificationStatus(Status* status) {
@@ -134,7 +132,7 @@ Result CuxXMPParser::WriteAt(CuxStream_i* stream, u64 base, u32* written_offset)
 Result CuxXMPParser::ExportPacket(CuxStream_i* out) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(out);
-    WriteExact(target, AsBytes(Properties().Serialize(xmp::Layout::Bare)));
+    WriteExact(target, AsBytes(Properties().Serialize(Layout::Bare)));
   });
 }
 
@@ -166,4 +164,4 @@ Result CuxXMPParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* fo
   return ResultOk;
 }
 
-}  // namespace cux
+}  // namespace cux::metablocks::xmp

@@ -5,9 +5,10 @@
 #include "metablocks/xmp/packet.h"
 #include "metablocks/xmp/target.h"
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/block_parser.h"
 
-namespace cux {
+namespace cux::metablocks::xmp {
 
 /// One XMP packet, read from a range of a stream or new. A struct, or an item that is no text,
 /// reads as another such parser that holds a copy of the node and whose paths start at it.
@@ -18,16 +19,13 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   Result SetValue(const char16_t* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
-  Result GetChildNamesExAt(CuxPathBlockList_i* /*path*/, CuxVariant_i* /*names*/) override {
-    return ParseResultNotImplemented;
-  }
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
 
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
   Result WriteTo(CuxStream_i* target) override;
   Result GetSize(u64* size) override;
   u32 GetByteOrder() override { return parsed_ ? kNoByteOrder : ParseResultNotOpened; }
-  u32 GetParserType() override { return kParserType; }
+  u32 GetParserType() override { return kXmpParserType; }
   Result GetModificationStatus(Status** out) override;
   Result SetModificationStatus(Status* status) override;
   Result Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) override;
@@ -54,13 +52,11 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   Ref<CuxPathBlockList_i> ParseText(const char16_t* text) override;
 
  private:
-  static constexpr u32 kParserType = 0x1001;
-
   void Load();
   /// Opens the parser on its first use; without a stream, as an empty packet.
   void EnsureMeta();
   /// The properties of an open parser.
-  const xmp::Model& Properties();
+  const Model& Properties();
 
   u32 WrittenSize() { return parsed_ ? packet_.WrittenSize() : packet_.ReservedSize(); }
   const ChangeFlags& CurrentFlags();
@@ -72,11 +68,11 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
     flags_.modified = true;
   }
 
-  Ref<CuxXMPParser> CreateSubtreeParser(const xmp::Target& target);
-  void SetFromObjectValue(const xmp::Target& target, CuxVariant_i& value);
-  void MergeSubtreeObject(CuxUnknown_i& object, xmp::Model& model, const xmp::Steps& to);
+  Ref<CuxXMPParser> CreateSubtreeParser(const Target& target);
+  void SetFromObjectValue(const Target& target, CuxVariant_i& value);
+  void MergeSubtreeObject(CuxUnknown_i& object, Model& model, const Steps& to);
 
-  xmp::Packet packet_;
+  Packet packet_;
   /// The size against which an edit counts as a change of size.
   u32 settled_size_ = 0;
   u32 padding_unit_ = 0;
@@ -85,4 +81,4 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   bool element_removed_ = false;
 };
 
-}  // namespace cux
+}  // namespace cux::metablocks::xmp

@@ -76,9 +76,7 @@ void DecodeField(FieldKind kind, ByteView bytes, CuxVariant_i& value) {
   } else if (type == VariantType::Undefined) {
     DecodeArray(type, bytes, kBigEndian, value);
   } else {
-    u64 number = 0;
-    for (const u8 byte : bytes) number = number << 8 | byte;
-    SetInteger(value, type, number);
+    SetInteger(value, type, LoadBigEndian(bytes));
   }
 }
 

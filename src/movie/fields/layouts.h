@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "movie/fields/field_parser.h"
 
 // The user-data boxes that consist of fields.
@@ -14,10 +16,15 @@ inline constexpr BoxField kTextBoxFields[] = {
     {kTextKey, FieldKind::FinalText},
 };
 
+/// Version, flags and language.
+inline constexpr u64 kTextBoxHeaderSize = 6;
+
 /// Readers take the length of the text, with its NUL, for a signed 16-bit number.
 template <u32 kTextKey>
 inline constexpr BoxLayout kTextBox = {
-    .fields = kTextBoxFields<kTextKey>, .min_size = 6, .max_size = 6 + 0x7FFF};
+    .fields = kTextBoxFields<kTextKey>,
+    .min_size = kTextBoxHeaderSize,
+    .max_size = kTextBoxHeaderSize + std::numeric_limits<i16>::max()};
 
 /// The three coordinates are signed 16.16 numbers, whose bits are handed out as they are.
 inline constexpr BoxField kLocationFields[] = {

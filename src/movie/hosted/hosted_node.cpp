@@ -1,5 +1,6 @@
 #include "movie/hosted/hosted_node.h"
 
+#include "paths/parsers/child_requests.h"
 #include "runtime/value/values.h"
 
 namespace cux::movie {
@@ -70,8 +71,7 @@ Result HostedNode::Erase(const Address& address, u64 limit) {
 }
 
 void HostedNode::Replace(CuxVariant_i& value, u64 limit) {
-  const ValueShape shape = ShapeOf(value);
-  Require(shape.IsBytes() || shape.type == VariantType::Object, ParseResultBadValueType);
+  Require(ShapeOf(value).IsBytesOrObject(), ParseResultBadValueType);
   Bytes content = EncodeValue(value, kBigEndian);
   RequireWithinMaximum(content.size());
   Commit(PayloadFor(std::move(content)), limit);
@@ -93,21 +93,17 @@ Result HostedNode::List(const Address& address, CuxVariant_i& names) {
 
 bool HostedNode::Has(const Address& address) {
   if (!Hosted()) return CuxAtomNode::Has(address);
-  bool exists = false;
-  if (address.SuitsContainer()) Check(Hosted()->ExistsAt(address.path, &exists));
-  return exists;
+  return address.SuitsContainer() && ExistsIn(*Hosted(), address.path);
 }
 
 std::optional<u64> HostedNode::Locate(CuxPathBlockList_i* path) {
   if (!PathStep(path) || !Hosted()) return BoxNode::Locate(path);
-  u32 offset = 0;
-  bool found = false;
   const Ref<Block> block = TryQuery<Block>(*Hosted());
-  Check(block ? block->GetOffsetOf(path, &offset, &found)
-              : Query<HostedRoot>(*Hosted())->GetOffsetOf(path, &offset, &found));
-  if (!found) return std::nullopt;
+  const std::optional<u32> offset =
+      block ? OffsetIn(*block, path) : OffsetIn(*Query<HostedRoot>(*Hosted()), path);
+  if (!offset) return std::nullopt;
   const u64 origin = hosted_in_place_ ? header_.PayloadPosition() : 0;
-  return LatestPosition() + header_.length + offset - origin;
+  return LatestPosition() + header_.length + *offset - origin;
 }
 
 void HostedNode::Load() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/object/class_table.h"
 
 namespace cux::movie {
@@ -18,7 +19,7 @@ CuxAtomXMPNode::CuxAtomXMPNode() : HostedNode(kMaxPacketSize) {}
 Ref<HostedNode::Parser> CuxAtomXMPNode::OpenCopy(ByteView content) {
   const Ref<Block> xmp = NewInstance<Block>(ClassId::XMPParser);
   SetXmpPaddingUnit(*xmp);
-  Check(xmp->Init(NewMemoryStream(content).Get(), kLittleEndian, 0, Narrow<u32>(content.size())));
+  Check(InitOnWhole(*xmp, *NewMemoryStream(content)));
   return xmp;
 }
 

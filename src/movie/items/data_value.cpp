@@ -26,7 +26,8 @@ constexpr NumberType kNumberTypes[] = {
 
 /// The high byte of a type indicator names a set of types, of which only the first is defined.
 void RequireKnownSet(DataType type) {
-  Require(static_cast<u32>(type) >> 24 == 0, ParseResultBadValueType);
+  constexpr u32 kSetMask = 0xFF000000;
+  Require((static_cast<u32>(type) & kSetMask) == 0, ParseResultBadValueType);
 }
 
 /// Reads the bytes as the narrowest number of the data type that holds them all.

@@ -122,10 +122,7 @@ BoxNode* ItemList::FindChild(const Step& step) {
 }
 
 std::vector<std::u16string> ItemList::ChildNames() {
-  std::vector<std::u16string> names(children_.Count());
-  const std::u16string name = GetElementName(Key::ItemStruct, ElementId::None);
-  for (u32 i = 0; i < names.size(); ++i) names[i] = WithOccurrence(i, name);
-  return names;
+  return NumberedNames(children_.Count(), GetElementName(Key::ItemStruct, ElementId::None));
 }
 
 BoxNode* ItemList::SelectedItem(CuxPathBlockList_i* path) const {

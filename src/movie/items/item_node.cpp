@@ -4,6 +4,7 @@
 
 #include "movie/tree/box_types.h"
 #include "paths/model/path_block_list.h"
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 
 namespace cux::movie {
@@ -204,9 +205,8 @@ Result Item::List(const Address& address, CuxVariant_i& names) {
   }
   if (address.PicksBytes()) return ParseResultNotImplemented;
 
-  std::vector<std::u16string> texts(FindValues({}).size());
-  const std::u16string data = GetElementName(Key::Data, ElementId::None);
-  for (u32 i = 0; i < texts.size(); ++i) texts[i] = WithOccurrence(i, data);
+  std::vector<std::u16string> texts =
+      NumberedNames(FindValues({}).size(), GetElementName(Key::Data, ElementId::None));
   for (const u32 type : {Key::Itif, Key::NameBox}) {
     if (children_.Find(type)) texts.push_back(GetElementName(type, ElementId::None));
   }

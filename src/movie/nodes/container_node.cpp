@@ -1,6 +1,7 @@
 #include "movie/nodes/container_node.h"
 
 #include "movie/tree/box_types.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/value/values.h"
 
 namespace cux::movie {
@@ -59,9 +60,7 @@ Result CuxAtomBlockNode::List(const Address& address, CuxVariant_i& names) {
 }
 
 bool CuxAtomBlockNode::Has(const Address& address) {
-  bool exists = false;
-  if (address.SuitsContainer()) Check(parser_->ExistsAt(address.path, &exists));
-  return exists;
+  return address.SuitsContainer() && ExistsIn(*parser_, address.path);
 }
 
 bool CuxAtomBlockNode::IsParentPaddingResizable() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/root_parser.h"
 
 namespace cux::movie {
@@ -10,12 +11,11 @@ class CuxAviParser : public CuxRootParser {
   CuxAviParser() : CuxRootParser(kFormatNone) {}
 
   Result Open(CuxStream_i* /*stream*/, u64 /*base*/) override { return ResultOk; }
-  u32 GetFileFormat() override { return kFileFormat; }
+  u32 GetFileFormat() override { return kAviFileFormat; }
   u32 GetModelId() override { return 0; }
   u32 GetDetectedFileType() override { return kDetectedFileType; }
 
  private:
-  static constexpr u32 kFileFormat = 8;
   static constexpr u32 kDetectedFileType = 1;
 };
 

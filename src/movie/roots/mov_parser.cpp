@@ -6,13 +6,11 @@
 #include "movie/nodes/container_node.h"
 #include "movie/nodes/leaf_node.h"
 #include "movie/tree/box_types.h"
+#include "paths/parsers/answers.h"
 #include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
-
-constexpr u32 kMovFileFormat = 7;
-constexpr u32 kMp4FileFormat = 9;
 
 constexpr u32 kMakerMovKind = 0x614;
 constexpr u32 kMakerMp4Kind = 0x816;
@@ -41,9 +39,6 @@ u32 KindOfCompressor(ByteView name) {
 }  // namespace
 
 CuxMp4Parser::CuxMp4Parser() : CuxMovParser(kMakerMp4Kind, Mp4EditablePaths()) {}
-
-u32 CuxMp4Parser::GetFileFormat() { return kMp4FileFormat; }
-u32 CuxMovParser::GetFileFormat() { return kMovFileFormat; }
 
 Result CuxMovParser::Open(CuxStream_i* stream, u64 base) {
   return ParserBoundary([&] {
@@ -167,7 +162,8 @@ Result CuxMovParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
 Result CuxMovParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
   return ParserBoundary([&] {
     ChangeFlags flags = {.size_changed = size_changed_, .removed = removed_};
-    AnswerFlags(flags |= boxes_.Flags(), modified, size_changed, removed);
+    flags |= boxes_.Flags();
+    flags.AssignToGiven(modified, size_changed, removed);
   });
 }
 
@@ -176,11 +172,10 @@ Result CuxMovParser::LoadAll() {
 }
 
 Result CuxMovParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(Key::FileRoot, {false, size_changed_, removed_});
     Boxes().AddStatusesTo(*status);
-    *out = status.Detach();
+    return status;
   });
 }
 

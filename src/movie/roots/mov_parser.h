@@ -2,6 +2,7 @@
 
 #include "movie/roots/editable_paths.h"
 #include "movie/tree/box_list.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/root_parser.h"
 
 namespace cux::movie {
@@ -22,7 +23,7 @@ class CuxMovParser : public CuxRootParser {
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
   Result LoadAll() override;
   u32 GetParserType() override { return GetFileFormat(); }
-  u32 GetFileFormat() override;
+  u32 GetFileFormat() override { return kMovFileFormat; }
   u32 GetFileKind() override;
   Result SetByteOrder(u32 /*order*/) override { return ResultNotSupported; }
   Result Open(CuxStream_i* stream, u64 base) override;
@@ -81,7 +82,7 @@ class CuxMp4Parser : public CuxMovParser {
  public:
   CuxMp4Parser();
 
-  u32 GetFileFormat() override;
+  u32 GetFileFormat() override { return kMp4FileFormat; }
   u32 GetFileKind() override { return file_kind_; }
   Result DetermineFileKind() override { return ResultOk; }
 

@@ -27,9 +27,4 @@ Result PickBytes(ByteView bytes, const Address& address, VariantType whole, CuxV
   return ResultOk;
 }
 
-Result SetNames(CuxVariant_i& out, std::span<const std::u16string> names) {
-  if (!names.empty()) SetTexts(out, names);
-  return ResultOk;
-}
-
 }  // namespace cux::movie

@@ -6,6 +6,7 @@
 
 #include "cux/variant.h"
 #include "paths/model/path_step.h"
+#include "paths/model/selection.h"
 
 // What a path asks of a box.
 
@@ -20,7 +21,7 @@ struct Address {
   /// Whether the indexes pick single bytes; [*] means the whole.
   bool PicksBytes() const { return !indexes.empty() && indexes.front() != kAllIndexes; }
   /// A box that holds more than bytes takes no index, [0] or [*].
-  bool SuitsContainer() const { return !PicksBytes() || (indexes.size() == 1 && indexes[0] == 0); }
+  bool SuitsContainer() const { return !PicksBytes() || SelectsLeaf(indexes); }
   bool PicksWithin(u64 size) const;
 };
 
@@ -39,8 +40,5 @@ BlockInfo_i* PreviousElement(CuxPathBlockList_i& path);
 /// Sets `out` to the bytes that the address picks: one as a Byte, several as a Byte array. If it
 /// picks none, all the bytes become an array of the type `whole`.
 Result PickBytes(ByteView bytes, const Address& address, VariantType whole, CuxVariant_i& out);
-
-/// Answers a listing. No names leave `out` alone.
-Result SetNames(CuxVariant_i& out, std::span<const std::u16string> names);
 
 }  // namespace cux::movie

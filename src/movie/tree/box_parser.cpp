@@ -1,12 +1,11 @@
 #include "movie/tree/box_parser.h"
 
-#include "movie/tree/answers.h"
+#include "paths/parsers/answers.h"
 #include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
 
-constexpr u32 kBoxParserType = 0x101C;
 /// Whatever its file, a box reads path texts with the macros of a MOV file.
 constexpr u32 kBoxPathFormat = 0x613;
 
@@ -46,7 +45,7 @@ Result BoxParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
 }
 
 Result BoxParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
-  return ParserBoundary([&] { AnswerFlags(Flags(), modified, size_changed, removed); });
+  return ParserBoundary([&] { Flags().AssignToGiven(modified, size_changed, removed); });
 }
 
 Result BoxParser::LoadAll() {
@@ -61,14 +60,11 @@ Result BoxParser::GetSize(u64* size) {
   return ParserBoundary([&] { Required(size) = Size(); });
 }
 
-u32 BoxParser::GetParserType() { return kBoxParserType; }
-
 Result BoxParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(type_, {flags_.modified, Size() != payload_.length, Removed()});
     children_.AddStatusesTo(*status);
-    *out = status.Detach();
+    return status;
   });
 }
 

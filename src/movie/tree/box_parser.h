@@ -2,6 +2,7 @@
 
 #include "movie/interfaces/box_parser_interfaces.h"
 #include "movie/tree/box_list.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/text_paths.h"
 
 namespace cux::movie {
@@ -21,7 +22,7 @@ class BoxParser : public WithTextPaths<Component<CuxBaseAtomBlockParsePrivate_i>
   Result WriteTo(CuxStream_i* target) override;
   Result GetSize(u64* size) override;
   u32 GetByteOrder() override { return kBigEndian; }
-  u32 GetParserType() override;
+  u32 GetParserType() override { return kBoxParserType; }
   Result OpenStream(CuxStream_i* /*stream*/) override { return ParseResultNotAvailable; }
   Result GetModificationStatus(Status** out) override;
   Result SetModificationStatus(Status* status) override;

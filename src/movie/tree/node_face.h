@@ -1,8 +1,8 @@
 #pragma once
 
 #include "movie/interfaces/box_node_interfaces.h"
-#include "movie/tree/answers.h"
 #include "movie/tree/box_parser.h"
+#include "paths/parsers/answers.h"
 
 namespace cux::movie {
 
@@ -47,7 +47,7 @@ class NodeFace : public Component<Face>, public BoxNode {
   }
 
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override {
-    return OnBound([&] { AnswerFlags(Flags(), modified, size_changed, removed); });
+    return OnBound([&] { Flags().AssignToGiven(modified, size_changed, removed); });
   }
 
   Result LoadAll() override {

@@ -30,6 +30,13 @@ struct ChangeFlags {
     *is_removed = removed;
   }
 
+  /// The same where a caller may leave out outputs.
+  void AssignToGiven(bool* is_modified, bool* is_size_changed, bool* is_removed) const {
+    if (is_modified) *is_modified = modified;
+    if (is_size_changed) *is_size_changed = size_changed;
+    if (is_removed) *is_removed = removed;
+  }
+
   /// Answers GetModifiedFlags by setting outputs, never clearing or reading one.
   void RaiseIn(bool* is_modified, bool* is_size_changed, bool* is_removed) const {
     if (!is_modified || !is_size_changed || !is_removed) FailNullArgument();

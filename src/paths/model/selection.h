@@ -15,8 +15,24 @@ inline bool NamesSoleElement(const PathStep& step) {
   return step.Occurrence() == 0 && HasLeafIndex(step.Element());
 }
 
+/// No index, or [*].
+inline bool SelectsWhole(std::span<const u32> indexes) {
+  return indexes.empty() || (indexes.size() == 1 && indexes.front() == kAllIndexes);
+}
+
+/// No index, [*] or [0].
+inline bool SelectsLeaf(std::span<const u32> indexes) {
+  return SelectsWhole(indexes) || (indexes.size() == 1 && indexes.front() == 0);
+}
+
 inline bool AllBelow(std::span<const u32> indexes, u64 count) {
   return std::ranges::all_of(indexes, [&](u32 index) { return index < count; });
+}
+
+/// Whether each index is [*] or lies below `count`.
+inline bool AllOrBelow(std::span<const u32> indexes, u64 count) {
+  return std::ranges::all_of(indexes,
+                             [&](u32 index) { return index == kAllIndexes || index < count; });
 }
 
 /// The parts at `indexes`, which must lie in the list, in that order; all parts for no indexes.

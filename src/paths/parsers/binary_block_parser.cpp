@@ -2,6 +2,7 @@
 
 #include "cux/class_ids.h"
 #include "paths/model/path_step.h"
+#include "paths/parsers/answers.h"
 #include "runtime/value/values.h"
 
 namespace cux {
@@ -113,8 +114,7 @@ Result CuxBinaryBlockParser::IsRemoved(bool* removed) {
 }
 
 Result CuxBinaryBlockParser::GetModificationStatus(Status** out) {
-  if (!out) return ParseResultNullArgument;
-  return ParserBoundary([&] { *out = NewStatus(kNoStatusKind, flags_).Detach(); });
+  return AnswerStatus(out, [&] { return NewStatus(kNoStatusKind, flags_); });
 }
 
 Result CuxBinaryBlockParser::SetModificationStatus(Status* status) {

@@ -1,6 +1,7 @@
 #include "paths/parsers/block_parser.h"
 
 #include "paths/model/path_step.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/object/class_table.h"
 #include "runtime/value/values.h"
 
@@ -70,13 +71,9 @@ Ref<Block> CuxBlockParser::CloneAs(const GUID& class_id) {
   const Ref<CuxMemoryStream_i> bytes = ObjectToStream(*this);
   Ref<Block> clone = NewInstance<Block>(class_id);
   Check(clone->SetFormatCode(format_code_));
-  Check(clone->Init(bytes.Get(), byte_order_, 0, Narrow<u32>(SizeOf(*bytes))));
+  Check(InitOnWhole(*clone, *bytes, byte_order_));
   ApplyStatus(*clone, StatusOf(*this));
   return clone;
-}
-
-Result FixedOrderBlockParser::GetChildNamesExAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
-  return GetChildNamesAt(path, names);
 }
 
 Result FixedOrderBlockParser::GetSize32(u32* size) {

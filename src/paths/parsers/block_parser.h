@@ -82,8 +82,6 @@ class CuxBlockParser : public WithTextPaths<Component<Block, CuxBaseParsePrivate
 /// The base of the blocks whose format fixes their byte order, with the bodies that they share.
 class FixedOrderBlockParser : public CuxBlockParser {
  public:
-  /// The same as GetChildNamesAt.
-  Result GetChildNamesExAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
   /// Loads nothing, but the block must be parsed.
   Result LoadAll() override { return parsed_ ? ResultOk : ParseResultNotOpened; }
   u32 GetByteOrder() override { return byte_order_; }

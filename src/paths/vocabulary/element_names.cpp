@@ -59,4 +59,10 @@ std::u16string WithOccurrence(u32 occurrence, std::u16string_view name) {
   return element;
 }
 
+std::vector<std::u16string> NumberedNames(u64 count, std::u16string_view name) {
+  std::vector<std::u16string> names(count);
+  for (u32 i = 0; i < names.size(); ++i) names[i] = WithOccurrence(i, name);
+  return names;
+}
+
 }  // namespace cux

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "paths/vocabulary/keys.h"
 
@@ -38,5 +39,8 @@ std::u16string KeyElement(u32 code);
 
 /// "[2]name".
 std::u16string WithOccurrence(u32 occurrence, std::u16string_view name);
+
+/// "[0]name", "[1]name" and so on.
+std::vector<std::u16string> NumberedNames(u64 count, std::u16string_view name);
 
 }  // namespace cux

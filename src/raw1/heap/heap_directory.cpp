@@ -1,6 +1,6 @@
 #include "raw1/heap/heap_directory.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 namespace {
 
 constexpr u32 kFieldsSize = 8;
@@ -30,4 +30,4 @@ std::optional<std::vector<HeapDirectoryEntry>> ReadHeapDirectory(u64 heap_length
   return entries;
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

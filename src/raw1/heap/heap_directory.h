@@ -9,7 +9,7 @@
 // A heap is a run of record data with a directory, whose offset is the heap's last four bytes. All
 // offsets count from the heap's start.
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 constexpr u32 kDirectoryOffsetSize = sizeof(u32);
 /// An empty directory and its offset.
@@ -31,4 +31,4 @@ using HeapReader = std::function<Bytes(Extent)>;
 std::optional<std::vector<HeapDirectoryEntry>> ReadHeapDirectory(u64 heap_length, ByteOrder order,
                                                                  const HeapReader& read);
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

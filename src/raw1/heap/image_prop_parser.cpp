@@ -1,5 +1,6 @@
 #include "raw1/heap/image_prop_parser.h"
 
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "raw1/heap/heap_directory.h"
 #include "raw1/records/ansi_text_node.h"
@@ -7,7 +8,7 @@
 #include "raw1/records/sub_heap_node.h"
 #include "runtime/value/values.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 Result CuxImagePropBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
   return ParserBoundary([&] {
@@ -122,16 +123,13 @@ Result CuxImagePropBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVar
   return ParserBoundary([&] {
     CuxVariant_i& out = Required(names);
     const PathStep step(path);
-    if (!step) {
-      ListChildNames(out);
-      return ResultOk;
-    }
+    if (!step) return SetNames(out, ChildNames());
     RecordNode* node = NodeAt(step);
     return node ? node->GetChildNamesAt(step, out) : ParseResultNotFound;
   });
 }
 
-void CuxImagePropBlockParser::ListChildNames(CuxVariant_i& names) {
+std::vector<std::u16string> CuxImagePropBlockParser::ChildNames() {
   Require(Table().complete, ParseResultBadFormat);
   std::vector<std::u16string> listed;
   for (const auto& [tag, extent] : Table().values) {
@@ -139,7 +137,7 @@ void CuxImagePropBlockParser::ListChildNames(CuxVariant_i& names) {
     if (record != records_.end() && record->second.node->IsRemoved()) continue;
     listed.push_back(GetElementName(tag, ElementId::None));
   }
-  if (!listed.empty()) SetTexts(names, listed);
+  return listed;
 }
 
 Result CuxImagePropBlockParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
@@ -174,13 +172,12 @@ Result CuxImagePropBlockParser::GetModifiedFlags(bool* modified, bool* size_chan
 }
 
 Result CuxImagePropBlockParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(Key::ImageProp, {});
     for (const auto& [tag, record] : records_) {
       Check(status->AddChild(record.node->GetModificationStatus().Get()));
     }
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -251,4 +248,4 @@ Ref<Block> CuxImagePropBlockParser::Clone() {
   return copy;
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

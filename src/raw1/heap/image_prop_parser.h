@@ -4,18 +4,19 @@
 #include <map>
 #include <memory>
 
+#include "paths/interfaces/parser_types.h"
+#include "raw1/heap/offset_table_parser.h"
 #include "raw1/heap/record_table.h"
-#include "raw1/offset_table_parser.h"
 #include "raw1/records/record_node.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// A heap of image properties. Its layout never changes: no record is added, removed or grown. The
 /// outermost heap reads its bytes on first use, in one piece, and its records and nested heaps all
 /// edit that copy; so it alone has a place in the stream.
 class CuxImagePropBlockParser : public CuxOffsetTableBlockParser {
  public:
-  CuxImagePropBlockParser() { parser_type_ = kPropertyHeapType; }
+  CuxImagePropBlockParser() { parser_type_ = kPropertyHeapParserType; }
 
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
@@ -58,7 +59,7 @@ class CuxImagePropBlockParser : public CuxOffsetTableBlockParser {
   RecordNode* GetRecordNode(u32 tag);
   RecordNode* NodeAt(const PathStep& step);
   std::unique_ptr<RecordNode> CreateSubHeapNode(u16 tag, ByteSpan bytes);
-  void ListChildNames(CuxVariant_i& names);
+  std::vector<std::u16string> ChildNames();
 
   std::optional<std::array<u8, kHeapContainerHeaderSize>> container_header_;
   u32 depth_ = 0;
@@ -76,4 +77,4 @@ class CuxDeConfigurationBlockParser : public CuxImagePropBlockParser {
   std::unique_ptr<RecordNode> CreateRecordEntryNode(u16 tag, ByteSpan value) const override;
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

@@ -5,7 +5,7 @@
 #include "raw1/heap/heap_directory.h"
 #include "raw1/heap/record_tag.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 namespace {
 
 std::optional<Extent> ValueExtent(const HeapDirectoryEntry& entry, u64 heap_length, u32 depth) {
@@ -57,4 +57,4 @@ RecordTable RecordTable::Read(ByteView heap, ByteOrder order, u32 depth) {
   return table;
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

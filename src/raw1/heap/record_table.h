@@ -5,7 +5,7 @@
 
 #include "paths/changes/placement.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// Where the values of a property heap's records lie.
 struct RecordTable {
@@ -22,4 +22,4 @@ struct RecordTable {
   bool complete = false;
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

@@ -3,7 +3,7 @@
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 namespace {
 
 /// With the NUL.
@@ -12,7 +12,7 @@ constexpr std::size_t kMaxTextSize = 255;
 }  // namespace
 
 std::u16string CuxRecordEntryOSdefaultStrNode::DecodeText(std::string_view bytes) const {
-  return IsValidUtf8(AsBytes(bytes)) ? FromUtf8Text(bytes) : FromAnsiText(bytes);
+  return FromUtf8OrAnsiText(bytes);
 }
 
 Bytes CuxRecordEntryOSdefaultStrNode::VariantToFileBytes(CuxVariant_i& value) const {
@@ -22,4 +22,4 @@ Bytes CuxRecordEntryOSdefaultStrNode::VariantToFileBytes(CuxVariant_i& value) co
   return {text.begin(), text.end()};
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

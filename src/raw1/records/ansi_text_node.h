@@ -2,7 +2,7 @@
 
 #include "raw1/records/entry_node.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// A text that is written in the ANSI code page, and read as UTF-8 where it is that.
 class CuxRecordEntryOSdefaultStrNode final : public CuxRecordEntryNode {
@@ -14,4 +14,4 @@ class CuxRecordEntryOSdefaultStrNode final : public CuxRecordEntryNode {
   Bytes VariantToFileBytes(CuxVariant_i& value) const override;
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

@@ -7,7 +7,7 @@
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 namespace {
 
 VariantType VariantTypeOf(DataType type) {
@@ -23,10 +23,6 @@ VariantType VariantTypeOf(DataType type) {
     default:
       return VariantType::Empty;
   }
-}
-
-bool SelectsWhole(const std::vector<u32>& indexes) {
-  return indexes.empty() || (indexes.size() == 1 && indexes.front() == kAllIndexes);
 }
 
 }  // namespace
@@ -48,10 +44,6 @@ CuxRecordEntryNode::Indexes CuxRecordEntryNode::ReadIndexes(Indexes indexes, u64
   Require(AllBelow({indexes.begin(), all}, count), ParseResultOutOfRange);
   if (all != indexes.end()) indexes.clear();
   return indexes;
-}
-
-bool CuxRecordEntryNode::AllOrBelow(const Indexes& indexes, u64 count) {
-  return std::ranges::all_of(indexes, [&](u32 i) { return i == kAllIndexes || i < count; });
 }
 
 Result CuxRecordEntryNode::GetValueAt(const PathStep& step, CuxVariant_i& out) {
@@ -142,4 +134,4 @@ void CuxRecordEntryNode::WriteChanges(CuxStream_i& stream, u64 position) const {
   if (flags_.modified) WriteExactAt(stream, position, value_);
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

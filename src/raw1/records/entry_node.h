@@ -3,7 +3,7 @@
 #include "raw1/heap/record_tag.h"
 #include "raw1/records/record_node.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// A record that holds numbers, bytes or one text, as its tag says. A shorter value leaves the
 /// record's later bytes as they are.
@@ -33,8 +33,6 @@ class CuxRecordEntryNode : public RecordNode {
 
   /// The indexes of a read: each must lie below `count`, and none are left when one is [*].
   static Indexes ReadIndexes(Indexes indexes, u64 count);
-  /// Whether each index is [*] or lies below `count`.
-  static bool AllOrBelow(const Indexes& indexes, u64 count);
 
   virtual void GetValue(const Indexes& indexes, CuxVariant_i& out) const;
   /// Changes nothing when it fails.
@@ -68,4 +66,4 @@ class CuxRecordEntryUserCommnetNode final : public CuxRecordEntryNode {
       : CuxRecordEntryNode(tag, value, order, DataType::Bytes) {}
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

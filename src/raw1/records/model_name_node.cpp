@@ -6,7 +6,7 @@
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 namespace {
 
 constexpr std::size_t kMaxStringLength = 31;
@@ -75,4 +75,4 @@ bool CuxRecordEntryModelNameNode::IndexesInRange(const Indexes& indexes) const {
   return AllOrBelow(indexes, kStringCount);
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

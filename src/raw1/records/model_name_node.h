@@ -4,7 +4,7 @@
 
 #include "raw1/records/entry_node.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// The model name: always two texts, each ended by a NUL, and one more NUL behind them.
 class CuxRecordEntryModelNameNode final : public CuxRecordEntryNode {
@@ -24,4 +24,4 @@ class CuxRecordEntryModelNameNode final : public CuxRecordEntryNode {
   void Store(const Strings& strings);
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

@@ -3,7 +3,7 @@
 #include "paths/changes/status.h"
 #include "paths/model/path_step.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// One record of a property heap: a value, or a further heap. It works on its part of the heap's
 /// bytes, whose number never changes. Each request comes with the path's step for the record.
@@ -32,4 +32,4 @@ class RecordNode {
   virtual void ForgetChanges() = 0;
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

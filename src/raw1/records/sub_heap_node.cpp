@@ -1,6 +1,8 @@
 #include "raw1/records/sub_heap_node.h"
 
-namespace cux::heap {
+#include "paths/parsers/child_requests.h"
+
+namespace cux::raw1 {
 namespace {
 
 /// A heap is one element.
@@ -21,9 +23,7 @@ Result SubHeapNode::GetChildNamesAt(const PathStep& step, CuxVariant_i& names) {
 }
 
 bool SubHeapNode::ExistsAt(const PathStep& step) {
-  bool exists = false;
-  if (SelectsHeap(step)) Check(heap_->ExistsAt(step.Path(), &exists));
-  return exists;
+  return SelectsHeap(step) && ExistsIn(*heap_, step.Path());
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

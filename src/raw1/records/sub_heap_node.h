@@ -3,7 +3,7 @@
 #include "raw1/heap/image_prop_parser.h"
 #include "raw1/records/record_node.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// A record that is a heap, to which it hands every request.
 class SubHeapNode final : public RecordNode {
@@ -30,4 +30,4 @@ class SubHeapNode final : public RecordNode {
   Ref<CuxImagePropBlockParser> heap_;
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

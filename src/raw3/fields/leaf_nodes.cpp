@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "paths/model/selection.h"
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
@@ -46,9 +47,7 @@ Result CuxZRXArrayNode::GetValue(CuxVariant_i& out) {
 }
 
 bool CuxZRXArrayNode::HasElements(const std::vector<u32>& indexes) const {
-  if (indexes.size() == 1 && indexes.front() == kAllIndexes) return true;
-  const u64 count = range_.length / ElementSize(type_);
-  return std::ranges::all_of(indexes, [count](u32 index) { return index < count; });
+  return SelectsWhole(indexes) || AllBelow(indexes, range_.length / ElementSize(type_));
 }
 
 void CuxZRXLengthNode::WriteTo(CuxStream_i& target) {

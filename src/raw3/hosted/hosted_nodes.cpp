@@ -1,5 +1,6 @@
 #include "raw3/hosted/hosted_nodes.h"
 
+#include "paths/parsers/child_requests.h"
 #include "runtime/io/staged_stream.h"
 #include "runtime/object/class_table.h"
 #include "runtime/object/scope_guard.h"
@@ -35,9 +36,7 @@ Result WriteAnew(Block& block, CuxStream_i& target) {
 }
 
 Ref<HostedRoot> Opened(Ref<HostedRoot> root, const Range& range) {
-  SeekTo(*range.stream, range.offset);
-  Check(root->SetSize32(Narrow<u32>(range.length)));
-  Check(root->Open(range.stream, 0));
+  OpenRootAt(*root, *range.stream, 0, {range.offset, range.length});
   return root;
 }
 
@@ -49,8 +48,7 @@ Ref<HostedRoot> NewTiffParser(ZRXTiffKind kind) {
 
 Ref<Block> OpenedXmp(const Range& range) {
   Ref<Block> packet = NewInstance<Block>(ClassId::XMPParser);
-  SeekTo(*range.stream, range.offset);
-  Check(packet->Init(range.stream, kLittleEndian, 0, Narrow<u32>(range.length)));
+  Check(InitAt(*packet, *range.stream, 0, {range.offset, range.length}));
   return packet;
 }
 

@@ -9,7 +9,7 @@
 
 namespace cux::raw3 {
 
-class CuxZRXTiffParser : public Extended<CuxTIFFParser, CuxZRXTiffParser_i> {
+class CuxZRXTiffParser : public Extended<tiff::CuxTIFFParser, CuxZRXTiffParser_i> {
  public:
   Result SetTiffKind(ZRXTiffKind kind) override;
 
@@ -20,23 +20,24 @@ class CuxZRXTiffParser : public Extended<CuxTIFFParser, CuxZRXTiffParser_i> {
   ZRXTiffKind tiff_kind_ = ZRXTiffKind::Ifd0;
 };
 
-class CuxZRXIfdParser : public DirectoryClass<CuxZRXIfdParser, CuxIFDBlockParser> {};
+class CuxZRXIfdParser : public tiff::DirectoryClass<CuxZRXIfdParser, tiff::CuxIFDBlockParser> {};
 
-class CuxZRXExifParser
-    : public DirectoryClass<CuxZRXExifParser, CuxIFDBlockParser, CuxBaseExifBlockParsePrivate_i> {
+class CuxZRXExifParser : public tiff::DirectoryClass<CuxZRXExifParser, tiff::CuxIFDBlockParser,
+                                                     tiff::CuxBaseExifBlockParsePrivate_i> {
  public:
   Result SetOwnMakerNote(u8 /*flag*/) override { return ResultOk; }
   Result SetFlag2(u8 /*flag*/) override { return ResultOk; }
 };
 
-class CuxZRXMakernoteParser : public DirectoryClass<CuxZRXMakernoteParser, CuxIFDBlockParser,
-                                                    CuxBaseMakerNoteBlockParsePrivate_i> {
+class CuxZRXMakernoteParser
+    : public tiff::DirectoryClass<CuxZRXMakernoteParser, tiff::CuxIFDBlockParser,
+                                  tiff::CuxBaseMakerNoteBlockParsePrivate_i> {
  public:
   Result SetOwnMaker(u8 /*flag*/) override { return ResultOk; }
   Result SetOffsetCorrection(u32 /*correction*/) override { return ResultOk; }
 };
 
-class CuxZRXGpsParser
-    : public DirectoryClass<CuxZRXGpsParser, CuxIFDBlockParser, CuxBaseGPSBlockParsePrivate_i> {};
+class CuxZRXGpsParser : public tiff::DirectoryClass<CuxZRXGpsParser, tiff::CuxIFDBlockParser,
+                                                    tiff::CuxBaseGPSBlockParsePrivate_i> {};
 
 }  // namespace cux::raw3

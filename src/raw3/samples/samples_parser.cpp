@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paths/vocabulary/element_names.h"
+#include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
 namespace cux::raw3 {
@@ -27,12 +28,7 @@ std::vector<ZRXMetadataRecord> ParseZRXTimedMetadata(const Range& sample) {
 
 /// "{uint=0x0000001F}".
 std::u16string NameOfRecord(const ZRXMetadataRecord& record) {
-  constexpr std::u16string_view kDigits = u"0123456789ABCDEF";
-  std::u16string name = u"{uint=0x";
-  for (const u8 byte : ToBytes(record.type, kBigEndian)) {
-    name += {kDigits[byte / kDigits.size()], kDigits[byte % kDigits.size()]};
-  }
-  return name + u'}';
+  return FromUtf8Text("{uint=0x" + HexText(ToBytes(record.type, kBigEndian)) + '}');
 }
 
 /// Answers for a sample or a record: its value is its bytes, and its children are Offset and Size.
@@ -63,10 +59,7 @@ u64 CuxZRXSamplesParser::GetSize() {
 }
 
 std::vector<std::u16string> CuxZRXSamplesParser::GetChildNames() {
-  const std::u16string name = NameOf(Raw3Key::Sample);
-  std::vector<std::u16string> names(Table().Count());
-  for (u32 i = 0; i < names.size(); ++i) names[i] = WithOccurrence(i, name);
-  return names;
+  return NumberedNames(Table().Count(), NameOf(Raw3Key::Sample));
 }
 
 Result CuxZRXSamplesParser::WalkPath(const Request& request, const PathStep& step) {

@@ -33,9 +33,7 @@ u64 Range::ReadNumber(Result when_short) const {
 }
 
 bool Range::IsAllZero() const {
-  return !AnyChunk(*this, 0, [](ByteView chunk) {
-    return std::ranges::any_of(chunk, [](u8 byte) { return byte != 0; });
-  });
+  return !AnyChunk(*this, 0, [](ByteView chunk) { return !cux::IsAllZero(chunk); });
 }
 
 bool Range::Contains(ByteView pattern) const {

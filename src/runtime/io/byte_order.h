@@ -50,6 +50,13 @@ void StoreInt(ByteSpan bytes, u64 offset, std::type_identity_t<T> value, ByteOrd
   std::memcpy(Slice(bytes, offset, sizeof(T)).data(), ToBytes(value, order).data(), sizeof(T));
 }
 
+/// The big-endian number that up to eight bytes hold.
+constexpr u64 LoadBigEndian(ByteView bytes) {
+  u64 number = 0;
+  for (const u8 byte : bytes) number = number << 8 | byte;
+  return number;
+}
+
 /// Turns each whole unit of `unit_size` bytes into the other byte order.
 inline void SwapUnits(ByteSpan bytes, std::size_t unit_size) {
   if (unit_size < 2) return;

@@ -35,6 +35,10 @@ std::string ToAnsiText(std::u16string_view text) {
   return ToNarrowText(text, CodePage::Windows1252);
 }
 
+std::u16string FromUtf8OrAnsiText(std::string_view bytes) {
+  return IsValidUtf8(AsBytes(bytes)) ? FromUtf8Text(bytes) : FromAnsiText(bytes);
+}
+
 std::string ToShiftJisText(std::u16string_view text) {
   return ToNarrowText(text, CodePage::ShiftJis);
 }
@@ -69,6 +73,15 @@ bool IsValidUtf8(ByteView bytes) {
 std::u16string DecimalText(u64 number) {
   const std::string digits = std::to_string(number);
   return {digits.begin(), digits.end()};
+}
+
+std::string HexText(ByteView bytes) {
+  constexpr std::string_view kDigits = "0123456789ABCDEF";
+  std::string text;
+  for (const u8 byte : bytes) {
+    text += {kDigits[byte / kDigits.size()], kDigits[byte % kDigits.size()]};
+  }
+  return text;
 }
 
 }  // namespace cux

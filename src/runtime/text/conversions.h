@@ -22,6 +22,9 @@ std::u16string FromUtf8Text(std::string_view bytes);
 std::string ToAnsiText(std::u16string_view text);
 std::u16string FromAnsiText(std::string_view bytes);
 
+/// For a text that does not say what it is: ANSI text is hardly ever valid as UTF-8.
+std::u16string FromUtf8OrAnsiText(std::string_view bytes);
+
 /// Code page 932.
 std::string ToShiftJisText(std::u16string_view text);
 std::u16string FromShiftJisText(std::string_view bytes);
@@ -30,5 +33,8 @@ std::u16string FromShiftJisText(std::string_view bytes);
 bool IsValidUtf8(ByteView bytes);
 
 std::u16string DecimalText(u64 number);
+
+/// Two upper-case hexadecimal digits for each byte.
+std::string HexText(ByteView bytes);
 
 }  // namespace cux

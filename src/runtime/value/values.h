@@ -24,6 +24,8 @@ struct ValueShape {
   bool IsScalar(VariantType wanted) const { return type == wanted && !is_array; }
   /// Byte or Undefined, scalar or array.
   bool IsBytes() const { return type == VariantType::Byte || type == VariantType::Undefined; }
+  /// What can stand for a whole block.
+  bool IsBytesOrObject() const { return IsBytes() || type == VariantType::Object; }
 };
 
 ValueShape ShapeOf(CuxVariant_i& value);

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cux {
+namespace cux::tiff {
 
 void ByteClaims::Add(Extent extent, bool rewritten) {
   if (extent.length == 0 || extent.End() > data_size_) return;
@@ -26,4 +26,4 @@ bool ByteClaims::Collide() {
   return false;
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

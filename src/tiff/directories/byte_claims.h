@@ -4,7 +4,7 @@
 
 #include "paths/changes/placement.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// The bytes that the parts of a TIFF structure take. Some writers let two entries share a value,
 /// and a malformed file lets anything overlap; such bytes cannot be rewritten for one part alone.
@@ -30,4 +30,4 @@ class ByteClaims {
   std::vector<Claim> claims_;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -4,18 +4,7 @@
 
 // The further faces of the directory parsers, by which their kinds are also told apart.
 
-namespace cux {
-
-/// What GetParserType answers.
-enum DirectoryParserType : u32 {
-  kExifParserType = 0x1013,
-  kGpsParserType = 0x1014,
-  kMakerNoteParserType = 0x1015,
-  kIfdParserType = 0x1016,
-  kZr2IfdParserType = 0x1017,
-  kTiffRawIfdParserType = 0x1018,
-  kInteropParserType = 0x101D,
-};
+namespace cux::tiff {
 
 /// Marks every directory. Asking for it takes a tenth of the time of a dynamic_cast.
 struct TiffDirectory_i : CuxUnknown_i {
@@ -85,4 +74,4 @@ struct CuxBaseMakerNoteBlockParsePrivate_i : CuxUnknown_i {
   virtual Result SetOffsetCorrection(u32 correction) = 0;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

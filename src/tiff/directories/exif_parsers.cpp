@@ -3,16 +3,14 @@
 #include "tiff/directories/maker_note_parser.h"
 #include "tiff/entries/directory_entries.h"
 
-namespace cux {
-
-namespace Tag = tiff::Tag;
+namespace cux::tiff {
 
 bool CuxExifBlockParser::IsMakersFile() const {
   CuxMetaBlockParser* parent = ParentDirectory();
   CuxIFDEntryNode* make = parent ? parent->FindEntry(Tag::Make) : nullptr;
   if (!make) return false;
   const std::optional<std::string_view> text = make->Text();
-  if (!text) Fail(tiff::kWrongFieldType);
+  if (!text) Fail(kWrongFieldType);
   return text->starts_with(kMakerName);
 }
 
@@ -20,7 +18,7 @@ std::unique_ptr<CuxIFDEntryNode> CuxExifBlockParser::CreateEntryNode(u16 tag) {
   if (tag != Tag::MakerNote || !IsMakersFile()) return CuxMetaBlockParser::CreateEntryNode(tag);
   auto note = std::make_unique<CuxIFDEntryMakerNoteBlockNode>(*this, tag);
   if (CuxIFDEntryNode* schema = FindEntry(Tag::OffsetSchema)) {
-    Require(schema->Type() == TiffFieldType::SLong && schema->Count() == 1, tiff::kWrongFieldType);
+    Require(schema->Type() == TiffFieldType::SLong && schema->Count() == 1, kWrongFieldType);
     note->SetOffsetCorrection(OffsetSchema());
   }
   return note;
@@ -59,7 +57,7 @@ EntryList CuxExifBlockParser::RebuiltEntries() {
   // The maker's own note is written with true offsets, which leaves nothing to correct.
   if (OpaqueNote() || (FindEntry(Tag::MakerNote) && FindEntry(Tag::OffsetSchema))) {
     written_schema_.AssignIntegers(TiffFieldType::SLong, std::array{0U});
-    tiff::Substitute(entries, written_schema_);
+    Substitute(entries, written_schema_);
   }
   return entries;
 }
@@ -74,4 +72,4 @@ void CuxExifBlockParser::WriteOwn(const TiffTarget& target) {
   written_schema_.DropWriteRecords(Drop::All);
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,14 +1,15 @@
 #pragma once
 
+#include "paths/interfaces/parser_types.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/tags.h"
 
 // The Exif directory and its two companions.
 
-namespace cux {
+namespace cux::tiff {
 
 /// A directory that is an ordinary one in all but its interface and its numbers.
-template <class Face, u16 kTag, DirectoryParserType kType>
+template <class Face, u16 kTag, ParserType kType>
 class PlainDirectory
     : public DirectoryClass<PlainDirectory<Face, kTag, kType>, CuxMetaBlockParser, Face> {
  public:
@@ -19,9 +20,9 @@ class PlainDirectory
 };
 
 using CuxGPSBlockParser =
-    PlainDirectory<CuxBaseGPSBlockParsePrivate_i, tiff::Tag::GpsIfd, kGpsParserType>;
+    PlainDirectory<CuxBaseGPSBlockParsePrivate_i, Tag::GpsIfd, kGpsParserType>;
 using CuxInteropBlockParser =
-    PlainDirectory<CuxBaseInteropBlockParsePrivate_i, tiff::Tag::InteropIfd, kInteropParserType>;
+    PlainDirectory<CuxBaseInteropBlockParsePrivate_i, Tag::InteropIfd, kInteropParserType>;
 
 /// The Exif directory. The maker's own note is a nested block. Any other note is moved byte for
 /// byte, and the offset-schema tag adds up how far that has put its inner offsets off.
@@ -35,7 +36,7 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
   void TakeOriginFrom(Block& original) override;
 
  protected:
-  u32 GetBlockTag() const override { return tiff::Tag::ExifIfd; }
+  u32 GetBlockTag() const override { return Tag::ExifIfd; }
   std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
   EntryList RebuiltEntries() override;
   void WriteOwn(const TiffTarget& target) override;
@@ -51,7 +52,7 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
 
   /// A copy of the directory moves the note, but has the tag as it was.
   std::optional<u32> note_origin_;
-  CuxIFDEntryNode written_schema_{*this, tiff::Tag::OffsetSchema};
+  CuxIFDEntryNode written_schema_{*this, Tag::OffsetSchema};
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
+#include "paths/parsers/answers.h"
+
 // An image directory's data: finding it and writing it. ifd_image_paths.cpp has the element
 // "image".
 
-namespace cux {
+namespace cux::tiff {
 namespace {
-
-namespace Tag = tiff::Tag;
 
 /// These point to directories and tables whose extent the library does not know.
 constexpr u16 kUnmovableTags[] = {Tag::SubIfds, Tag::GlobalParametersIfd,
@@ -34,7 +34,7 @@ std::unique_ptr<CuxImageData> CuxIFDBlockParser::Locate(const ImagePair& pair) {
   if (!LiesInFile() || !HasPair(pair)) return nullptr;
   CuxIFDEntryNode* offsets_entry = FindEntry(pair.offsets);
   std::vector<u32> offsets = IntegersOf(offsets_entry);
-  Require(offsets.size() == offsets_entry->Count(), tiff::kWrongFieldType);
+  Require(offsets.size() == offsets_entry->Count(), kWrongFieldType);
   if (std::ranges::none_of(offsets, IsNonZero)) return nullptr;
   // Byte counts of another type leave none, which the first use of the data reports.
   std::vector<u32> counts = IntegersOf(FindEntry(pair.byte_counts));
@@ -122,12 +122,11 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
 }
 
 Result CuxIFDBlockParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status;
     Check(CuxMetaBlockParser::GetModificationStatus(status.Put()));
     if (image_) Check(status->AddChild(image_->GetModificationStatus().Get()));
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -211,4 +210,4 @@ void CuxIFDBlockParser::ForgetEntries() noexcept {
   carried_ = {};
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -3,10 +3,11 @@
 #include <array>
 #include <memory>
 
+#include "paths/interfaces/parser_types.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/image/image_data.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// An image directory, IFD0 or one that follows it: its entries and, as the element "image", the
 /// strips or the JPEG stream that they locate. A rebuild carries its tiles too; it fails with
@@ -81,4 +82,4 @@ class CuxIFDBlockParser
   u32 inherited_offset_ = 0;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,14 +1,13 @@
 #include <algorithm>
 #include <limits>
 
+#include "paths/parsers/answers.h"
 #include "tiff/directories/ifd_block_parser.h"
 
 // The element "image" of an image directory. Every other path is that of any directory.
 
-namespace cux {
+namespace cux::tiff {
 namespace {
-
-namespace Tag = tiff::Tag;
 
 /// What a directory without BitsPerSample is taken to hold: three samples of one byte.
 constexpr u64 kDefaultPixelSize = 3;
@@ -81,9 +80,7 @@ Result CuxIFDBlockParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, boo
   if (!found || !LeadsToImage(path)) return CuxMetaBlockParser::GetOffsetOf(path, offset, found);
   *found = false;
   return OnImage(path, ResultOk, [&](CuxImageData& image, const EntryRequest& request) {
-    const std::optional<u32> location = image.GetOffsetOf(request);
-    if (location) Required(offset) = *location;
-    *found = location.has_value();
+    ReportOffset(image.GetOffsetOf(request), offset, found);
     return ResultOk;
   });
 }
@@ -125,7 +122,7 @@ u32 CuxIFDBlockParser::RowSize() {
   u64 pixel_size = kDefaultPixelSize;
   if (CuxIFDEntryNode* bits_entry = FindEntry(Tag::BitsPerSample)) {
     const std::vector<u32> bits = bits_entry->Integers();
-    Require(bits_entry->Type() == TiffFieldType::Short && !bits.empty(), tiff::kWrongFieldType);
+    Require(bits_entry->Type() == TiffFieldType::Short && !bits.empty(), kWrongFieldType);
     pixel_size = bits.size() * (bits.front() / kBitsPerByte);
   }
   constexpr u64 kLargest = std::numeric_limits<u32>::max();
@@ -154,4 +151,4 @@ void CuxIFDBlockParser::RemoveEntries(std::initializer_list<u16> tags) {
   }
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

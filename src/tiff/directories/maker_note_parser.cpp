@@ -2,10 +2,8 @@
 
 #include <algorithm>
 
-namespace cux {
+namespace cux::tiff {
 namespace {
-
-namespace Tag = tiff::Tag;
 
 constexpr u32 kFooterSize = MakerNoteFooter::kSize;
 constexpr std::string_view kFirmwareText = "Firmware";
@@ -62,9 +60,8 @@ std::optional<MakerNoteFooter> CuxMakerNoteBlockParser::ReadFooter() const {
 
 ByteOrder CuxMakerNoteBlockParser::ProbeByteOrder() const {
   // A note begins with the tag 1. Failing that, the first record that is no padding has a type.
-  for (u64 skipped = 0;; skipped += tiff::kRecordSize) {
-    const auto head =
-        ReadArrayAt<tiff::kCountAt>(*stream_, placement_.Start() + tiff::kCountSize + skipped);
+  for (u64 skipped = 0;; skipped += kRecordSize) {
+    const auto head = ReadArrayAt<kCountAt>(*stream_, placement_.Start() + kCountSize + skipped);
     if (LoadInt<u16>(head, 0, kHostOrder) == Tag::NotePadding) {
       if (skipped >= placement_.length) return kLittleEndian;
       continue;
@@ -73,7 +70,7 @@ ByteOrder CuxMakerNoteBlockParser::ProbeByteOrder() const {
       if (skipped == 0 && LoadInt<u16>(head, 0, order) == Tag::NoteSettings) return order;
     }
     const auto has_type = [&](ByteOrder order) {
-      return TiffFieldType{LoadInt<u16>(head, tiff::kTypeAt, order)} <= TiffFieldType::Double;
+      return TiffFieldType{LoadInt<u16>(head, kTypeAt, order)} <= TiffFieldType::Double;
     };
     return !has_type(kLittleEndian) && has_type(kBigEndian) ? kBigEndian : kLittleEndian;
   }
@@ -141,14 +138,14 @@ Result CuxMakerNoteBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVar
 }
 
 u64 CuxMakerNoteBlockParser::RebuiltSize() {
-  return tiff::SizeWithValues(LiveEntries(), tiff::Padding::None) + kFooterSize;
+  return SizeWithValues(LiveEntries(), Padding::None) + kFooterSize;
 }
 
 void CuxMakerNoteBlockParser::WriteOwn(const TiffTarget& target) {
   const TiffTarget note = {target.stream, target.base, requested_order_};
   const EntryList entries = LiveEntries();
   WriteDirectory(note, entries);
-  tiff::WriteValues(note, entries, tiff::Padding::None);
+  WriteValues(note, entries, Padding::None);
   Extent& written = Required(placement_.writes.Newest());
   WriteExact(note.stream, MakerNoteFooter{note.order, static_cast<u32>(written.offset)}.Encode());
   written.length = note.Offset() - written.offset;
@@ -162,7 +159,7 @@ u64 CuxMakerNoteBlockParser::StandaloneSize() {
 void CuxMakerNoteBlockParser::WriteStandalone(const TiffTarget& copy, const EntryList& entries) {
   const bool has_footer = HasFooter();
   WriteDirectory(copy, entries);
-  tiff::WriteValues(copy, entries, tiff::Padding::None);
+  WriteValues(copy, entries, Padding::None);
   if (has_footer) WriteExact(copy.stream, MakerNoteFooter{copy.order, 0}.Encode());
 }
 
@@ -175,4 +172,4 @@ void CuxMakerNoteBlockParser::WriteOwnInPlace(const TiffTarget& target) {
   }
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -3,11 +3,12 @@
 #include <optional>
 #include <string_view>
 
+#include "paths/interfaces/parser_types.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/tags.h"
 #include "tiff/tiff_header.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// How the make of the maker's own cameras begins.
 inline constexpr std::string_view kMakerName = "Zelno";
@@ -43,7 +44,7 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
   u64 RebuiltSize() override;
 
  protected:
-  u32 GetBlockTag() const override { return tiff::Tag::MakerNote; }
+  u32 GetBlockTag() const override { return Tag::MakerNote; }
   std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
   void LoadDirectory() override;
   IFDEntryRecord Corrected(const IFDEntryRecord& record) const override;
@@ -69,4 +70,4 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
   u32 offset_correction_ = 0;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

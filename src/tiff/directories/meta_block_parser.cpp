@@ -11,11 +11,11 @@
 // Opening a chain of directories, and finding their entries. meta_block_paths.cpp has the path
 // operations and meta_block_writing.cpp the write side.
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 /// The first read of a directory, which takes in all of most: 42 records.
-constexpr std::size_t kFirstReadSize = tiff::DirectorySize(42);
+constexpr std::size_t kFirstReadSize = DirectorySize(42);
 
 /// What a structure may keep in memory: a multiple of its size, and so much more.
 constexpr u64 kHeldPerDataByte = 4;
@@ -24,8 +24,7 @@ constexpr u64 kHeldAnyway = u64{4} << 20;
 constexpr u64 kHeldPerDirectory = 64;
 
 bool MayHoldBlock(u16 tag) {
-  return tag == tiff::Tag::Heap ||
-         std::ranges::count(tiff::kBlockTags, tag, &tiff::BlockTag::tag) != 0;
+  return tag == Tag::Heap || std::ranges::count(kBlockTags, tag, &BlockTag::tag) != 0;
 }
 
 bool IsSoleOwner(CuxMetaBlockParser& directory) {
@@ -36,9 +35,9 @@ bool IsSoleOwner(CuxMetaBlockParser& directory) {
 /// Fills the record where it lies, which takes half the time of returning one.
 void DecodeRecord(ByteView bytes, u32 position, ByteOrder order, IFDEntryRecord& record) {
   record.tag = LoadInt<u16>(bytes, 0, order);
-  record.type = static_cast<TiffFieldType>(LoadInt<u16>(bytes, tiff::kTypeAt, order));
-  record.count = LoadInt<u32>(bytes, tiff::kCountAt, order);
-  std::ranges::copy(Slice(bytes, tiff::kFieldAt, tiff::kFieldSize), record.field.begin());
+  record.type = static_cast<TiffFieldType>(LoadInt<u16>(bytes, kTypeAt, order));
+  record.count = LoadInt<u32>(bytes, kCountAt, order);
+  std::ranges::copy(Slice(bytes, kFieldAt, kFieldSize), record.field.begin());
   record.position = position;
   record.order = order;
 }
@@ -71,7 +70,7 @@ void CuxMetaBlockParser::Open(const TiffSource& source, Extent extent) {
   OpenFollowers();
   if (!is_nested) return;
   for (auto* directory = this; directory; directory = directory->Next()) {
-    Hold(kHeldPerDirectory + tiff::DirectorySize(directory->record_count_));
+    Hold(kHeldPerDirectory + DirectorySize(directory->record_count_));
   }
 }
 
@@ -153,17 +152,17 @@ void CuxMetaBlockParser::LoadDirectory() {
   const std::optional<u32> link = ReadRecords();
   ValidateDirectory();
   // Some writers end their Exif data without the last link, but a file that ends there is cut off.
-  if (!link) RequireRange(*stream_, placement_.base + LinkOffset(), tiff::kLinkSize);
+  if (!link) RequireRange(*stream_, placement_.base + LinkOffset(), kLinkSize);
   has_link_ = link.has_value();
   next_offset_ = link.value_or(0);
 }
 
 u64 CuxMetaBlockParser::LinkOffset() const {
-  return Offset() + tiff::DirectorySize(record_count_) - tiff::kLinkSize;
+  return Offset() + DirectorySize(record_count_) - kLinkSize;
 }
 
 std::optional<u32> CuxMetaBlockParser::ReadRecords() {
-  Require(Fits(Offset(), tiff::kCountSize, data_size_), ParseResultBadFormat);
+  Require(Fits(Offset(), kCountSize, data_size_), ParseResultBadFormat);
   const u64 available = data_size_ - Offset();
   std::array<u8, kFirstReadSize> head;
   ByteSpan bytes = ByteSpan(head).first(std::min<u64>(head.size(), available));
@@ -172,18 +171,18 @@ std::optional<u32> CuxMetaBlockParser::ReadRecords() {
   Require(LinkOffset() <= data_size_, ParseResultBadFormat);
 
   Bytes whole;
-  const u64 size = std::min(tiff::DirectorySize(record_count_), available);
+  const u64 size = std::min(DirectorySize(record_count_), available);
   if (size > bytes.size()) bytes = whole = ReadRange(*stream_, placement_.Start(), size);
 
-  ByteReader reader(bytes.subspan(tiff::kCountSize), stored_order_);
+  ByteReader reader(bytes.subspan(kCountSize), stored_order_);
   slots_.clear();
   slots_.resize(record_count_);
   for (Slot& slot : slots_) {
-    const u32 position = Narrow<u32>(Offset() + tiff::kCountSize + reader.Position());
-    DecodeRecord(reader.Take(tiff::kRecordSize), position, stored_order_, slot.record);
+    const u32 position = Narrow<u32>(Offset() + kCountSize + reader.Position());
+    DecodeRecord(reader.Take(kRecordSize), position, stored_order_, slot.record);
   }
   SetDuplicatesAside();
-  return reader.Left() >= tiff::kLinkSize ? std::optional(reader.U32()) : std::nullopt;
+  return reader.Left() >= kLinkSize ? std::optional(reader.U32()) : std::nullopt;
 }
 
 void CuxMetaBlockParser::SetDuplicatesAside() {
@@ -202,24 +201,24 @@ void CuxMetaBlockParser::SetDuplicatesAside() {
 }
 
 void CuxMetaBlockParser::ValidateDirectory() const {
-  const u64 needed = tiff::DirectorySize(record_count_) - tiff::kCountSize;
+  const u64 needed = DirectorySize(record_count_) - kCountSize;
   Require(placement_.length == 0 || placement_.length >= needed, ParseResultBadFormat);
 }
 
 std::unique_ptr<CuxIFDEntryNode> CuxMetaBlockParser::CreateEntryNode(u16 tag) {
   switch (tag) {
-    case tiff::Tag::ExifIfd:
+    case Tag::ExifIfd:
       return std::make_unique<CuxIFDEntryExifBlockNode>(*this, tag);
-    case tiff::Tag::GpsIfd:
+    case Tag::GpsIfd:
       return std::make_unique<DirectoryPointerNode>(*this, tag);
-    case tiff::Tag::InteropIfd:
+    case Tag::InteropIfd:
       return std::make_unique<CuxIFDEntryInteropBlockNode>(*this, tag);
-    case tiff::Tag::Heap:
+    case Tag::Heap:
       return std::make_unique<CuxIFDEntryHeapBlockNode>(*this, tag);
-    case tiff::Tag::Xmp:
-    case tiff::Tag::Iptc:
-    case tiff::Tag::IptcResource:
-    case tiff::Tag::ImageResources:
+    case Tag::Xmp:
+    case Tag::Iptc:
+    case Tag::IptcResource:
+    case Tag::ImageResources:
       return std::make_unique<CuxIFDEntryMassBlockNode>(*this, tag);
     default:
       return std::make_unique<CuxIFDEntryNode>(*this, tag);
@@ -259,7 +258,7 @@ CuxIFDEntryNode* CuxMetaBlockParser::FindEntry(u16 tag) {
 CuxIFDEntryNode* CuxMetaBlockParser::FindSoundEntry(u16 tag) {
   CuxIFDEntryNode* entry = nullptr;
   const Result result = ParserBoundary([&] { entry = FindEntry(tag); });
-  if (!IsContentFailure(result) && result != tiff::kWrongFieldType) Check(result);
+  if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
   return entry;
 }
 
@@ -352,4 +351,4 @@ Result CuxMetaBlockParser::IsRemoved(bool* removed) {
   return ParserBoundary([&] { Required(removed) = Removed(); });
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

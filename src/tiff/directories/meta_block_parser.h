@@ -12,7 +12,7 @@
 #include "tiff/directories/directory_interfaces.h"
 #include "tiff/directories/value_area.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// How deep directories, or JPEG streams, may lie inside one another.
 constexpr u32 kMaxTiffNesting = 8;
@@ -237,4 +237,4 @@ class DirectoryClass : public Extended<Base, Faces...> {
   Ref<CuxMetaBlockParser> CreateSiblingParser() const override { return MakeObject<Self>(); }
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,9 +1,10 @@
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "tiff/directories/meta_block_parser.h"
 
 // The path operations of a directory: an element names a tag, and its entry answers.
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 u16 TagOf(const PathStep& step) { return Narrow<u16>(step.KeyValue(), ParseResultOutOfRange); }
@@ -73,11 +74,7 @@ Result CuxMetaBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_
     CuxVariant_i& out = Required(names);
     if (Removed()) return ParseResultNotFound;
     const PathStep step(path);
-    if (!step) {
-      const std::vector<std::u16string> listed = ListEntryNames(NamingContext(path));
-      if (!listed.empty()) SetTexts(out, listed);
-      return ResultOk;
-    }
+    if (!step) return SetNames(out, ListEntryNames(NamingContext(path)));
     CuxIFDEntryNode* entry = FindEntry(SoleTagOf(step));
     return entry ? entry->GetChildNamesAt({path, step.Indexes()}, out) : ParseResultNotFound;
   });
@@ -115,9 +112,8 @@ Result CuxMetaBlockParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bo
       Require(request.indexes.size() <= 1, ParseResultOutOfRange);
       location = entry->GetValueLocation(request);
     }
-    if (location) Required(offset) = *location;
-    *found = location.has_value();
+    ReportOffset(location, offset, found);
   });
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

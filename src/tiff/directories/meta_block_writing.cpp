@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "paths/parsers/answers.h"
 #include "runtime/object/scope_guard.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/tags.h"
@@ -7,7 +8,7 @@
 
 // The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
 
-namespace cux {
+namespace cux::tiff {
 
 ChangeFlags CuxMetaBlockParser::OwnFlags() {
   ChangeFlags flags = flags_;
@@ -39,7 +40,6 @@ bool CuxMetaBlockParser::EditsSharedBytes(Extent overwritten) {
 }
 
 void CuxMetaBlockParser::OpenSubDirectories() {
-  namespace Tag = tiff::Tag;
   for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd}) {
     FindSoundEntry(tag);
   }
@@ -59,7 +59,7 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
 
   const bool converted = byte_order_ != stored_order_;
   claims.Add({Offset(), LinkOffset() - Offset()}, edited);
-  if (has_link_) claims.Add({LinkOffset(), tiff::kLinkSize}, converted);
+  if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted);
   const auto claim_value = [&](const IFDEntryRecord& record, bool modified) {
     if (!record.IsInline()) claims.Add(Corrected(record).Value(), modified || converted);
   };
@@ -74,13 +74,12 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
 }
 
 Result CuxMetaBlockParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(GetBlockTag(), {false, entries_added_, Removed()});
     for (const Slot& slot : slots_) {
       if (slot.entry) Check(status->AddChild(slot.entry->GetModificationStatus().Get()));
     }
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -116,7 +115,7 @@ bool CuxMetaBlockParser::HasUnmovableData() {
 
 bool CuxMetaBlockParser::CanChangeByteOrder() {
   // A heap is read in the order of the file, but cannot be converted.
-  return !HasUnmovableData() && !FindEntry(tiff::Tag::Heap) &&
+  return !HasUnmovableData() && !FindEntry(Tag::Heap) &&
          !AnyDirectoryBelow([](CuxMetaBlockParser& below) { return !below.CanChangeByteOrder(); });
 }
 
@@ -147,16 +146,14 @@ Result CuxMetaBlockParser::GetSize32(u32* size) {
   return ParserBoundary([&] { Required(size) = Narrow<u32>(StandaloneSize()); });
 }
 
-u64 CuxMetaBlockParser::StandaloneSize() { return tiff::SizeWithValues(LiveEntries()); }
+u64 CuxMetaBlockParser::StandaloneSize() { return SizeWithValues(LiveEntries()); }
 
-u64 CuxMetaBlockParser::RebuiltSize() {
-  return tiff::SizeWithValues(InValueOrder(RebuiltEntries()));
-}
+u64 CuxMetaBlockParser::RebuiltSize() { return SizeWithValues(InValueOrder(RebuiltEntries())); }
 
 u64 CuxMetaBlockParser::RebuiltChainSize() {
   u64 size = 0;
   for (auto* directory = this; directory; directory = directory->Next()) {
-    if (!directory->Removed()) size = tiff::AlignEven(size) + directory->RebuiltSize();
+    if (!directory->Removed()) size = AlignEven(size) + directory->RebuiltSize();
   }
   return size;
 }
@@ -164,7 +161,7 @@ u64 CuxMetaBlockParser::RebuiltChainSize() {
 void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryList& entries) {
   const u32 position = target.Offset();
   const u32 padding = position % 2;
-  const u64 size = tiff::DirectorySize(entries.size());
+  const u64 size = DirectorySize(entries.size());
   const u32 end = Narrow<u32>(u64{position} + padding + size);
   placement_.writes.Add({position + padding, size});
 
@@ -176,7 +173,7 @@ void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryLis
   }
   ByteWriter(bytes, target.order).U32(0);
   WriteExact(target.stream, bytes);
-  link_position_ = target.base + end - tiff::kLinkSize;
+  link_position_ = target.base + end - kLinkSize;
 }
 
 void CuxMetaBlockParser::PatchLink(CuxStream_i& stream, u32 next_offset) const {
@@ -191,7 +188,7 @@ void CuxMetaBlockParser::ReportWrittenOffset(u32* written_offset) const {
 void CuxMetaBlockParser::WriteOwn(const TiffTarget& target) {
   EntryList entries = RebuiltEntries();
   WriteDirectory(target, entries);
-  tiff::WriteValues(target, InValueOrder(std::move(entries)));
+  WriteValues(target, InValueOrder(std::move(entries)));
 }
 
 Result CuxMetaBlockParser::WriteAt(CuxStream_i* stream, u64 base, u32* written_offset) {
@@ -206,7 +203,7 @@ void CuxMetaBlockParser::WriteWholeChain(CuxStream_i& stream, u64 base, u32* wri
 
 void CuxMetaBlockParser::WriteStandalone(const TiffTarget& copy, const EntryList& entries) {
   WriteDirectory(copy, entries);
-  tiff::WriteValues(copy, entries);
+  WriteValues(copy, entries);
 }
 
 Ref<CuxMemoryStream_i> CuxMetaBlockParser::StandaloneCopy() {
@@ -327,4 +324,4 @@ Result CuxMetaBlockParser::DropWriteRecords(Drop how) {
   return ResultOk;
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -4,12 +4,12 @@
 
 #include "tiff/entries/embedded_entries.h"
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 /// Moves the XMP entry of a list, if it has one, to the end of `packets`.
 void MoveXmp(EntryList& entries, EntryList& packets) {
-  const auto xmp = std::ranges::find(entries, tiff::Tag::Xmp, &CuxIFDEntryNode::Tag);
+  const auto xmp = std::ranges::find(entries, Tag::Xmp, &CuxIFDEntryNode::Tag);
   if (xmp == entries.end()) return;
   packets.push_back(*xmp);
   entries.erase(xmp);
@@ -18,12 +18,12 @@ void MoveXmp(EntryList& entries, EntryList& packets) {
 }  // namespace
 
 std::unique_ptr<CuxIFDEntryNode> RawIfdParser::CreateEntryNode(u16 tag) {
-  if (tag == tiff::Tag::Xmp) return std::make_unique<CuxIFDEntryRawBlockNode>(*this, tag);
+  if (tag == Tag::Xmp) return std::make_unique<CuxIFDEntryRawBlockNode>(*this, tag);
   return CuxIFDBlockParser::CreateEntryNode(tag);
 }
 
 EntryList RawIfdParser::InValueOrder(EntryList entries) const {
-  const auto xmp = std::ranges::find(entries, tiff::Tag::Xmp, &CuxIFDEntryNode::Tag);
+  const auto xmp = std::ranges::find(entries, Tag::Xmp, &CuxIFDEntryNode::Tag);
   if (xmp != entries.end()) std::rotate(xmp, xmp + 1, entries.end());
   return entries;
 }
@@ -52,10 +52,10 @@ Result CuxIFDBlockParserZR2::WriteChainFirst(CuxStream_i* stream, u64 base, u32*
       EntryList entries = ifd.RebuiltEntries();
       ifd.WriteDirectory(target, entries);
       MoveXmp(entries, packets);
-      tiff::WriteValues(target, entries);
+      WriteValues(target, entries);
     });
     std::ranges::reverse(packets);
-    tiff::WriteValues(target, packets);
+    WriteValues(target, packets);
   });
 }
 
@@ -65,12 +65,12 @@ u64 CuxIFDBlockParserZR2::ChainFirstSize() {
   for (CuxMetaBlockParser* directory = this; directory; directory = directory->Next()) {
     if (directory->Removed()) continue;
     EntryList entries = dynamic_cast<CuxIFDBlockParserZR2&>(*directory).RebuiltEntries();
-    size = tiff::AlignEven(size) + tiff::DirectorySize(entries.size());
+    size = AlignEven(size) + DirectorySize(entries.size());
     MoveXmp(entries, packets);
-    size = tiff::EndOfValues(size, entries);
+    size = EndOfValues(size, entries);
   }
   std::ranges::reverse(packets);
-  return tiff::EndOfValues(size, packets);
+  return EndOfValues(size, packets);
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "paths/interfaces/parser_types.h"
 #include "tiff/directories/ifd_block_parser.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// An image directory of a raw file: its XMP packet is roomier, and follows the other values.
 class RawIfdParser : public CuxIFDBlockParser {
@@ -34,4 +35,4 @@ class CuxIFDBlockParserZR2
   u64 ChainFirstSize();
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,9 +1,10 @@
 #include "tiff/entries/block_entry_node.h"
 
+#include "paths/parsers/child_requests.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/block_tags.h"
 
-namespace cux {
+namespace cux::tiff {
 
 void CuxIFDEntryBlockNode::InitFromStream(const IFDEntryRecord& record) {
   record_ = record;
@@ -24,8 +25,7 @@ Ref<Block> CuxIFDEntryBlockNode::CreateChildParserByClsid(const GUID& class_id) 
 
 Ref<Block> CuxIFDEntryBlockNode::OpenChild(const TiffSource& source, Extent extent) {
   Ref<Block> child = CreateChildParser();
-  SeekTo(*source.stream, source.base + extent.offset);
-  Check(child->Init(source.stream, source.order, source.base, Narrow<u32>(extent.length)));
+  Check(InitAt(*child, *source.stream, source.base, extent, source.order));
   return child;
 }
 
@@ -63,7 +63,7 @@ void CuxIFDEntryBlockNode::SetValueFromParser(CuxVariant_i& value) {
     return ReplaceChild(*NewMemoryStream(OpaqueBytesOf(value)));
   }
   const Ref<Block> parser = ObjectOf<Block>(value);
-  Require(tiff::GetTagForParser(*parser) == Tag(), ParseResultUnexpectedClass);
+  Require(GetTagForParser(*parser) == Tag(), ParseResultUnexpectedClass);
   Check(parser->SetByteOrder(owner_.Order()));
   ReplaceChild(*ObjectToStream(*parser));
   if (CuxMetaBlockParser* copy = ChildDirectory()) copy->TakeOriginFrom(*parser);
@@ -99,10 +99,7 @@ Result CuxIFDEntryBlockNode::ExistsAt(const EntryRequest& request, bool& exists)
 }
 
 std::optional<u32> CuxIFDEntryBlockNode::GetValueLocation(const EntryRequest& request) {
-  u32 offset = 0;
-  bool found = false;
-  if (child_) Check(child_->GetOffsetOf(request.path, &offset, &found));
-  return found ? std::optional(offset) : std::nullopt;
+  return child_ ? OffsetIn(*child_, request.path) : std::nullopt;
 }
 
 void CuxIFDEntryBlockNode::LoadAll() {
@@ -151,7 +148,7 @@ bool CuxIFDEntryBlockNode::FitsRecord() {
 
 CuxIFDEntryNode::RecordBody CuxIFDEntryBlockNode::NewRecord(ByteOrder /*order*/) {
   RecordBody body = {TiffFieldType::Undefined, Narrow<u32>(GetSize()), {}};
-  if (body.count != 0 && body.count <= tiff::kFieldSize) {
+  if (body.count != 0 && body.count <= kFieldSize) {
     const Ref<CuxMemoryStream_i> block = ObjectToStream(*child_);
     std::ranges::copy(Slice(BytesOf(*block), 0, body.count), body.field.begin());
   }
@@ -170,7 +167,7 @@ u32 CuxIFDEntryBlockNode::WriteChild(const TiffTarget& target) {
 
 void CuxIFDEntryBlockNode::WriteValueData(const TiffTarget& target) {
   const u32 size = WriteChild(target);
-  target.PatchU32(u64{Required(writes_.Newest()).record} + tiff::kCountAt, size);
+  target.PatchU32(u64{Required(writes_.Newest()).record} + kCountAt, size);
 }
 
 CuxIFDEntryNode::RecordBody CuxIFDEntryBlockNode::RecordInPlace(u64 size, ByteOrder order) const {
@@ -192,4 +189,4 @@ void CuxIFDEntryBlockNode::DropWriteRecords(Drop how) {
   if (child_) Ignore(child_->DropWriteRecords(how));
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

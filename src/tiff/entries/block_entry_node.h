@@ -2,7 +2,7 @@
 
 #include "tiff/entries/entry_node.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// An entry whose value is a nested block. It owns the block's parser, hands it the rest of a path
 /// and writes it as an UNDEFINED value. A subclass needs to supply no more than CreateChildParser.
@@ -64,4 +64,4 @@ class CuxIFDEntryBlockNode : public CuxIFDEntryNode {
   Ref<Block> child_;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

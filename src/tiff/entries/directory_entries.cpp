@@ -1,9 +1,10 @@
 #include "tiff/entries/directory_entries.h"
 
+#include "paths/parsers/child_requests.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/block_tags.h"
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 bool IsIn(u32 family, const CuxMetaBlockParser& directory) {
@@ -24,7 +25,7 @@ void DirectoryPointerNode::InitFromStream(const IFDEntryRecord& record) {
 }
 
 Ref<Block> DirectoryPointerNode::CreateChildParser() {
-  return CreateChildParserByClsid(tiff::ClassOfBlockTag(Tag()));
+  return CreateChildParserByClsid(ClassOfBlockTag(Tag()));
 }
 
 Ref<Block> DirectoryPointerNode::OpenChild(const TiffSource& source, Extent extent) {
@@ -75,7 +76,8 @@ void CuxIFDEntryMakerNoteBlockNode::InitFromStream(const IFDEntryRecord& record)
     return Query<CuxBaseMakerNoteBlockParsePrivate_i>(*child_)->SetOffsetCorrection(
         offset_correction_);
   });
-  IsContentFailure(result) ? KeepAsBytes() : Check(result);
+  if (IsContentFailure(result)) return KeepAsBytes();
+  Check(result);
 }
 
 void CuxIFDEntryMakerNoteBlockNode::KeepAsBytes() {
@@ -83,8 +85,7 @@ void CuxIFDEntryMakerNoteBlockNode::KeepAsBytes() {
   const Extent extent = record_.Value();
   source.RequireInside(extent);
   child_ = CreateChildParserByClsid(ClassId::BinaryBlockParser);
-  SeekTo(*source.stream, source.base + extent.offset);
-  Check(child_->Init(source.stream, source.order, source.base, Narrow<u32>(extent.length)));
+  Check(InitAt(*child_, *source.stream, source.base, extent, source.order));
   owner_.Hold(extent.length);
 }
 
@@ -93,7 +94,7 @@ Ref<Block> CuxIFDEntryMakerNoteBlockNode::CreateChildParser() {
 }
 
 Ref<Block> CuxIFDEntryMakerNoteBlockNode::OpenChild(const TiffSource& source, Extent extent) {
-  Require(extent.length > tiff::kFieldSize, ParseResultBadFormat);
+  Require(extent.length > kFieldSize, ParseResultBadFormat);
   return Opened(CreateChildParser(), source, extent);
 }
 
@@ -119,4 +120,4 @@ void CuxIFDEntryMakerNoteBlockNode::MarkModified() {
   if (IsIn(kFormatJpeg, owner_)) Check(owner_.NotifyChange(kMakerNoteChanged, false));
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -4,7 +4,7 @@
 
 // The block entries whose block is a directory.
 
-namespace cux {
+namespace cux::tiff {
 
 /// An entry that holds the offset of a directory, such as the GPS directory's.
 class DirectoryPointerNode : public CuxIFDEntryBlockNode {
@@ -64,4 +64,4 @@ class CuxIFDEntryMakerNoteBlockNode : public CuxIFDEntryBlockNode {
   u32 offset_correction_ = 0;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -2,7 +2,7 @@
 
 #include "tiff/entries/block_tags.h"
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 /// The least room of a new XMP packet in a raw file, and the step by which a packet grows there.
@@ -11,8 +11,8 @@ constexpr u32 kRawXmpRoom = 8192;
 }  // namespace
 
 Ref<Block> CuxIFDEntryMassBlockNode::CreateChildParser() {
-  Ref<Block> child = CreateChildParserByClsid(tiff::ClassOfBlockTag(Tag()));
-  if (Tag() == tiff::Tag::Xmp) SetXmpPaddingUnit(*child, XmpPaddingUnit());
+  Ref<Block> child = CreateChildParserByClsid(ClassOfBlockTag(Tag()));
+  if (Tag() == Tag::Xmp) SetXmpPaddingUnit(*child, XmpPaddingUnit());
   return child;
 }
 
@@ -21,7 +21,7 @@ u32 CuxIFDEntryMassBlockNode::XmpPaddingUnit() const { return kXmpPaddingUnit; }
 CuxIFDEntryNode::RecordBody CuxIFDEntryMassBlockNode::NewRecord(ByteOrder order) {
   RecordBody body = CuxIFDEntryBlockNode::NewRecord(order);
   // Only a packet that is new to the file is written as BYTE.
-  if (Tag() == tiff::Tag::Xmp && record_.position == 0) body.type = TiffFieldType::Byte;
+  if (Tag() == Tag::Xmp && record_.position == 0) body.type = TiffFieldType::Byte;
   return body;
 }
 
@@ -30,7 +30,7 @@ ChangeFlags CuxIFDEntryMassBlockNode::GetModifiedFlags() {
   if (flags.modified && !flags.size_changed) {
     // A block of a few bytes moves into the record.
     const u64 size = GetSize();
-    flags.size_changed = size > record_.ValueSize() || size <= tiff::kFieldSize;
+    flags.size_changed = size > record_.ValueSize() || size <= kFieldSize;
   }
   return flags;
 }
@@ -75,9 +75,8 @@ Ref<Block> CuxIFDEntryHeapBlockNode::OpenChild(const TiffSource& source, Extent 
 }
 
 void CuxIFDEntryHeapBlockNode::SetValueFromParser(CuxVariant_i& value) {
-  const ValueShape shape = ShapeOf(value);
-  Require(shape.IsBytes() || shape.type == VariantType::Object, ParseResultBadValueType);
+  Require(ShapeOf(value).IsBytesOrObject(), ParseResultBadValueType);
   ReplaceChild(*VariantToStream(value));
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

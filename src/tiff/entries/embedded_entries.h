@@ -4,7 +4,7 @@
 
 // The block entries whose block is data of another format.
 
-namespace cux {
+namespace cux::tiff {
 
 /// An XMP packet, IPTC datasets or image resources. A block that has not grown stays in its place.
 class CuxIFDEntryMassBlockNode : public CuxIFDEntryBlockNode {
@@ -47,4 +47,4 @@ class CuxIFDEntryHeapBlockNode : public CuxIFDEntryBlockNode {
   void SetValueFromParser(CuxVariant_i& value) override;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,13 +1,15 @@
 #include <algorithm>
 #include <functional>
 
+#include "paths/interfaces/parser_types.h"
+#include "paths/model/selection.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/entry_node.h"
 #include "tiff/tags.h"
 
 // The path operations of a plain entry: its value as typed elements.
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 /// The last elements of two maker-note arrays that take part in a JPEG file's kind.
@@ -33,10 +35,6 @@ Bytes WithoutZeroDenominators(ByteView rationals, ByteOrder order) {
     }
   }
   return bytes;
-}
-
-bool AllBelow(std::span<const u32> indexes, u64 limit) {
-  return std::ranges::all_of(indexes, [limit](u32 index) { return index < limit; });
 }
 
 bool Touches(const EntryRequest& request, u32 last_element) {
@@ -159,10 +157,8 @@ Result CuxIFDEntryNode::GetChildNamesAt(const EntryRequest& /*request*/, CuxVari
 }
 
 Result CuxIFDEntryNode::ExistsAt(const EntryRequest& request, bool& exists) {
-  const auto in_range = [this](u32 index) { return index < count_ || index == kAllIndexes; };
   exists = !request.Continues() &&
-           (type_ == TiffFieldType::Ascii ? request.IsLeaf()
-                                          : std::ranges::all_of(request.indexes, in_range));
+           (type_ == TiffFieldType::Ascii ? request.IsLeaf() : AllOrBelow(request.indexes, count_));
   return ResultOk;
 }
 
@@ -172,14 +168,13 @@ std::optional<u32> CuxIFDEntryNode::GetValueLocation(const EntryRequest& request
   u64 start = record_.Value().offset;
   if (const Written* written = writes_.Newest()) {
     start = written->value;
-  } else if (GetSize() <= tiff::kFieldSize) {
-    start = u64{record_.position} + tiff::kFieldAt;
+  } else if (GetSize() <= kFieldSize) {
+    start = u64{record_.position} + kFieldAt;
   }
   return Narrow<u32>(start + index * UnitSize());
 }
 
 bool CuxIFDEntryNode::AffectsFileKind(const EntryRequest& request) const {
-  namespace Tag = tiff::Tag;
   const u16 tag = record_.tag;
   const u32 family = FormatFamily(owner_.FormatCode());
   if (family == kFormatTiff) return tag == Tag::BitsPerSample && Touches(request, 0);
@@ -197,4 +192,4 @@ bool CuxIFDEntryNode::AffectsFileKind(const EntryRequest& request) const {
   }
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -5,7 +5,7 @@
 
 // An entry's value as bytes, and how it is written. entry_elements.cpp has the path operations.
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 /// Larger values count as bulk data, which stays in the file unless it is asked for.
@@ -97,7 +97,7 @@ std::u16string CuxIFDEntryNode::DecodeText(std::string_view bytes) const {
 }
 
 std::u16string CuxIFDEntryOwnerNode::DecodeText(std::string_view bytes) const {
-  return IsValidUtf8(AsBytes(bytes)) ? FromUtf8Text(bytes) : FromAnsiText(bytes);
+  return FromUtf8OrAnsiText(bytes);
 }
 
 void CuxIFDEntryNode::LoadAll() {
@@ -115,7 +115,7 @@ bool CuxIFDEntryNode::HoldsUnknownPointer() const {
 ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
   // A value that shrinks, or grows within the record, keeps its place.
   ChangeFlags flags = flags_;
-  flags.size_changed |= GetSize() > std::max<u64>(record_.ValueSize(), tiff::kFieldSize);
+  flags.size_changed |= GetSize() > std::max<u64>(record_.ValueSize(), kFieldSize);
   return flags;
 }
 
@@ -131,7 +131,7 @@ CuxIFDEntryNode::RecordBody CuxIFDEntryNode::NewRecord(ByteOrder order) {
   // Nothing is known of the field of an unknown type, so it is kept.
   if (UnitSize() == 0) return {type_, count_, record_.field};
   Field field = {};
-  if (GetSize() <= tiff::kFieldSize) {
+  if (GetSize() <= kFieldSize) {
     const ByteView value = Value();
     std::ranges::copy(value, field.begin());
     if (order != record_.order) {
@@ -144,22 +144,22 @@ CuxIFDEntryNode::RecordBody CuxIFDEntryNode::NewRecord(ByteOrder order) {
 void CuxIFDEntryNode::WriteRecord(Bytes& directory, u32 offset, ByteOrder order) {
   const RecordBody body = NewRecord(order);
   body.AppendTo(directory, Tag(), order);
-  writes_.Add({offset, offset + tiff::kFieldAt});
+  writes_.Add({offset, offset + kFieldAt});
 }
 
 void CuxIFDEntryNode::RecordBody::AppendTo(Bytes& out, u16 tag, ByteOrder order) const {
-  std::array<u8, tiff::kRecordSize> record;
+  std::array<u8, kRecordSize> record;
   StoreInt<u16>(record, 0, tag, order);
-  StoreInt<u16>(record, tiff::kTypeAt, static_cast<u16>(type), order);
-  StoreInt<u32>(record, tiff::kCountAt, count, order);
-  std::ranges::copy(field, &record[tiff::kFieldAt]);
+  StoreInt<u16>(record, kTypeAt, static_cast<u16>(type), order);
+  StoreInt<u32>(record, kCountAt, count, order);
+  std::ranges::copy(field, &record[kFieldAt]);
   ByteWriter(out, order).Append(record);
 }
 
 void CuxIFDEntryNode::LinkValue(const TiffTarget& target, u32 offset) {
   Written& written = Required(writes_.Newest());
   written.value = offset;
-  target.PatchU32(u64{written.record} + tiff::kFieldAt, offset);
+  target.PatchU32(u64{written.record} + kFieldAt, offset);
 }
 
 void CuxIFDEntryNode::WriteValueData(const TiffTarget& target) {
@@ -183,15 +183,15 @@ void CuxIFDEntryNode::PatchWrittenValue(const TiffTarget& target,
 
 u32 CuxIFDEntryNode::WrittenValueOffset() const {
   const Written* written = writes_.Newest();
-  return written && written->value != written->record + tiff::kFieldAt ? written->value : 0;
+  return written && written->value != written->record + kFieldAt ? written->value : 0;
 }
 
 void CuxIFDEntryNode::OverwriteRecord(const TiffTarget& target, const RecordBody& body) const {
   Bytes bytes;
   body.AppendTo(bytes, Tag(), target.order);
   // An offset stays as the file has it: that of a moved maker note is corrected on every read.
-  if (target.order == record_.order && FieldByteSize(body.type, body.count) > tiff::kFieldSize) {
-    bytes.resize(tiff::kFieldAt);
+  if (target.order == record_.order && FieldByteSize(body.type, body.count) > kFieldSize) {
+    bytes.resize(kFieldAt);
   }
   WriteExactAt(target.stream, target.base + record_.position, bytes);
 }
@@ -200,7 +200,7 @@ void CuxIFDEntryNode::WriteInPlace(const TiffTarget& target) {
   if (!flags_.modified && target.order == record_.order) return;
   const Bytes value = ValueIn(target.order);
   Field field = record_.field;
-  if (value.size() <= tiff::kFieldSize) {
+  if (value.size() <= kFieldSize) {
     std::ranges::copy(value, field.begin());
   } else {
     field = ToBytes(record_.FieldAsOffset(), target.order);
@@ -209,4 +209,4 @@ void CuxIFDEntryNode::WriteInPlace(const TiffTarget& target) {
   OverwriteRecord(target, {type_, count_, field});
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -4,9 +4,10 @@
 #include <vector>
 
 #include "paths/changes/status.h"
+#include "paths/model/selection.h"
 #include "tiff/entries/entry_record.h"
 
-namespace cux {
+namespace cux::tiff {
 
 class CuxMetaBlockParser;
 
@@ -16,12 +17,8 @@ struct EntryRequest {
   std::vector<u32> indexes;
 
   bool Continues() const { return path && path->Current(); }
-  /// No index, or [*].
-  bool IsWhole() const {
-    return indexes.empty() || (indexes.size() == 1 && indexes[0] == kAllIndexes);
-  }
-  /// No index, [*] or [0].
-  bool IsLeaf() const { return IsWhole() || (indexes.size() == 1 && indexes[0] == 0); }
+  bool IsWhole() const { return SelectsWhole(indexes); }
+  bool IsLeaf() const { return SelectsLeaf(indexes); }
 };
 
 /// One entry of a directory: its record, its value, which stays in the file until it is needed, and
@@ -75,7 +72,7 @@ class CuxIFDEntryNode {
   /// The bytes of the value as it is written.
   virtual u64 GetSize();
   /// Whether the value is written into the record itself.
-  virtual bool FitsRecord() { return GetSize() <= tiff::kFieldSize; }
+  virtual bool FitsRecord() { return GetSize() <= kFieldSize; }
   /// Appends the record, which will lie at `offset`. WriteValueData fills in the value's offset.
   void WriteRecord(Bytes& directory, u32 offset, ByteOrder order);
   /// Writes a value that does not fit the record at the target's position.
@@ -90,7 +87,7 @@ class CuxIFDEntryNode {
   virtual void DropWriteRecords(Drop how) { writes_.Forget(how); }
 
  protected:
-  using Field = std::array<u8, tiff::kFieldSize>;
+  using Field = std::array<u8, kFieldSize>;
 
   /// What a record says behind its tag.
   struct RecordBody {
@@ -150,4 +147,4 @@ class CuxIFDEntryOwnerNode : public CuxIFDEntryNode {
 
 using EntryList = std::vector<CuxIFDEntryNode*>;
 
-}  // namespace cux
+}  // namespace cux::tiff

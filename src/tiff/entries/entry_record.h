@@ -8,8 +8,7 @@
 
 // The on-disk form of a directory: a 16-bit count, 12-byte records and a 32-bit link.
 
-namespace cux {
-namespace tiff {
+namespace cux::tiff {
 
 constexpr u32 kCountSize = 2;
 constexpr u32 kRecordSize = 12;
@@ -27,8 +26,6 @@ constexpr Result kWrongFieldType = ResultNullArgument;
 
 constexpr u64 DirectorySize(u64 records) { return kCountSize + kRecordSize * records + kLinkSize; }
 constexpr u64 AlignEven(u64 offset) { return offset + offset % 2; }
-
-}  // namespace tiff
 
 /// The field types with a rule of their own. 1 to 12 are also the numbers of VariantType.
 enum class TiffFieldType : u16 {
@@ -59,15 +56,15 @@ struct IFDEntryRecord {
   u16 tag = 0;
   TiffFieldType type = TiffFieldType::None;
   u32 count = 0;
-  std::array<u8, tiff::kFieldSize> field = {};
+  std::array<u8, kFieldSize> field = {};
   u32 position = 0;  ///< From the base. 0 for an entry that the file does not hold.
   ByteOrder order = kLittleEndian;
 
   u64 ValueSize() const { return FieldByteSize(type, count); }
-  bool IsInline() const { return ValueSize() <= tiff::kFieldSize; }
+  bool IsInline() const { return ValueSize() <= kFieldSize; }
   u32 FieldAsOffset() const { return LoadInt<u32>(field, 0, order); }
   Extent Value() const {
-    return {IsInline() ? u64{position} + tiff::kFieldAt : FieldAsOffset(), ValueSize()};
+    return {IsInline() ? u64{position} + kFieldAt : FieldAsOffset(), ValueSize()};
   }
 };
 
@@ -97,4 +94,4 @@ struct TiffTarget {
   void PatchU32(u64 offset, u32 value) const { Patch(offset, ToBytes(value, order)); }
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

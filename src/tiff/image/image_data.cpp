@@ -6,7 +6,7 @@
 
 // Image data as pieces, and how it is written. image_paths.cpp has the path operations.
 
-namespace cux {
+namespace cux::tiff {
 
 CuxImageData::CuxImageData(CuxMetaBlockParser& owner, const ParentLink& host, ImagePair pair,
                            PieceLayout stored)
@@ -107,7 +107,7 @@ void CuxImageData::SubstituteEntries(EntryList& entries) {
   const std::vector<u32> zeros(jpeg_ ? 1 : Pieces().offsets.size());
   for (CuxIFDEntryNode* entry : {&stand_ins_->offsets, &stand_ins_->byte_counts}) {
     entry->AssignIntegers(TiffFieldType::Long, zeros);
-    tiff::Substitute(entries, *entry);
+    Substitute(entries, *entry);
   }
 }
 
@@ -161,4 +161,4 @@ void CuxImageData::DropWriteRecords(Drop how) {
   }
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -8,7 +8,7 @@
 #include "tiff/entries/entry_node.h"
 #include "tiff/tags.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// Two tags that together locate image data.
 struct ImagePair {
@@ -18,9 +18,9 @@ struct ImagePair {
   friend bool operator==(const ImagePair&, const ImagePair&) = default;
 };
 
-inline constexpr ImagePair kStripPair = {tiff::Tag::StripOffsets, tiff::Tag::StripByteCounts};
-inline constexpr ImagePair kJpegPair = {tiff::Tag::JpegOffset, tiff::Tag::JpegLength};
-inline constexpr ImagePair kTilePair = {tiff::Tag::TileOffsets, tiff::Tag::TileByteCounts};
+inline constexpr ImagePair kStripPair = {Tag::StripOffsets, Tag::StripByteCounts};
+inline constexpr ImagePair kJpegPair = {Tag::JpegOffset, Tag::JpegLength};
+inline constexpr ImagePair kTilePair = {Tag::TileOffsets, Tag::TileByteCounts};
 inline constexpr ImagePair kImagePairs[] = {kStripPair, kJpegPair, kTilePair};
 
 /// Runs of bytes, by their offsets from a base.
@@ -119,4 +119,4 @@ class CuxImageData {
   WriteRecords<std::vector<u32>> written_offsets_;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,12 +1,13 @@
 #include <algorithm>
 
+#include "paths/parsers/child_requests.h"
 #include "runtime/object/class_table.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/image/image_data.h"
 
 // The path operations of image data: a JPEG stream answers through its root, pieces as bytes.
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 constexpr u16 kStartOfImage = 0xFFD8;
@@ -36,7 +37,7 @@ PieceLayout Resplit(u32 size, u32 row_size) {
   return layout;
 }
 
-bool AllBelow(const EntryRequest& request, u64 size) {
+bool PicksBytesOf(const EntryRequest& request, u64 size) {
   const auto addresses_byte = [size](u32 index) {
     return std::in_range<i32>(index) && index < size;
   };
@@ -62,9 +63,7 @@ void CuxImageData::Load(const EntryRequest& request) {
 
 Ref<HostedRoot> CuxImageData::OpenJpeg(const TiffSource& source, Extent extent) const {
   Ref<HostedRoot> jpeg = NewInstance<HostedRoot>(ClassId::JPEGParser);
-  Check(jpeg->SetSize32(Narrow<u32>(extent.length)));
-  SeekTo(*source.stream, source.base + extent.offset);
-  Check(jpeg->Open(source.stream, source.base));
+  OpenRootAt(*jpeg, *source.stream, source.base, extent);
   Check(jpeg->SetParent(host_.Get()));
   return jpeg;
 }
@@ -75,7 +74,7 @@ Result CuxImageData::GetValueAt(const EntryRequest& request, CuxVariant_i& out) 
     return request.IsLeaf() ? jpeg_->GetValueAt(request.path, &out) : ParseResultOutOfRange;
   }
   if (request.Continues()) return ParseResultNotFound;
-  if (!AllBelow(request, CheckedSize())) return ParseResultOutOfRange;
+  if (!PicksBytesOf(request, CheckedSize())) return ParseResultOutOfRange;
 
   Bytes bytes = request.indexes.empty() ? ReadAll() : Bytes();
   for (const u32 index : request.indexes) bytes.push_back(ByteAt(index));
@@ -90,8 +89,7 @@ Result CuxImageData::SetValueAt(const EntryRequest& request, CuxVariant_i& value
     Load(request);
     if (!jpeg_) return ParseResultNotCreated;
   }
-  const ValueShape shape = ShapeOf(value);
-  if (!shape.IsBytes() && shape.type != VariantType::Object) return ParseResultBadValueType;
+  if (!ShapeOf(value).IsBytesOrObject()) return ParseResultBadValueType;
   Replace(VariantToStream(value), row_size);
   return ResultOk;
 }
@@ -152,7 +150,7 @@ Result CuxImageData::GetChildNamesAt(const EntryRequest& request, CuxVariant_i& 
 Result CuxImageData::ExistsAt(const EntryRequest& request, bool& exists) {
   Load(request);
   if (jpeg_ && request.IsLeaf()) return jpeg_->ExistsAt(request.path, &exists);
-  exists = !jpeg_ && !request.Continues() && AllBelow(request, CheckedSize());
+  exists = !jpeg_ && !request.Continues() && PicksBytesOf(request, CheckedSize());
   return ResultOk;
 }
 
@@ -167,12 +165,10 @@ std::optional<u32> CuxImageData::GetOffsetOf(const EntryRequest& request) {
   }
 
   Load(request);
-  u32 offset = 0;
-  bool found = false;
-  if (jpeg_) Check(jpeg_->GetOffsetOf(request.path, &offset, &found));
-  if (!found) return std::nullopt;
+  const std::optional<u32> offset = jpeg_ ? OffsetIn(*jpeg_, request.path) : std::nullopt;
+  if (!offset || !written || IsJpegEdited()) return offset;
   // A root whose bytes were copied does not know that it has moved.
-  return written && !IsJpegEdited() ? offset - Pieces().offsets.front() + written->front() : offset;
+  return *offset - Pieces().offsets.front() + written->front();
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

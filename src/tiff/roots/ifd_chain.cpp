@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 using Ifd = IfdChain::Ifd;
@@ -109,4 +109,4 @@ void IfdChain::Rebase(CuxStream_i& stream, Extent data) {
   head_->SetDataSize(data.length);
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

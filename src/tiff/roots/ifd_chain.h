@@ -5,7 +5,7 @@
 
 #include "tiff/directories/ifd_block_parser.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// The image directories of a TIFF structure. Each holds the next, and a removed one stays among
 /// them until the next save; an index counts only those that are not removed.
@@ -57,4 +57,4 @@ class IfdChain {
   bool changed_ = false;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

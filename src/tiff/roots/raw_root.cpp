@@ -1,6 +1,6 @@
 #include "tiff/roots/raw_root.h"
 
-namespace cux {
+namespace cux::tiff {
 
 Result RawTiffRoot::OpenOptionalData() {
   return stream_ ? CuxTIFFParser::OpenOptionalData() : ParseResultInvalidRequest;
@@ -16,4 +16,4 @@ Result RawTiffRoot::Save(CuxStream_i* target) {
   return stream_ ? CuxTIFFParser::Save(target) : ParseResultInvalidRequest;
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -3,7 +3,7 @@
 #include "paths/parsers/offset_tag.h"
 #include "tiff/roots/tiff_parser.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// What the roots of the raw files that are TIFF structures share. Such a file has a fixed kind,
 /// eight bytes of its own behind the header, and a maker-note tag that points at the raw image.
@@ -24,4 +24,4 @@ class RawTiffRoot : public CuxTIFFParser {
   explicit RawTiffRoot(u32 file_kind) : CuxTIFFParser(file_kind) {}
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,11 +1,13 @@
 #include "tiff/roots/tiff_parser.h"
 
+#include "paths/parsers/answers.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/object/scope_guard.h"
 #include "runtime/value/values.h"
 
 // Opening a TIFF structure, and what is known of it as a whole.
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 constexpr u32 kPlainTiffKind = 0x308;
@@ -103,16 +105,10 @@ Result CuxTIFFParser::DetermineFileKind() {
 }
 
 u32 CuxTIFFParser::KindOfContent() {
-  bool has_exif = false;
-  bool has_bits = false;
-  Check(Exists(u"/$(EXIF)", &has_exif));
-  Check(Exists(kBitsPerSamplePath, &has_bits));
-  u16 bits = 0;
-  if (has_bits) {
-    const Ref<CuxVariant_i> value = NewVariant();
-    Check(GetValue(kBitsPerSamplePath, value.Get()));
-    bits = static_cast<u16>(IntegerOf(*value, VariantType::Short));
-  }
+  const bool has_exif = ExistsIn(*this, u"/$(EXIF)");
+  const u64 bits = ExistsIn(*this, kBitsPerSamplePath)
+                       ? IntegerOf(*ValueOfPath(*this, kBitsPerSamplePath), VariantType::Short)
+                       : 0;
   return kPlainTiffKind + (has_exif ? kExifKind : 0) + (bits == kSixteenBits ? kSixteenBitKind : 0);
 }
 
@@ -158,13 +154,12 @@ Result CuxTIFFParser::GetModifiedFlags(bool* modified, bool* size_changed, bool*
 }
 
 Result CuxTIFFParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status =
         NewStatus(Key::FileRoot, {.size_changed = ifds_.Changed(), .removed = removed_});
     for (IfdChain::Ifd* ifd : ifds_.Live()) AddStatusOf(*ifd, *status);
     optional_data_.AddStatusTo(*status);
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -185,4 +180,4 @@ Result CuxTIFFParser::SetModificationStatus(Status* status) {
   });
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/root_parser.h"
 #include "paths/parsers/trailer_host.h"
 #include "tiff/roots/ifd_chain.h"
 #include "tiff/tiff_header.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// The root of a TIFF structure, be it a file of its own or data inside another file. Its body is
 /// the header and the chain of IFDs ("[n]ifd"); the trailer ("optionaldata") may follow.
@@ -35,7 +36,7 @@ class CuxTIFFParser : public HostableRootParser {
   Result GetOffsetOfText(const char16_t* path, u32* offset, bool* found) override;
 
   u32 GetParserType() override { return GetFileFormat(); }
-  u32 GetFileFormat() override { return kFileFormat; }
+  u32 GetFileFormat() override { return kTiffFileFormat; }
   u32 GetFileKind() override;
   Result DetermineFileKind() override;
   Result NotifyChange(u16 code, bool flag) override;
@@ -93,8 +94,6 @@ class CuxTIFFParser : public HostableRootParser {
   TrailerHost optional_data_{*this};
 
  private:
-  static constexpr u32 kFileFormat = 1;
-
   /// The whole structure with all its edits, ready to be copied.
   struct Draft {
     Ref<CuxStream_i> stream;
@@ -136,4 +135,4 @@ class CuxTIFFParser : public HostableRootParser {
   WriteRecords<Written> writes_;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,11 +1,13 @@
+#include "paths/parsers/answers.h"
 #include "paths/parsers/block_source.h"
+#include "paths/parsers/child_requests.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/scope_guard.h"
 #include "tiff/roots/tiff_parser.h"
 
 // The requests to a TIFF root: the first element of the path selects the child that answers.
 
-namespace cux {
+namespace cux::tiff {
 
 template <class Request>
 Result CuxTIFFParser::OnChild(const PathStep& step, Request&& request) {
@@ -90,7 +92,7 @@ Ref<IfdChain::Ifd> CuxTIFFParser::CreateIfdFromValue(CuxVariant_i& value) {
   }
   const Ref<CuxMemoryStream_i> bytes = BlockSourceOf<CuxBaseIFDBlockParsePrivate_i>(value);
   Ref<IfdChain::Ifd> ifd = NewIfd();
-  Check(ifd->Init(bytes.Get(), header_.order, 0, Narrow<u32>(SizeOf(*bytes))));
+  Check(InitOnWhole(*ifd, *bytes, header_.order));
   return ifd;
 }
 
@@ -115,14 +117,12 @@ Result CuxTIFFParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* na
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
     if (step) return OnChild(step, [&](auto& child) { return child.GetChildNamesAt(path, names); });
-    if (const auto children = ListChildren(); !children.empty()) SetTexts(out, children);
-    return ResultOk;
+    return SetNames(out, ListChildren());
   });
 }
 
 std::vector<std::u16string> CuxTIFFParser::ListChildren() {
-  std::vector<std::u16string> names(ifds_.Live().size());
-  for (u32 i = 0; i < names.size(); ++i) names[i] = WithOccurrence(i, u"ifd");
+  std::vector<std::u16string> names = NumberedNames(ifds_.Live().size(), u"ifd");
   if (optional_data_.Live()) names.emplace_back(u"optionaldata");
   return names;
 }
@@ -169,4 +169,4 @@ Result CuxTIFFParser::GetOffsetOfText(const char16_t* path, u32* offset, bool* f
   return OnText(path, [&](auto* list) { return GetOffsetOf(list, offset, found); });
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,9 +1,10 @@
 #include "tiff/roots/tiff_raw_parser.h"
 
 #include "paths/parsers/block_source.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/object/class_table.h"
 
-namespace cux {
+namespace cux::tiff {
 
 Result CuxTIFFRawParser::Open(CuxStream_i* stream, u64 base) {
   return stream ? RawTiffRoot::Open(stream, base) : ParseResultNullArgument;
@@ -19,10 +20,8 @@ void CuxTIFFRawParser::Parse() {
 }
 
 u32 CuxTIFFRawParser::ReadRawImageOffset() {
-  const Ref<CuxVariant_i> value = NewVariant();
-  Check(GetValue(kRawImageOffsetTag.Path(), value.Get()));
   u32 offset = 0;
-  Check(value->GetLong(&offset));
+  Check(ValueOfPath(*this, kRawImageOffsetTag.Path())->GetLong(&offset));
   return offset;
 }
 
@@ -44,11 +43,7 @@ HostedRoot* CuxTIFFRawParser::OpenRawImage() {
 
 Ref<HostedRoot> CuxTIFFRawParser::NewImageRoot(CuxStream_i* stream, Extent data, u64 base) {
   Ref<HostedRoot> root = NewInstance<HostedRoot>(ClassId::JPEGParser);
-  if (stream) {
-    Check(root->SetSize32(Narrow<u32>(data.length)));
-    SeekTo(*stream, data.offset);
-    Check(root->Open(stream, base));
-  }
+  if (stream) OpenRootAt(*root, *stream, base, {data.offset - base, data.length});
   AttachChild(*root, file_kind_, this);
   return root;
 }
@@ -146,4 +141,4 @@ Result CuxTIFFRawParser::DropWriteRecords(Drop how) {
   return Failed(of_ifds) ? of_ifds : of_image;
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

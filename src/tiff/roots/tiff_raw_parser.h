@@ -2,9 +2,10 @@
 
 #include <array>
 
+#include "paths/interfaces/parser_types.h"
 #include "tiff/roots/raw_root.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// The root of a TIFF-based raw file. Its raw image, the child "image", is a JPEG stream that runs
 /// from where the maker note says to the end of the body.
@@ -13,7 +14,7 @@ class CuxTIFFRawParser : public RawTiffRoot {
   CuxTIFFRawParser() : RawTiffRoot(kFormatTiffRaw) {}
 
   Result Open(CuxStream_i* stream, u64 base) override;
-  u32 GetFileFormat() override { return kFileFormat; }
+  u32 GetFileFormat() override { return kTiffRawFileFormat; }
   /// The file is recognised by its byte order, so that cannot change.
   Result SetByteOrder(u32 order) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
@@ -37,8 +38,6 @@ class CuxTIFFRawParser : public RawTiffRoot {
   bool RebuildPointsAtTrailer() override { return true; }
 
  private:
-  static constexpr u32 kFileFormat = 4;
-
   u32 ReadRawImageOffset();
   /// Where the source holds the raw image.
   Extent StoredImage();
@@ -57,4 +56,4 @@ class CuxTIFFRawParser : public RawTiffRoot {
   bool image_replaced_ = false;
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -5,7 +5,7 @@
 // Writing a TIFF structure. Every write first makes a complete draft, so that whatever can be
 // refused is refused before the target is touched.
 
-namespace cux {
+namespace cux::tiff {
 
 bool CuxTIFFParser::NeedsRebuild() {
   if (!stream_ || BodyFlags().size_changed) return true;
@@ -178,4 +178,4 @@ Result CuxTIFFParser::DropWriteRecords(Drop how) {
   });
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

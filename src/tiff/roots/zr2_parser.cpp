@@ -1,6 +1,6 @@
 #include "tiff/roots/zr2_parser.h"
 
-namespace cux {
+namespace cux::tiff {
 namespace {
 
 constexpr u8 kMarker[] = {'Z', 'R', 2, 0};
@@ -74,4 +74,4 @@ u32 CuxZR2Parser::GetRelativeOffsetOf(const char16_t* path) {
   return found ? offset : 0;
 }
 
-}  // namespace cux
+}  // namespace cux::tiff

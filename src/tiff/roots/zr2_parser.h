@@ -1,16 +1,17 @@
 #pragma once
 
+#include "paths/interfaces/parser_types.h"
 #include "tiff/directories/raw_ifd_parsers.h"
 #include "tiff/roots/raw_root.h"
 
-namespace cux {
+namespace cux::tiff {
 
 /// The root of a ZR2 file. IFD 3 holds the raw image, and the file's head points at that IFD.
 class CuxZR2Parser : public RawTiffRoot {
  public:
   CuxZR2Parser() : RawTiffRoot(kFormatZr2) {}
 
-  u32 GetFileFormat() override { return kFileFormat; }
+  u32 GetFileFormat() override { return kZr2FileFormat; }
   Result SetByteOrder(u32 /*order*/) override { return ParseResultNotImplemented; }
 
  protected:
@@ -21,8 +22,6 @@ class CuxZR2Parser : public RawTiffRoot {
   bool RebuildPointsAtTrailer() override;
 
  private:
-  static constexpr u32 kFileFormat = 6;
-
   /// Fails with ParseResultUnsupportedLayout in a file without IFDs.
   CuxIFDBlockParserZR2& Ifd0() const;
   bool IsImageFirst() const;
@@ -32,4 +31,4 @@ class CuxZR2Parser : public RawTiffRoot {
   u32 GetRelativeOffsetOf(const char16_t* path);
 };
 
-}  // namespace cux
+}  // namespace cux::tiff

@@ -1,14 +1,10 @@
 #include "trailer/app_data/app_data_parser.h"
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/parser_types.h"
 #include "trailer/app_data/app_data_node.h"
 
 namespace cux::trailer {
-namespace {
-
-constexpr u32 kAppDataParserType = 0x101B;
-
-}  // namespace
 
 CuxZRCAppDataParser::CuxZRCAppDataParser()
     : RecordBlockParser({.parser_type = kAppDataParserType,

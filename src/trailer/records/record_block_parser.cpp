@@ -1,5 +1,6 @@
 #include "trailer/records/record_block_parser.h"
 
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/io/work_stream.h"
 #include "runtime/value/values.h"
@@ -104,10 +105,7 @@ Result RecordBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i
     CuxVariant_i& out = Required(names);
     if (flags_.removed) return ParseResultNotFound;
     const PathStep step(path);
-    if (!step) {
-      ListRecords(out);
-      return ResultOk;
-    }
+    if (!step) return SetNames(out, RecordNames());
     if (!traits_.nests) return ParseResultNotImplemented;
     return OnRecord(path, step, [&](RecordNode& record, const RecordRequest& request) {
       return record.GetChildNamesAt(request, out);
@@ -115,16 +113,12 @@ Result RecordBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i
   });
 }
 
-void RecordBlockParser::ListRecords(CuxVariant_i& names) const {
+std::vector<std::u16string> RecordBlockParser::RecordNames() const {
   std::vector<std::u16string> listed;
   for (const auto& [id, record] : records_) {
     if (!record->IsRemoved()) listed.push_back(GetElementName(id, traits_.names_parent));
   }
-  if (!listed.empty()) SetTexts(names, listed);
-}
-
-Result RecordBlockParser::GetChildNamesExAt(CuxPathBlockList_i* /*path*/, CuxVariant_i* /*names*/) {
-  return ParseResultNotImplemented;
+  return listed;
 }
 
 Result RecordBlockParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
@@ -171,14 +165,13 @@ Result RecordBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, b
 }
 
 Result RecordBlockParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status =
         NewStatus(traits_.status_kind, {.size_changed = records_added_, .removed = flags_.removed});
     for (const auto& [id, record] : records_) {
       Check(status->AddChild(record->GetModificationStatus().Get()));
     }
-    result = status.Detach();
+    return status;
   });
 }
 

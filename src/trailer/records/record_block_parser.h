@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 
+#include "paths/interfaces/parser_types.h"
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
 #include "trailer/records/record_node.h"
@@ -17,7 +18,6 @@ class RecordBlockParser : public FixedOrderBlockParser {
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
-  Result GetChildNamesExAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
   Result GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) override;
   Result LoadAll() override;
@@ -31,7 +31,7 @@ class RecordBlockParser : public FixedOrderBlockParser {
 
  protected:
   struct Traits {
-    u32 parser_type;
+    ParserType parser_type;
     ByteOrder byte_order;
     u32 status_kind;
     /// The element among whose children the names of the records are looked up.
@@ -75,7 +75,7 @@ class RecordBlockParser : public FixedOrderBlockParser {
   template <class Operation>
   Result OnRecord(CuxPathBlockList_i* path, const PathStep& step, Operation&& operation);
   Result AddRecord(u32 id, const RecordRequest& request, CuxVariant_i& value);
-  void ListRecords(CuxVariant_i& names) const;
+  std::vector<std::u16string> RecordNames() const;
 
   const Traits traits_;
   bool records_added_ = false;

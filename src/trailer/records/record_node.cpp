@@ -6,15 +6,8 @@
 namespace cux::trailer {
 
 void RecordNode::Bind(CuxStream_i& source, u64 base, Extent area, u32 size) {
-  source_ = &source;
   placement_ = {base, area.offset, area.length, {}};
-  unread_size_ = size;
-  data_.reset();
-}
-
-Bytes& RecordNode::Data() {
-  if (!data_) data_ = ReadRange(*source_, placement_.Start(), unread_size_, ParseResultBadFormat);
-  return *data_;
+  data_ = StoredBytes(source, {placement_.Start(), size}, ParseResultBadFormat);
 }
 
 void RecordNode::GetBytes(const std::vector<u32>& indexes, CuxVariant_i& out) {
@@ -30,7 +23,7 @@ void RecordNode::GetBytes(const std::vector<u32>& indexes, CuxVariant_i& out) {
 Result RecordNode::SetValueAt(const RecordRequest& request, CuxVariant_i& value) {
   if (request.GoesBelow()) return ParseResultNotFound;
   if (request.indexes.empty()) {
-    data_ = OpaqueBytesOf(value);
+    data_ = StoredBytes(OpaqueBytesOf(value));
     OnReplaced();
   } else {
     SetBytes(request.indexes, value);
@@ -61,7 +54,7 @@ Result RecordNode::RemoveAt(const RecordRequest& request) {
 
 void RecordNode::RemoveBytes(const std::vector<u32>& indexes) {
   Require(AllBelow(indexes, DataSize()), ParseResultOutOfRange);
-  data_ = Unselected(Data(), indexes);
+  data_ = StoredBytes(Unselected(Data(), indexes));
   flags_.MarkResized();
 }
 
@@ -80,11 +73,7 @@ std::optional<u64> RecordNode::GetOffsetOf(CuxPathBlockList_i* path) {
 
 void RecordNode::WriteArea(CuxStream_i& target, u64 area_size, std::optional<u64> base) {
   const auto write = [&] {
-    if (data_) {
-      WriteExact(target, *data_);
-    } else {
-      CopyRange(*source_, placement_.Start(), unread_size_, target, ParseResultBadFormat);
-    }
+    data_.WriteTo(target);
     WriteZeros(target, area_size - DataSize());
   };
   if (base) {
@@ -96,7 +85,7 @@ void RecordNode::WriteArea(CuxStream_i& target, u64 area_size, std::optional<u64
 
 void RecordNode::Rebase(CuxStream_i* stream, u64 base) {
   placement_.Rebase(base);
-  source_ = stream;
+  data_.Rebase(*stream, placement_.Start());
   flags_ = {};
 }
 

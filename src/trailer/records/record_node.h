@@ -4,6 +4,7 @@
 
 #include "paths/changes/placement.h"
 #include "paths/changes/status.h"
+#include "paths/parsers/stored_bytes.h"
 
 namespace cux::trailer {
 
@@ -59,8 +60,8 @@ class RecordNode {
   /// The data is the first `size` bytes of `area`, whose offset counts from `base`.
   void Bind(CuxStream_i& source, u64 base, Extent area, u32 size);
 
-  u64 DataSize() const { return data_ ? data_->size() : unread_size_; }
-  Bytes& Data();
+  u64 DataSize() const { return data_.Size(); }
+  Bytes& Data() { return data_.Load(); }
   /// One index gives a Byte, several an array of them.
   void GetBytes(const std::vector<u32>& indexes, CuxVariant_i& out);
   /// Writes the data and zeros behind it, `area_size` bytes in all.
@@ -77,9 +78,7 @@ class RecordNode {
  private:
   void SetBytes(const std::vector<u32>& indexes, CuxVariant_i& value);
 
-  Ref<CuxStream_i> source_;
-  u32 unread_size_ = 0;
-  std::optional<Bytes> data_{std::in_place};
+  StoredBytes data_;
 };
 
 }  // namespace cux::trailer

@@ -1,9 +1,10 @@
 #include "jpeg/segments/app13/resource_node.h"
 
 #include "jpeg/segments/marker_parser.h"
+#include "paths/parsers/answers.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 CuxJPEGAPP13DataNode::CuxJPEGAPP13DataNode(ImageResourceHeader header, Bytes data,
                                            Placement placement)
@@ -58,7 +59,7 @@ Result CuxJPEGAPP13DataNode::GetOffsetOf(CuxPathBlockList_i& path, u32* offset, 
   if (iptc_) return iptc_->GetOffsetOf(&path, offset, found);
   std::optional<u64> place;
   if (!path.Current()) place = placement_.LatestOffset();
-  jpeg::ReportOffset(place, offset, found);
+  ReportOffset(place, offset, found);
   return ResultOk;
 }
 
@@ -120,4 +121,4 @@ ImageResourceHeader CuxJPEGAPP13DataNode::CurrentHeader() const {
   return header;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

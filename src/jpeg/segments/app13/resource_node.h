@@ -4,7 +4,7 @@
 #include "paths/changes/status.h"
 #include "paths/codecs/image_resource.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// One image resource of an APP13 segment. Its data is either bytes or an IPTC parser.
 class CuxJPEGAPP13DataNode {
@@ -48,4 +48,4 @@ class CuxJPEGAPP13DataNode {
   ChangeFlags flags_;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -3,14 +3,18 @@
 #include "cux/class_ids.h"
 #include "jpeg/segments/segment_payload.h"
 #include "jpeg/segments/segment_writer.h"
+#include "paths/interfaces/parser_types.h"
+#include "paths/model/selection.h"
+#include "paths/parsers/answers.h"
 #include "paths/parsers/block_source.h"
+#include "paths/parsers/child_requests.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
-constexpr std::string_view kSignature = jpeg::kImageResourcesSignature;
+constexpr std::string_view kSignature = kImageResourcesSignature;
 
 /// The step to a resource. "irb" in front of it means nothing.
 class ResourceStep : public PathStep {
@@ -28,16 +32,14 @@ ImageResourceHeader NewHeader(u32 id) {
 
 }  // namespace
 
-CuxJPEGAPP13Parser::CuxJPEGAPP13Parser()
-    : CuxJPEGMarkerParser(jpeg::SegmentParserType::ImageResources, jpeg::kApp13) {}
+CuxJPEGAPP13Parser::CuxJPEGAPP13Parser() : CuxJPEGMarkerParser(kImageResourcesParserType, kApp13) {}
 
 Result CuxJPEGAPP13Parser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
   return ParserBoundary([&] {
     Placement placement;
     placement.Bind(Required(stream), base, length);
     // The copy of a block may be longer than a segment; only WriteAt refuses that.
-    jpeg::ReadPayloadHeader<kSignature.size()>(*stream, std::min(length, jpeg::kMaxPayloadSize),
-                                               kSignature);
+    ReadPayloadHeader<kSignature.size()>(*stream, std::min(length, kMaxPayloadSize), kSignature);
     stream_ = stream;
     placement_ = std::move(placement);
     ForgetResources();
@@ -46,7 +48,7 @@ Result CuxJPEGAPP13Parser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 ba
 
 template <class Request>
 Result CuxJPEGAPP13Parser::WithResource(const PathStep& step, Request&& request) {
-  if (!jpeg::NamesSoleElement(step)) return ParseResultOutOfRange;
+  if (!NamesSoleElement(step)) return ParseResultOutOfRange;
   Resource* resource = FindLiveResource(step);
   return resource ? request(*resource) : ParseResultNotFound;
 }
@@ -68,7 +70,7 @@ Result CuxJPEGAPP13Parser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* va
     if (flags_.removed) return ParseResultNotFound;
     const ResourceStep step(path);
     if (!step) return ParseResultNotImplemented;
-    if (!jpeg::NamesSoleElement(step)) return ParseResultOutOfRange;
+    if (!NamesSoleElement(step)) return ParseResultOutOfRange;
     return step.Is(kIptcResourceId) ? SetIptcValue(step, *path, new_value)
                                     : SetResourceValue(step, *path, new_value);
   });
@@ -90,8 +92,7 @@ Result CuxJPEGAPP13Parser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_
     if (flags_.removed) return ParseResultNotFound;
     const ResourceStep step(path);
     if (step) return WithResource(step, [&](Resource& it) { return it.GetChildNames(*path, out); });
-    ListResourceNames(out);
-    return ResultOk;
+    return SetNames(out, ResourceNames());
   });
 }
 
@@ -110,7 +111,7 @@ Result CuxJPEGAPP13Parser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bo
     const ResourceStep step(path);
     std::optional<u64> place;
     if (!flags_.removed && !step) place = placement_.LatestOffset();
-    jpeg::ReportOffset(place, offset, found);
+    ReportOffset(place, offset, found);
     const Resource* resource = flags_.removed ? nullptr : FindLiveResource(step);
     if (!resource) return;
     Check(resource->GetOffsetOf(*path, offset, found));
@@ -141,15 +142,14 @@ Result CuxJPEGAPP13Parser::WriteTo(CuxStream_i* target) {
 
 // A status goes with a copy, which holds only the resources that are not removed.
 Result CuxJPEGAPP13Parser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     ChangeFlags own = flags_;
     if (std::ranges::any_of(resources_, &Resource::IsRemoved)) own.MarkResized();
     Ref<Status> status = NewStatus(GetBlockId(), own);
     for (const Resource& resource : resources_) {
       if (!resource.IsRemoved()) Check(status->AddChild(resource.GetModificationStatus().Get()));
     }
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -179,7 +179,7 @@ Result CuxJPEGAPP13Parser::WriteInPlace(CuxStream_i* stream) {
 Result CuxJPEGAPP13Parser::WriteAt(CuxStream_i* stream, u64 base, u32* /*written_offset*/) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(stream);
-    jpeg::WriteSegment(target, base, jpeg::kApp13, PayloadSize(), placement_, [&] {
+    WriteSegment(target, base, kApp13, PayloadSize(), placement_, [&] {
       if (IsAsRead()) return CopyPayload(target);
       WriteExact(target, AsBytes(kSignature));
       for (Resource& resource : resources_) {
@@ -252,8 +252,7 @@ CuxJPEGAPP13DataNode CuxJPEGAPP13Parser::ReadResource(const ImageResourceHeader&
   const Placement place{placement_.base, placement_.offset + data_offset, header.data_size, {}};
   if (header.id == kIptcResourceId) {
     Ref<Block> iptc = NewChild(ClassId::IPTCParser);
-    SeekTo(*stream_, place.Start());
-    const Result result = iptc->Init(stream_.Get(), kLittleEndian, place.base, header.data_size);
+    const Result result = InitAt(*iptc, *stream_, place.base, {place.offset, place.length});
     if (Succeeded(result)) return {header, std::move(iptc)};
     // Malformed datasets are kept as bytes.
     Require(IsContentFailure(result), result);
@@ -276,18 +275,18 @@ CuxJPEGAPP13DataNode* CuxJPEGAPP13Parser::FindResource(u32 id) {
 }
 
 CuxJPEGAPP13DataNode* CuxJPEGAPP13Parser::FindLiveResource(const PathStep& step) {
-  if (!step || !jpeg::NamesSoleElement(step)) return nullptr;
+  if (!step || !NamesSoleElement(step)) return nullptr;
   Resource* resource = FindResource(step.KeyValue());
   return resource && !resource->IsRemoved() ? resource : nullptr;
 }
 
-void CuxJPEGAPP13Parser::ListResourceNames(CuxVariant_i& out) {
+std::vector<std::u16string> CuxJPEGAPP13Parser::ResourceNames() {
   ParsePayload();
   std::vector<std::u16string> names;
   for (const Resource& resource : resources_) {
     if (!resource.IsRemoved()) names.push_back(GetElementName(resource.Id(), ElementId::App13));
   }
-  if (!names.empty()) SetTexts(out, names);
+  return names;
 }
 
 Result CuxJPEGAPP13Parser::SetIptcValue(const PathStep& step, CuxPathBlockList_i& path,
@@ -299,8 +298,7 @@ Result CuxJPEGAPP13Parser::SetIptcValue(const PathStep& step, CuxPathBlockList_i
 
   Ref<Block> iptc = NewChild(ClassId::IPTCParser);
   if (step.IsLast()) {
-    const Ref<CuxStream_i> bytes = BlockSourceOf<CuxBaseBlockParse_i>(value);
-    Check(iptc->Init(bytes.Get(), kLittleEndian, 0, Narrow<u32>(SizeOf(*bytes))));
+    Check(InitOnWhole(*iptc, *BlockSourceOf<CuxBaseBlockParse_i>(value)));
   } else if (const Result result = iptc->SetValueAt(&path, &value); result != ResultOk) {
     return result;
   }
@@ -326,4 +324,4 @@ void CuxJPEGAPP13Parser::PutResource(Resource resource) {
   flags_.MarkResized();
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

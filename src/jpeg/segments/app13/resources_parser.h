@@ -3,7 +3,7 @@
 #include "jpeg/segments/app13/resource_node.h"
 #include "jpeg/segments/marker_parser.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The image resources of one APP13 segment, addressed by id; "iim" is the IPTC data. The records
 /// are read on first use, and an unchanged segment is copied as it is.
@@ -49,7 +49,7 @@ class CuxJPEGAPP13Parser : public CuxJPEGMarkerParser {
   template <class Request>
   Result WithResource(const PathStep& step, Request&& request);
 
-  void ListResourceNames(CuxVariant_i& out);
+  std::vector<std::u16string> ResourceNames();
   Result SetIptcValue(const PathStep& step, CuxPathBlockList_i& path, CuxVariant_i& value);
   Result SetResourceValue(const PathStep& step, CuxPathBlockList_i& path, CuxVariant_i& value);
   /// In the place of the first one with its id, or else last.
@@ -63,4 +63,4 @@ class CuxJPEGAPP13Parser : public CuxJPEGMarkerParser {
   ByteView tail_;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,9 +1,10 @@
 #include "jpeg/segments/app2/chunked_parser.h"
 
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 bool HasSeveralIndexes(const PathStep& step) { return step.Element().GetIndexCount() > 1; }
@@ -14,8 +15,7 @@ u32 ChunkIndex(const PathStep& step) { return step.Element().GetIndex(0); }
 }  // namespace
 
 CuxJPEGAPP2BaseParser::CuxJPEGAPP2BaseParser(const Format& format)
-    : PayloadParser(format.parser_type, jpeg::kApp2, jpeg::kApp2, format.header_size),
-      format_(format) {}
+    : PayloadParser(format.parser_type, kApp2, kApp2, format.header_size), format_(format) {}
 
 Result CuxJPEGAPP2BaseParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
@@ -87,7 +87,7 @@ Result CuxJPEGAPP2BaseParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset,
   return ParserBoundary([&] {
     // The chunks may lie anywhere, so the block as a whole has no other offset than 0.
     const bool is_block = !flags_.removed && (!path || !path->Current());
-    jpeg::ReportOffset(is_block ? std::optional<u64>(0) : std::nullopt, offset, found);
+    ReportOffset(is_block ? std::optional<u64>(0) : std::nullopt, offset, found);
   });
 }
 
@@ -129,4 +129,4 @@ Bytes CuxJPEGAPP2BaseParser::JoinedData() {
   return data;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

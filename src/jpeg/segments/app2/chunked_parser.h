@@ -1,8 +1,9 @@
 #pragma once
 
 #include "jpeg/segments/payload_parser.h"
+#include "paths/interfaces/parser_types.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The base of the parsers of one run of bytes that is cut into APP2 segments. The run is the one
 /// child of the block; an index behind its name picks the data of one chunk.
@@ -21,7 +22,7 @@ class CuxJPEGAPP2BaseParser : public PayloadParser {
 
  protected:
   struct Format {
-    jpeg::SegmentParserType parser_type;
+    ParserType parser_type;
     u32 key;
     /// The bytes of a payload in front of the chunk's data.
     u32 header_size;
@@ -31,7 +32,7 @@ class CuxJPEGAPP2BaseParser : public PayloadParser {
   };
 
   /// An empty one is the place of a chunk that the file lacks.
-  using CuxJPEGAPP2Chunk = jpeg::SegmentPayload;
+  using CuxJPEGAPP2Chunk = SegmentPayload;
 
   explicit CuxJPEGAPP2BaseParser(const Format& format);
 
@@ -47,7 +48,7 @@ class CuxJPEGAPP2BaseParser : public PayloadParser {
   std::vector<CuxJPEGAPP2Chunk> chunks_;
 
  private:
-  std::span<jpeg::SegmentPayload> Payloads() override { return chunks_; }
+  std::span<SegmentPayload> Payloads() override { return chunks_; }
 
   bool IsAbsent() const;
   Bytes JoinedData();
@@ -55,4 +56,4 @@ class CuxJPEGAPP2BaseParser : public PayloadParser {
   const Format& format_;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,9 +1,9 @@
 #include "jpeg/segments/app2/flashpix_parser.h"
 
-namespace cux {
-namespace {
+#include "paths/interfaces/parser_types.h"
 
-using jpeg::kFlashpixSignature;
+namespace cux::jpeg {
+namespace {
 
 constexpr u32 kVersionOffset = kFlashpixSignature.size();
 constexpr u8 kVersion = 0;
@@ -41,7 +41,7 @@ std::vector<u64> ChunkSizes(ByteView data) {
 }  // namespace
 
 constinit const CuxJPEGAPP2BaseParser::Format CuxJPEGAPP2FlashpixParser::kFormat = {
-    .parser_type = jpeg::SegmentParserType::Flashpix,
+    .parser_type = kFlashpixParserType,
     .key = Key::Flashpix,
     .header_size = kHeaderSize,
     .without_element = ParseResultNotFound,
@@ -52,8 +52,7 @@ Result CuxJPEGAPP2FlashpixParser::Init(CuxStream_i* stream, ByteOrder /*order*/,
                                        u32 length) {
   return ParserBoundary([&] {
     CuxJPEGAPP2Chunk chunk(Required(stream), base, length);
-    const u8 type =
-        jpeg::ReadPayloadHeader<kHeaderSize + 1>(*stream, length, kFlashpixSignature).back();
+    const u8 type = ReadPayloadHeader<kHeaderSize + 1>(*stream, length, kFlashpixSignature).back();
     if (type == kContentsList && !chunks_.empty()) return ParseResultBadFormat;
     chunks_.push_back(std::move(chunk));
     placement_.base = base;
@@ -82,4 +81,4 @@ void CuxJPEGAPP2FlashpixParser::PrepareRewrite() {
   for (CuxJPEGAPP2Chunk& chunk : chunks_) Outgoing(chunk);
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -2,7 +2,7 @@
 
 #include "jpeg/segments/app2/chunked_parser.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The FlashPix extension of Exif: a contents list, then the data of the streams that it names.
 /// The chunks are kept in file order and are not interpreted, except to cut up a new value.
@@ -26,4 +26,4 @@ class CuxJPEGAPP2FlashpixParser : public CuxJPEGAPP2BaseParser {
   void PrepareRewrite() override;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

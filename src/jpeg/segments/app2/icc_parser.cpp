@@ -1,9 +1,9 @@
 #include "jpeg/segments/app2/icc_parser.h"
 
-namespace cux {
-namespace {
+#include "paths/interfaces/parser_types.h"
 
-using jpeg::kIccSignature;
+namespace cux::jpeg {
+namespace {
 
 constexpr u32 kNumberOffset = kIccSignature.size();
 constexpr u32 kCountOffset = kNumberOffset + 1;
@@ -13,7 +13,7 @@ constexpr std::size_t kChunkSize = 65492;
 }  // namespace
 
 constinit const CuxJPEGAPP2BaseParser::Format CuxJPEGAPP2IccParser::kFormat = {
-    .parser_type = jpeg::SegmentParserType::Icc,
+    .parser_type = kIccParserType,
     .key = Key::Icc,
     .header_size = kHeaderSize,
     .without_element = ParseResultNotImplemented,
@@ -23,7 +23,7 @@ constinit const CuxJPEGAPP2BaseParser::Format CuxJPEGAPP2IccParser::kFormat = {
 Result CuxJPEGAPP2IccParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
   return ParserBoundary([&] {
     CuxJPEGAPP2Chunk chunk(Required(stream), base, length);
-    const auto header = jpeg::ReadPayloadHeader<kHeaderSize>(*stream, length, kIccSignature);
+    const auto header = ReadPayloadHeader<kHeaderSize>(*stream, length, kIccSignature);
     const u8 number = header[kNumberOffset];
     const u8 count = header[kCountOffset];
     if (base == 0 && placement_.base != 0) return ParseResultBadFormat;
@@ -57,4 +57,4 @@ CuxJPEGAPP2IccParser::CuxJPEGAPP2Chunk* CuxJPEGAPP2IccParser::FindChunk(u32 inde
   return nullptr;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -2,7 +2,7 @@
 
 #include "jpeg/segments/app2/chunked_parser.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// An ICC profile. Each segment carries its number, from 1, and the count of all; they may come in
 /// any order. A profile that lacks one can be read chunk by chunk, but not whole, and not written.
@@ -22,4 +22,4 @@ class CuxJPEGAPP2IccParser : public CuxJPEGAPP2BaseParser {
   void PrepareRewrite() override { RequireComplete(); }
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,8 +1,10 @@
 #include "jpeg/segments/fields/field_parser.h"
 
+#include "paths/model/selection.h"
+#include "paths/parsers/answers.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 FieldSegmentParser::FieldSegmentParser(const Layout& layout)
     : PayloadParser(layout.parser_type, layout.key, layout.marker, layout.signature.size()),
@@ -10,7 +12,7 @@ FieldSegmentParser::FieldSegmentParser(const Layout& layout)
 
 Result FieldSegmentParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
   return ParserBoundary([&] {
-    jpeg::SegmentPayload payload(Required(stream), base, length);
+    SegmentPayload payload(Required(stream), base, length);
     run_size_ = ParsePayload(payload.Load());
     payload_ = std::move(payload);
   });
@@ -101,20 +103,20 @@ Result FieldSegmentParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bo
   return ParserBoundary([&] {
     std::optional<u64> place = flags_.removed ? std::nullopt : OffsetInPayload(PathStep(path));
     if (place) *place += payload_.LatestOffset();
-    jpeg::ReportOffset(place, offset, found);
+    ReportOffset(place, offset, found);
   });
 }
 
 std::optional<u64> FieldSegmentParser::OffsetInPayload(const PathStep& step) const {
   if (!step) return 0;
-  if (!step.IsLast() || !jpeg::NamesSoleElement(step)) return std::nullopt;
+  if (!step.IsLast() || !NamesSoleElement(step)) return std::nullopt;
   if (const Field* field = layout_.fields.Find(step.KeyValue())) return field->offset;
   if (step.Is(layout_.run_key) && !layout_.run_has_items) return layout_.header_size;
   return std::nullopt;
 }
 
 bool FieldSegmentParser::AcceptsIndexes(const PathStep& step) const {
-  return layout_.run_has_items ? HasLeafIndex(step.Element()) : jpeg::NamesSoleElement(step);
+  return layout_.run_has_items ? HasLeafIndex(step.Element()) : NamesSoleElement(step);
 }
 
 void FieldSegmentParser::ReplaceRun(ByteView run) {
@@ -133,9 +135,9 @@ void FieldSegmentParser::UpdatePayloads() {
   payload_.Replace(std::move(blank));
 }
 
-jpeg::SegmentPayload& FieldSegmentParser::Payload() {
+SegmentPayload& FieldSegmentParser::Payload() {
   UpdatePayloads();
   return payload_;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "jpeg/segments/payload_parser.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/field_table.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The base of the parsers of a payload that is a fixed header of numbers and then one run of bytes
 /// of variable size. Whatever follows the run is carried along.
@@ -21,7 +22,7 @@ class FieldSegmentParser : public PayloadParser {
  protected:
   struct Layout {
     GUID class_id;
-    jpeg::SegmentParserType parser_type;
+    ParserType parser_type;
     u16 marker;
     u32 key;  ///< Of the segment's own path element, which is also the block id.
     u32 element_id;
@@ -50,16 +51,16 @@ class FieldSegmentParser : public PayloadParser {
   void ReplaceRun(ByteView run);
 
  private:
-  std::span<jpeg::SegmentPayload> Payloads() override { return {&payload_, 1}; }
+  std::span<SegmentPayload> Payloads() override { return {&payload_, 1}; }
   void UpdatePayloads() override;
   /// That of a new segment is the signature and zeros.
-  jpeg::SegmentPayload& Payload();
+  SegmentPayload& Payload();
   bool AcceptsIndexes(const PathStep& step) const;
   std::optional<u64> OffsetInPayload(const PathStep& step) const;
 
   const Layout& layout_;
-  jpeg::SegmentPayload payload_;
+  SegmentPayload payload_;
   std::size_t run_size_ = 0;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

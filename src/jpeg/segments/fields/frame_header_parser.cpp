@@ -1,10 +1,11 @@
 #include "jpeg/segments/fields/frame_header_parser.h"
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 constexpr u32 kComponentCountOffset = 5;
@@ -22,8 +23,8 @@ constexpr Field kFields[] = {
 
 constinit const FieldSegmentParser::Layout CuxJPEGSOFParser::kLayout = {
     .class_id = ClassId::JPEGSOFParser,
-    .parser_type = jpeg::SegmentParserType::FrameHeader,
-    .marker = jpeg::kSof0,
+    .parser_type = kFrameHeaderParserType,
+    .marker = kSof0,
     .key = Key::Sof,
     .element_id = ElementId::Sof,
     .signature = {},
@@ -35,7 +36,7 @@ constinit const FieldSegmentParser::Layout CuxJPEGSOFParser::kLayout = {
 };
 
 Result CuxJPEGSOFParser::SetMarker(u16 marker) {
-  if (marker < jpeg::kSof0 || marker > jpeg::kSof15) return ParseResultUnexpectedClass;
+  if (marker < kSof0 || marker > kSof15) return ParseResultUnexpectedClass;
   marker_ = marker;
   return ResultOk;
 }
@@ -79,4 +80,4 @@ void CuxJPEGSOFParser::AddRunNames(std::vector<std::u16string>& names) {
 
 u32 CuxJPEGSOFParser::ComponentCount() { return Header()[kComponentCountOffset]; }
 
-}  // namespace cux
+}  // namespace cux::jpeg

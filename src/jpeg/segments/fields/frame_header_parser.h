@@ -2,7 +2,7 @@
 
 #include "jpeg/segments/fields/field_parser.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The frame header of a SOFn segment. Its run is the components, "[n]subsampling", each of them an
 /// id, the sampling factors and a table selector.
@@ -26,4 +26,4 @@ class CuxJPEGSOFParser : public Extended<FieldSegmentParser, CuxBaseJPEGSOFParse
   u32 ComponentCount();
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,10 +1,11 @@
 #include "jpeg/segments/fields/jfif_parser.h"
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 constexpr u32 kThumbWidthOffset = 12;
@@ -25,11 +26,11 @@ constexpr Field kFields[] = {
 
 constinit const FieldSegmentParser::Layout CuxJPEGAPP0Parser::kLayout = {
     .class_id = ClassId::JPEGAPP0Parser,
-    .parser_type = jpeg::SegmentParserType::Jfif,
-    .marker = jpeg::kApp0,
+    .parser_type = kJfifParserType,
+    .marker = kApp0,
     .key = Key::App0,
     .element_id = ElementId::App0,
-    .signature = jpeg::kJfifSignature,
+    .signature = kJfifSignature,
     .header_size = kHeaderSize,
     .fields = {kFields, kBigEndian},
     .run_key = Key::Image,
@@ -38,7 +39,7 @@ constinit const FieldSegmentParser::Layout CuxJPEGAPP0Parser::kLayout = {
 };
 
 std::size_t CuxJPEGAPP0Parser::ParsePayload(ByteView payload) const {
-  Require(payload.size() >= kHeaderSize && jpeg::HasSignature(payload, jpeg::kJfifSignature),
+  Require(payload.size() >= kHeaderSize && HasSignature(payload, kJfifSignature),
           ParseResultBadFormat);
   return std::min(kBytesPerPixel * payload[kThumbWidthOffset] * payload[kThumbHeightOffset],
                   payload.size() - kHeaderSize);
@@ -59,4 +60,4 @@ void CuxJPEGAPP0Parser::AddRunNames(std::vector<std::u16string>& names) {
   if (!Run().empty()) names.push_back(GetElementName(Key::Image, ElementId::App0));
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

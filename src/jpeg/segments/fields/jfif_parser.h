@@ -2,7 +2,7 @@
 
 #include "jpeg/segments/fields/field_parser.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The JFIF header of an APP0 segment. Its run is the RGB thumbnail, "image", which is written as
 /// it stands even when it does not agree with the width and height.
@@ -20,4 +20,4 @@ class CuxJPEGAPP0Parser : public FieldSegmentParser {
   void AddRunNames(std::vector<std::u16string>& names) override;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,5 +1,6 @@
 #include "jpeg/segments/xmp/extended_xmp.h"
 
+#include "paths/parsers/child_requests.h"
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
@@ -8,12 +9,6 @@ namespace {
 
 constexpr char16_t kAnnouncementPath[] = u"/xmpNote:HasExtendedXMP";
 constexpr std::string_view kAnnouncementName = ":HasExtendedXMP";
-
-bool HasAnnouncement(Block& packet) {
-  bool exists = false;
-  Check(packet.Exists(kAnnouncementPath, &exists));
-  return exists;
-}
 
 }  // namespace
 
@@ -63,9 +58,8 @@ void AppendChunks(ByteView data, std::string_view guid, std::vector<Bytes>& payl
 }
 
 std::optional<std::string> ReadAnnouncedGuid(Block& packet) {
-  if (!HasAnnouncement(packet)) return std::nullopt;
-  const Ref<CuxVariant_i> value = NewVariant();
-  Check(packet.GetValue(kAnnouncementPath, value.Get()));
+  if (!ExistsIn(packet, kAnnouncementPath)) return std::nullopt;
+  const Ref<CuxVariant_i> value = ValueOfPath(packet, kAnnouncementPath);
   if (!ShapeOf(*value).IsScalar(VariantType::Text)) return std::string();
   return ToAnsiText(TextsOf(*value).front());
 }
@@ -77,7 +71,7 @@ void SetAnnouncedGuid(Block& packet, std::string_view guid) {
 }
 
 void RemoveAnnouncedGuid(Block& packet) {
-  if (HasAnnouncement(packet)) Check(packet.Remove(kAnnouncementPath));
+  if (ExistsIn(packet, kAnnouncementPath)) Check(packet.Remove(kAnnouncementPath));
 }
 
 }  // namespace cux::jpeg

@@ -2,17 +2,16 @@
 #include "jpeg/segments/xmp/md5.h"
 #include "jpeg/segments/xmp/xmp_segment_parser.h"
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/parsers/child_requests.h"
+#include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
-
-using jpeg::kXmpSegmentLimit;
-using jpeg::kXmpSignature;
 
 /// Holds the place of the GUID, so that the standard packet is measured at its final size.
 constexpr std::string_view kPlaceholderGuid = "123456789-123456789-123456789-12";
-static_assert(kPlaceholderGuid.size() == jpeg::kXmpGuidSize);
+static_assert(kPlaceholderGuid.size() == kXmpGuidSize);
 
 Ref<CuxBaseXMPBlockParsePrivate_i> AsXmp(Block& packet) {
   return Query<CuxBaseXMPBlockParsePrivate_i>(packet);
@@ -41,8 +40,7 @@ Ref<Block> CuxJPEGAPP1XmpParser::NewPacket() {
 
 Result CuxJPEGAPP1XmpParser::OpenPacket(ByteView text, Ref<Block>& packet) {
   packet = NewPacket();
-  return UnlessOutOfMemory(
-      packet->Init(NewMemoryStream(text).Get(), kLittleEndian, 0, Narrow<u32>(text.size())));
+  return UnlessOutOfMemory(InitOnWhole(*packet, *NewMemoryStream(text)));
 }
 
 ByteView CuxJPEGAPP1XmpParser::StandardText() {
@@ -60,16 +58,16 @@ Result CuxJPEGAPP1XmpParser::JoinSegments() {
 }
 
 bool CuxJPEGAPP1XmpParser::JoinExtension(Block& packet) {
-  const std::optional<std::string> guid = jpeg::ReadAnnouncedGuid(packet);
+  const std::optional<std::string> guid = ReadAnnouncedGuid(packet);
   const std::size_t all_chunks = segments_.size() - 1;
   const auto chunks = std::span(segments_).subspan(1, all_chunks - opaque_chunks_);
   if (!guid || (!chunks.empty() && guid != announced_guid_)) {
     opaque_chunks_ = all_chunks;
     return false;
   }
-  const std::optional<Bytes> text = jpeg::JoinChunks(chunks);
+  const std::optional<Bytes> text = JoinChunks(chunks);
   if (!text) {
-    if (opaque_chunks_ == 0) jpeg::RemoveAnnouncedGuid(packet);
+    if (opaque_chunks_ == 0) RemoveAnnouncedGuid(packet);
     return opaque_chunks_ == 0;
   }
   Ref<Block> extension;
@@ -78,7 +76,7 @@ bool CuxJPEGAPP1XmpParser::JoinExtension(Block& packet) {
     opaque_chunks_ = all_chunks;
     return false;
   }
-  jpeg::SetAnnouncedGuid(packet, *guid);
+  SetAnnouncedGuid(packet, *guid);
   return true;
 }
 
@@ -91,8 +89,8 @@ void CuxJPEGAPP1XmpParser::SplitPacket() {
   } else {
     payloads = SplitPayloads();
   }
-  std::optional<std::string> guid = jpeg::ReadAnnouncedGuid(*packet_);
-  for (jpeg::SegmentPayload& chunk : std::span(segments_).last(opaque_chunks_)) {
+  std::optional<std::string> guid = ReadAnnouncedGuid(*packet_);
+  for (SegmentPayload& chunk : std::span(segments_).last(opaque_chunks_)) {
     const ByteView payload = chunk.Load();
     payloads.emplace_back(payload.begin(), payload.end());
   }
@@ -104,9 +102,9 @@ void CuxJPEGAPP1XmpParser::SplitPacket() {
 Bytes CuxJPEGAPP1XmpParser::WholePayload() {
   // Another reader may make sense of opaque chunks, so the way to them stays.
   const bool announces_opaque =
-      opaque_chunks_ != 0 && jpeg::ReadAnnouncedGuid(*packet_) ==
-                                 jpeg::ExtendedChunkHeader::Parse(segments_.back().Load()).guid;
-  if (!announces_opaque) jpeg::RemoveAnnouncedGuid(*packet_);
+      opaque_chunks_ != 0 &&
+      ReadAnnouncedGuid(*packet_) == ExtendedChunkHeader::Parse(segments_.back().Load()).guid;
+  if (!announces_opaque) RemoveAnnouncedGuid(*packet_);
   if (WrittenSizeOf(*packet_) >= kXmpSegmentLimit) {
     Check(packet_->SetMinimumLength(kXmpSegmentLimit - 1));
   }
@@ -116,22 +114,22 @@ Bytes CuxJPEGAPP1XmpParser::WholePayload() {
 std::vector<Bytes> CuxJPEGAPP1XmpParser::SplitPayloads() {
   Ref<Block> standard;
   Check(OpenPacket(BytesOf(*ObjectToStream(*packet_)), standard));
-  jpeg::SetAnnouncedGuid(*standard, kPlaceholderGuid);
+  SetAnnouncedGuid(*standard, kPlaceholderGuid);
   const Ref<Block> extension = NewPacket();
   Check(AsXmp(*standard)->MoveToExtended(AsXmp(*extension).Get(), kXmpSegmentLimit));
 
   // Zeros fill the extension up to its reserved size; the GUID does not cover them.
   const Ref<CuxMemoryStream_i> text = NewMemoryStream();
   Check(AsXmp(*extension)->ExportPacket(text.Get()));
-  const std::string guid = jpeg::HexDigest(jpeg::Md5(BytesOf(*text)));
+  const std::string guid = HexText(Md5(BytesOf(*text)));
   ResizeTo(*text, std::max(SizeOf(*text), WrittenSizeOf(*extension)));
 
-  jpeg::SetAnnouncedGuid(*standard, guid);
-  jpeg::SetAnnouncedGuid(*packet_, guid);
+  SetAnnouncedGuid(*standard, guid);
+  SetAnnouncedGuid(*packet_, guid);
   std::vector<Bytes> payloads;
   payloads.push_back(StandardPayload(*standard));
-  jpeg::AppendChunks(BytesOf(*text), guid, payloads);
+  AppendChunks(BytesOf(*text), guid, payloads);
   return payloads;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -87,11 +87,4 @@ Md5Digest Md5(ByteView message) {
   return Md5Final(state, rest, message.size());
 }
 
-std::string HexDigest(ByteView digest) {
-  constexpr std::string_view kDigits = "0123456789ABCDEF";
-  std::string text;
-  for (const u8 byte : digest) text += {kDigits[byte >> 4], kDigits[byte & 0xF]};
-  return text;
-}
-
 }  // namespace cux::jpeg

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <string>
 
 #include "runtime/types.h"
 
@@ -11,8 +10,5 @@ using Md5Digest = std::array<u8, 16>;
 
 /// The message digest of RFC 1321. Extended XMP uses it as a name, not as a protection.
 Md5Digest Md5(ByteView message);
-
-/// Two upper-case hexadecimal digits for each byte.
-std::string HexDigest(ByteView digest);
 
 }  // namespace cux::jpeg

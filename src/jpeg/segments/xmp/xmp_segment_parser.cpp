@@ -1,15 +1,15 @@
 #include "jpeg/segments/xmp/xmp_segment_parser.h"
 
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/interfaces/parser_types.h"
+#include "paths/parsers/answers.h"
 #include "paths/parsers/block_source.h"
+#include "paths/parsers/child_requests.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
-
-using jpeg::ExtendedChunkHeader;
-using jpeg::kXmpSignature;
 
 /// kAllIndexes when the step addresses the packet and not a segment.
 u32 SegmentIndex(const PathStep& step) { return step.Element().GetIndex(0); }
@@ -28,12 +28,12 @@ Result CheckPacketElement(const PathStep& step) {
 }  // namespace
 
 CuxJPEGAPP1XmpParser::CuxJPEGAPP1XmpParser()
-    : PayloadParser(jpeg::SegmentParserType::Xmp, jpeg::kApp1, jpeg::kApp1, kXmpSignature.size()) {}
+    : PayloadParser(kXmpSegmentParserType, kApp1, kApp1, kXmpSignature.size()) {}
 
 Result CuxJPEGAPP1XmpParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u32 length) {
   return ParserBoundary([&] {
-    jpeg::SegmentPayload standard(Required(stream), base, length);
-    jpeg::ReadPayloadHeader<kXmpSignature.size()>(*stream, length, kXmpSignature);
+    SegmentPayload standard(Required(stream), base, length);
+    ReadPayloadHeader<kXmpSignature.size()>(*stream, length, kXmpSignature);
     if (segments_.empty()) segments_.emplace_back();
     segments_.front() = std::move(standard);
     placement_.base = base;
@@ -43,13 +43,12 @@ Result CuxJPEGAPP1XmpParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 
 
 Result CuxJPEGAPP1XmpParser::AppendSegment(u32 length, CuxStream_i* stream) {
   return ParserBoundary([&] {
-    jpeg::SegmentPayload chunk(Required(stream), placement_.base, length);
+    SegmentPayload chunk(Required(stream), placement_.base, length);
     Require(!segments_.empty(), ParseResultInvalidRequest);
-    ExtendedChunkHeader header =
-        ExtendedChunkHeader::Parse(jpeg::ReadPayloadHeader<ExtendedChunkHeader::kSize>(
-            *stream, length, jpeg::kExtendedXmpSignature));
+    ExtendedChunkHeader header = ExtendedChunkHeader::Parse(
+        ReadPayloadHeader<ExtendedChunkHeader::kSize>(*stream, length, kExtendedXmpSignature));
     if (header.guid.empty()) return ParseResultBadFormat;
-    if (!announced_guid_ && jpeg::PlainlyAnnounces(StandardText(), header.guid)) {
+    if (!announced_guid_ && PlainlyAnnounces(StandardText(), header.guid)) {
       announced_guid_ = header.guid;
     }
     if (header.guid != AnnouncedGuid()) return ParseResultBadFormat;
@@ -143,16 +142,15 @@ Result CuxJPEGAPP1XmpParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, 
     const u32 index = SegmentIndex(step) == kAllIndexes ? 0 : SegmentIndex(step);
     std::optional<u64> place;
     if (step.Is(Key::Xmp) && index < segments_.size()) place = segments_[index].LatestOffset();
-    jpeg::ReportOffset(place, offset, found);
+    ReportOffset(place, offset, found);
   });
 }
 
 Result CuxJPEGAPP1XmpParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     Ref<Status> status = NewStatus(GetBlockId(), {});
     if (packet_) AddStatusOf(*packet_, *status);
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -184,8 +182,8 @@ Result CuxJPEGAPP1XmpParser::GetExtendedXmpGuid(char* guid) {
     Require(!segments_.empty(), ParseResultInvalidRequest);
     const std::string& announced = AnnouncedGuid();
     if (announced.empty()) return ParseResultNotFound;
-    std::fill_n(guid, jpeg::kXmpGuidSize, '\0');
-    announced.copy(guid, jpeg::kXmpGuidSize);
+    std::fill_n(guid, kXmpGuidSize, '\0');
+    announced.copy(guid, kXmpGuidSize);
     return ResultOk;
   });
 }
@@ -247,7 +245,7 @@ Result CuxJPEGAPP1XmpParser::SetInPacket(CuxPathBlockList_i* path, CuxVariant_i*
 void CuxJPEGAPP1XmpParser::SetPacketFromValue(CuxVariant_i& value) {
   const Ref<CuxStream_i> bytes = BlockSourceOf<CuxBaseBlockParse_i>(value);
   Ref<Block> packet = NewPacket();
-  Check(packet->Init(bytes.Get(), kLittleEndian, 0, Narrow<u32>(SizeOf(*bytes))));
+  Check(InitOnWhole(*packet, *bytes));
   packet_ = std::move(packet);
   flags_.modified = true;
 }
@@ -256,9 +254,9 @@ const std::string& CuxJPEGAPP1XmpParser::AnnouncedGuid() {
   if (!announced_guid_) {
     Ref<Block> standard;
     const bool parses = Succeeded(OpenPacket(StandardText(), standard));
-    announced_guid_ = parses ? jpeg::ReadAnnouncedGuid(*standard).value_or("") : "";
+    announced_guid_ = parses ? ReadAnnouncedGuid(*standard).value_or("") : "";
   }
   return *announced_guid_;
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -3,7 +3,7 @@
 #include "jpeg/segments/payload_parser.h"
 #include "jpeg/segments/xmp/extended_xmp.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 /// The standard XMP segment and the extended ones that belong to it, as the one packet "xmp". The
 /// segments are joined when the packet is first needed, and an edited packet is split again when
@@ -31,7 +31,7 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
   CuxJPEGAPP1XmpParser();
 
  private:
-  std::span<jpeg::SegmentPayload> Payloads() override { return segments_; }
+  std::span<SegmentPayload> Payloads() override { return segments_; }
   void UpdatePayloads() override;
   void PrepareRewrite() override { Require(!segments_.empty(), ParseResultNotFound); }
   ChangeFlags Changes() override;
@@ -61,7 +61,7 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
   std::vector<Bytes> SplitPayloads();
 
   /// The standard segment, then the chunks.
-  std::vector<jpeg::SegmentPayload> segments_;
+  std::vector<SegmentPayload> segments_;
   /// So many of the last chunks have turned out not to hold this packet's extension. They are
   /// carried along like any other unknown segment.
   std::size_t opaque_chunks_ = 0;
@@ -73,4 +73,4 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
   bool edited_ = false;
 };
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trailer/framing.h"
+#include "trailer/optional_data/framing.h"
 #include "trailer/records/record_node.h"
 
 namespace cux::trailer {

@@ -3,12 +3,13 @@
 #include <map>
 #include <optional>
 
+#include "paths/interfaces/parser_types.h"
 #include "paths/model/path_step.h"
 #include "paths/parsers/root_parser.h"
 #include "paths/parsers/trailer_host.h"
 #include "raw1/heap/image_prop_parser.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 /// A ZRW file: a container header, one heap, and perhaps the optional-data trailer. A save patches
 /// the changed records where they lie; only the trailer can change its size.
@@ -27,10 +28,10 @@ class CuxZRWParser : public CuxRootParser {
   Result WriteTo(CuxStream_i* target) override;
   Result GetSize(u64* size) override;
   u32 GetByteOrder() override;
-  u32 GetParserType() override { return kZrwType; }
+  u32 GetParserType() override { return kZrwFileFormat; }
   /// The file becomes the whole of a target, wherever its position is.
   Result Save(CuxStream_i* target) override;
-  u32 GetFileFormat() override { return kZrwType; }
+  u32 GetFileFormat() override { return kZrwFileFormat; }
   u32 GetFileKind() override { return kFormatZrw; }
   /// The file is the whole stream, whatever its position and the base are.
   Result Open(CuxStream_i* stream, u64 base) override;
@@ -41,8 +42,6 @@ class CuxZRWParser : public CuxRootParser {
   Result OpenOptionalData() override;
 
  private:
-  static constexpr u32 kZrwType = 5;
-
   /// The first record of each tag, by its place in the stream.
   using Directory = std::map<u32, Extent>;
 
@@ -54,7 +53,7 @@ class CuxZRWParser : public CuxRootParser {
   /// Hands a request to the trailer or the record that `step` names.
   template <class Request>
   Result OnChild(const PathStep& step, Request&& request);
-  void ListChildNames(CuxVariant_i& names);
+  std::vector<std::u16string> ChildNames();
 
   u64 BodyLength();
   Ref<StagedStream> StageChanges();
@@ -67,4 +66,4 @@ class CuxZRWParser : public CuxRootParser {
   TrailerHost optional_data_{*this};
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "paths/interfaces/format_interfaces.h"
-#include "trailer/framing.h"
+#include "trailer/optional_data/framing.h"
 #include "trailer/records/record_block_parser.h"
 
 namespace cux::trailer {

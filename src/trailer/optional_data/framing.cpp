@@ -1,4 +1,4 @@
-#include "trailer/framing.h"
+#include "trailer/optional_data/framing.h"
 
 #include "runtime/io/byte_order.h"
 

@@ -1,18 +1,10 @@
 #pragma once
 
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/block_parser.h"
 
-namespace cux::heap {
-
-/// The parser types of a heap container's records.
-enum ParserType : u32 {
-  kImageType = 0x100F,
-  kPreviewType = 0x1010,
-  kThumbnailType = 0x1011,
-  kOtherRecordType = 0x1012,
-  kPropertyHeapType = 0x1019,
-};
+namespace cux::raw1 {
 
 /// A record of a heap container as bytes that are never interpreted or changed, such as an image.
 /// It is also the base of the records that are heaps.
@@ -50,10 +42,10 @@ class CuxOffsetTableBlockParser
   /// Writes the block at the target's position, which advances.
   virtual void Write(CuxStream_i& target);
 
-  u32 parser_type_ = kOtherRecordType;
+  u32 parser_type_ = kOtherRecordParserType;
 
  private:
   Ref<Block> Clone();
 };
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

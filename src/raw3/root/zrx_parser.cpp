@@ -1,4 +1,4 @@
-#include "raw3/zrx_parser.h"
+#include "raw3/root/zrx_parser.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "raw1/heap/heap_directory.h"
-#include "raw1/zrw_parser.h"
+#include "raw1/root/zrw_parser.h"
 #include "runtime/object/scope_guard.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 u64 CuxZRWParser::BodyLength() { return SizeOf(*stream_) - optional_data_.StoredLength(); }
 
@@ -73,4 +73,4 @@ Result CuxZRWParser::DropWriteRecords(Drop how) {
   return ParserBoundary([&] { optional_data_.DropWriteRecords(how); });
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

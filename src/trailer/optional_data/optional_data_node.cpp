@@ -1,4 +1,4 @@
-#include "trailer/optional_data_node.h"
+#include "trailer/optional_data/optional_data_node.h"
 
 #include "runtime/value/values.h"
 

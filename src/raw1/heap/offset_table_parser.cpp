@@ -1,10 +1,10 @@
-#include "raw1/offset_table_parser.h"
+#include "raw1/heap/offset_table_parser.h"
 
 #include "paths/model/path_step.h"
 #include "runtime/io/work_stream.h"
 #include "runtime/value/values.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 
 Result CuxOffsetTableBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 /*base*/,
                                        u32 length) {
@@ -103,4 +103,4 @@ Result CuxOffsetTableBlockParser::UpdateDirectory(CuxStream_i* /*stream*/, u32 /
   return ParseResultNotImplemented;
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

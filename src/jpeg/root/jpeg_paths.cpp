@@ -1,29 +1,23 @@
 #include "jpeg/root/file_kind.h"
 #include "jpeg/root/jpeg_parser.h"
 #include "jpeg/root/segment_edits.h"
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/class_table.h"
 #include "runtime/object/scope_guard.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::jpeg {
 namespace {
 
 /// Whether a path names a part of the multi-picture index, and not the whole.
 bool LeadsIntoIndex(const PathStep& step) {
-  if (!step.Is(jpeg::kApp2)) return false;
+  if (!step.Is(kApp2)) return false;
   const PathStep index(step.Path());
   return index.Is(Key::Mpf) && !index.IsLast();
 }
 
 }  // namespace
-
-using jpeg::MpType;
-using jpeg::MpTypeOfElement;
-using jpeg::SegmentAddress;
-using jpeg::SegmentAddressOf;
-using jpeg::SegmentHit;
-using jpeg::SharedAppNames;
 
 /// Hands `request` what the step's element finds among the segments, which may be nothing.
 template <class Request>
@@ -44,7 +38,7 @@ Result CuxJPEGParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
     if (step.HasIndexes()) return ParseResultOutOfRange;
     if (step.Is(Key::OptionalData)) return optional_data_.GetValueAt(path, value);
     if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {
-      const jpeg::MpImage* image = Images().Find(*type);
+      const MpImage* image = Images().Find(*type);
       if (image) image->bytes.Get(VariantType::Byte, out);
       return image ? ResultOk : ParseResultNotFound;
     }
@@ -60,7 +54,7 @@ Result CuxJPEGParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
     const PathStep step(path);
     if (!step) return ParseResultNotImplemented;
     if (step.HasIndexes()) return ParseResultOutOfRange;
-    if (file_kind_due_ && jpeg::MayHideFileKind(*path, value)) Check(UpdateFileKind());
+    if (file_kind_due_ && MayHideFileKind(*path, value)) Check(UpdateFileKind());
     const Result result = SetChild(step, *path, value);
     // An edit that has been made is not reported as failed.
     if (result == ResultOk && file_kind_stale_) Ignore(UpdateFileKind());
@@ -97,7 +91,7 @@ Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
       removed_ = true;
       return ResultOk;
     }
-    std::optional<jpeg::Segment> old_index;
+    std::optional<Segment> old_index;
     if (LeadsIntoIndex(step)) old_index = Images().CopyOfLiveIndex();
     if (const Result result = RemoveChild(step, *path); Failed(result)) return result;
     // An index that no longer fits its images would lose them all.
@@ -126,7 +120,7 @@ Result CuxJPEGParser::RemoveChild(const PathStep& step, CuxPathBlockList_i& path
 void CuxJPEGParser::HeedIndexNotice(const PathStep& removed) {
   if ((notify_value_ & kMultiPictureChanged) == 0) return;
   // Other blocks, and the index of a nested JPEG, tell of their removal in the same way.
-  if (removed.Is(jpeg::kApp2)) Images().PruneMpfImages();
+  if (removed.Is(kApp2)) Images().PruneMpfImages();
   Check(host_.NotifyValue(std::exchange(notify_value_, 0) & ~kMultiPictureChanged));
 }
 
@@ -143,10 +137,7 @@ Result CuxJPEGParser::ListChildren(CuxPathBlockList_i* path, CuxVariant_i* names
   CuxVariant_i& out = Required(names);
   if (removed_) return ParseResultNotFound;
   const PathStep step(path);
-  if (!step) {
-    if (const auto own = OwnChildNames(style); !own.empty()) SetTexts(out, own);
-    return ResultOk;
-  }
+  if (!step) return SetNames(out, OwnChildNames(style));
   if (step.HasIndexes()) return ParseResultOutOfRange;
   if (step.Is(Key::OptionalData)) return optional_data_.GetChildNamesAt(path, names);
   if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {
@@ -164,7 +155,7 @@ Result CuxJPEGParser::ListChildren(CuxPathBlockList_i* path, CuxVariant_i* names
 
 std::vector<std::u16string> CuxJPEGParser::OwnChildNames(SharedAppNames style) {
   LoadScanAndEndOfImage();
-  const jpeg::MpImages& images = Images();
+  const MpImages& images = Images();
   std::vector<std::u16string> names = SegmentNames(Segments(), style);
   images.AddNamesTo(names);
   if (optional_data_.Live()) names.push_back(GetElementName(Key::OptionalData, ElementId::None));
@@ -213,4 +204,4 @@ Result CuxJPEGParser::GetOffsetOfText(const char16_t* path, u32* offset, bool* f
   return OnText(path, [&](CuxPathBlockList_i* list) { return GetOffsetOf(list, offset, found); });
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "paths/interfaces/parser_interfaces.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/parsers/text_paths.h"
 #include "raw3/boxes/atom_parser.h"
 #include "runtime/io/source_writer.h"
@@ -26,11 +27,11 @@ class CuxZRXParser : public WithRootTextPaths<Component<CuxRootBlockParsePrivate
   /// Without 'free' boxes.
   Result GetSize(u64* size) override;
   u32 GetByteOrder() override { return 0; }
-  u32 GetParserType() override { return kParserType; }
+  u32 GetParserType() override { return kZr3FileFormat; }
 
   /// A target is written from position 0 and given the size of the file.
   Result Save(CuxStream_i* target) override;
-  u32 GetFileFormat() override { return kParserType; }
+  u32 GetFileFormat() override { return kZr3FileFormat; }
   u32 GetFileKind() override;
   u32 GetModelId() override;
   Result SetByteOrder(u32 /*order*/) override { return ParseResultNotImplemented; }
@@ -42,8 +43,6 @@ class CuxZRXParser : public WithRootTextPaths<Component<CuxRootBlockParsePrivate
   Result SetModificationStatus(Status* /*status*/) override { return ParseResultNotImplemented; }
 
  private:
-  static constexpr u32 kParserType = 10;
-
   Ref<CuxPathBlockList_i> ParseText(const char16_t* text) override;
 
   CuxZRXAtomParser& Boxes();

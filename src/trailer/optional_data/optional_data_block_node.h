@@ -1,6 +1,6 @@
 #pragma once
 
-#include "trailer/optional_data_node.h"
+#include "trailer/optional_data/optional_data_node.h"
 
 namespace cux::trailer {
 

@@ -1,12 +1,18 @@
-#include "jpeg/segments/stored_bytes.h"
+#include "paths/parsers/stored_bytes.h"
 
 #include "runtime/value/values.h"
 
-namespace cux::jpeg {
+namespace cux {
 
-ByteSpan StoredBytes::Load() {
+Bytes& StoredBytes::Load() {
   if (stream_) *this = StoredBytes(Read());
   return bytes_;
+}
+
+void StoredBytes::Rebase(CuxStream_i& stream, u64 position) {
+  if (IsLoaded()) return;
+  stream_ = &stream;
+  range_.offset = position;
 }
 
 void StoredBytes::Get(VariantType type, CuxVariant_i& out) const {
@@ -19,10 +25,10 @@ void StoredBytes::Get(VariantType type, CuxVariant_i& out) const {
 
 void StoredBytes::WriteTo(CuxStream_i& target) const {
   if (stream_) {
-    CopyRange(*stream_, range_.offset, range_.length, target);
+    CopyRange(*stream_, range_.offset, range_.length, target, when_short_);
   } else {
     WriteExact(target, bytes_);
   }
 }
 
-}  // namespace cux::jpeg
+}  // namespace cux

@@ -1,10 +1,11 @@
 #include <algorithm>
 
 #include "jpeg/root/jpeg_parser.h"
+#include "paths/parsers/answers.h"
 #include "paths/parsers/offset_tag.h"
 #include "runtime/object/scope_guard.h"
 
-namespace cux {
+namespace cux::jpeg {
 
 ChangeFlags CuxJPEGParser::ImageFlags() const {
   ChangeFlags flags;
@@ -28,17 +29,16 @@ Result CuxJPEGParser::GetModifiedFlags(bool* modified, bool* size_changed, bool*
 // A status has a child for each segment that a copy of the JPEG has, in their order.
 
 Result CuxJPEGParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Required(out);
+  return AnswerStatus(out, [&] {
     Images();
-    const bool lost_segments = !std::ranges::all_of(Segments().All(), &jpeg::Segment::IsLive);
+    const bool lost_segments = !std::ranges::all_of(Segments().All(), &Segment::IsLive);
     Ref<Status> status =
         NewStatus(Key::FileRoot, {false, structure_changed_ || lost_segments, removed_});
-    Segments().ForEachWritten([&](const jpeg::Segment& segment) {
+    Segments().ForEachWritten([&](const Segment& segment) {
       Check(status->AddChild(segment.node->GetModificationStatus().Get()));
     });
     optional_data_.AddStatusTo(*status);
-    *out = status.Detach();
+    return status;
   });
 }
 
@@ -48,9 +48,9 @@ Result CuxJPEGParser::SetModificationStatus(Status* status) {
     structure_changed_ |= flags.size_changed;
     removed_ |= flags.removed;
     Images();
-    if (FindStatus(*status, jpeg::kSos)) LoadScanAndEndOfImage();
+    if (FindStatus(*status, kSos)) LoadScanAndEndOfImage();
     u32 index = 0;
-    Segments().ForEachWritten([&](const jpeg::Segment& segment) {
+    Segments().ForEachWritten([&](const Segment& segment) {
       const Ref<Status> child = ChildStatus(*status, index++);
       if (child && child->GetKind() == segment.Marker()) {
         segment.node->SetModificationStatus(*child);
@@ -67,8 +67,8 @@ bool CuxJPEGParser::CanBeCopied() const {
   return stream_ && !flags.size_changed && !flags.removed;
 }
 
-jpeg::ImageWriter CuxJPEGParser::NewImageWriter() {
-  const jpeg::MpImages& images = Images();
+ImageWriter CuxJPEGParser::NewImageWriter() {
+  const MpImages& images = Images();
   return {Segments(), images, stream_.Get(), Body()};
 }
 
@@ -90,7 +90,7 @@ void CuxJPEGParser::WriteEditsInPlace(CuxStream_i& stream) {
 }
 
 CuxJPEGParser::Written CuxJPEGParser::Rebuild() {
-  jpeg::ImageWriter writer = NewImageWriter();
+  ImageWriter writer = NewImageWriter();
   const Ref<CuxStream_i> store = NewWorkStore(writer.Size() + optional_data_.StoredLength());
   writer.Write(*store);
 
@@ -226,4 +226,4 @@ Result CuxJPEGParser::DropWriteRecords(Drop how) {
   });
 }
 
-}  // namespace cux
+}  // namespace cux::jpeg

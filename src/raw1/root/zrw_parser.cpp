@@ -1,24 +1,26 @@
-#include "raw1/zrw_parser.h"
+#include "raw1/root/zrw_parser.h"
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/parser_types.h"
 #include "paths/model/selection.h"
+#include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
 #include "raw1/heap/heap_directory.h"
 #include "runtime/value/values.h"
 
-namespace cux::heap {
+namespace cux::raw1 {
 namespace {
 
 ParserType ParserTypeOf(u32 tag) {
   switch (tag) {
     case Key::ZRWImage:
-      return kImageType;
+      return kImageRecordParserType;
     case Key::ZRWPreview:
-      return kPreviewType;
+      return kPreviewRecordParserType;
     case Key::ZRWThumbnail:
-      return kThumbnailType;
+      return kThumbnailRecordParserType;
     default:
-      return kOtherRecordType;
+      return kOtherRecordParserType;
   }
 }
 
@@ -154,18 +156,17 @@ Result CuxZRWParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* nam
     if (const PathStep step(path); step) {
       return OnChild(step, [&](auto& child) { return child.GetChildNamesAt(path, names); });
     }
-    ListChildNames(out);
-    return ResultOk;
+    return SetNames(out, ChildNames());
   });
 }
 
-void CuxZRWParser::ListChildNames(CuxVariant_i& names) {
+std::vector<std::u16string> CuxZRWParser::ChildNames() {
   std::vector<std::u16string> listed;
   for (const auto& [tag, data] : ScanDirectory()) {
     listed.push_back(GetElementName(tag, ElementId::None));
   }
   if (optional_data_.Live()) listed.push_back(GetElementName(Key::OptionalData, ElementId::None));
-  if (!listed.empty()) SetTexts(names, listed);
+  return listed;
 }
 
 Result CuxZRWParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
@@ -197,13 +198,12 @@ Result CuxZRWParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* 
 }
 
 Result CuxZRWParser::GetModificationStatus(Status** out) {
-  return ParserBoundary([&] {
-    Status*& result = Required(out);
+  return AnswerStatus(out, [&] {
     RequireOpen();
     Ref<Status> status = NewStatus(Key::FileRoot, {.removed = removed_});
     if (properties_) AddStatusOf(*properties_, *status);
     optional_data_.AddStatusTo(*status);
-    result = status.Detach();
+    return status;
   });
 }
 
@@ -218,4 +218,4 @@ Result CuxZRWParser::SetModificationStatus(Status* status) {
   });
 }
 
-}  // namespace cux::heap
+}  // namespace cux::raw1

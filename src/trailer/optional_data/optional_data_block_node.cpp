@@ -1,6 +1,7 @@
-#include "trailer/optional_data_block_node.h"
+#include "trailer/optional_data/optional_data_block_node.h"
 
 #include "paths/interfaces/format_interfaces.h"
+#include "paths/parsers/child_requests.h"
 #include "runtime/object/class_table.h"
 #include "runtime/value/values.h"
 #include "trailer/app_data/app_data_parser.h"
@@ -32,8 +33,7 @@ Ref<Block> CuxOptionalAppDataBlockNode::CreateRecordParser() const {
 void CuxOptionalAppDataBlockNode::Init(CuxStream_i& source, u64 base, Extent area) {
   Plain::Init(source, base, area);
   Ref<Block> parser = CreateRecordParser();
-  SeekTo(source, placement_.Start());
-  const Result result = parser->Init(&source, kLittleEndian, base, Narrow<u32>(area.length));
+  const Result result = InitAt(*parser, source, base, area);
   // ParseResultFailed is how an app-data block answers a repeated id.
   unparsable_ = Failed(result) && (IsContentFailure(result) || result == ParseResultFailed);
   if (unparsable_) return;
@@ -67,13 +67,11 @@ Result CuxOptionalAppDataBlockNode::SetInNewParser(CuxPathBlockList_i* path, Cux
 }
 
 void CuxOptionalAppDataBlockNode::Replace(CuxVariant_i& value) {
-  const ValueShape shape = ShapeOf(value);
-  Require(shape.IsBytes() || shape.type == VariantType::Object, ParseResultBadValueType);
+  Require(ShapeOf(value).IsBytesOrObject(), ParseResultBadValueType);
   const Ref<CuxMemoryStream_i> bytes = VariantToStream(value);
-  const u32 length = Narrow<u32>(SizeOf(*bytes));
   Ref<Block> parser = CreateRecordParser();
-  Check(parser->Init(bytes.Get(), kLittleEndian, 0, length));
-  Adopt(std::move(parser), length != placement_.length);
+  Check(InitOnWhole(*parser, *bytes));
+  Adopt(std::move(parser), SizeOf(*bytes) != placement_.length);
 }
 
 void CuxOptionalAppDataBlockNode::Adopt(Ref<Block> parser, bool size_changed) {
@@ -100,17 +98,12 @@ Result CuxOptionalAppDataBlockNode::GetChildNamesAt(const RecordRequest& request
 
 bool CuxOptionalAppDataBlockNode::ExistsAt(const RecordRequest& request) {
   if (!parser_) return Plain::ExistsAt(request);
-  bool exists = false;
-  if (SelectsBlock(request)) Check(parser_->ExistsAt(request.path, &exists));
-  return exists;
+  return SelectsBlock(request) && ExistsIn(*parser_, request.path);
 }
 
 std::optional<u64> CuxOptionalAppDataBlockNode::GetOffsetOf(CuxPathBlockList_i* path) {
   if (!parser_) return Plain::GetOffsetOf(path);
-  u32 offset = 0;
-  bool found = false;
-  Check(parser_->GetOffsetOf(path, &offset, &found));
-  return found ? std::optional<u64>(offset) : std::nullopt;
+  return OffsetIn(*parser_, path);
 }
 
 ChangeFlags CuxOptionalAppDataBlockNode::Flags() const {

@@ -6,11 +6,12 @@
 #include "metablocks/xmp/node_copy.h"
 #include "metablocks/xmp/object_merge.h"
 #include "metablocks/xmp/xmp_parser.h"
+#include "paths/parsers/answers.h"
 #include "runtime/object/class_table.h"
 #include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 
-namespace cux {
+namespace cux::metablocks::xmp {
 namespace {
 
 /// Where the path starts in a text: behind the option prefix, if there is one.
@@ -51,26 +52,26 @@ Ref<CuxPathBlockList_i> CuxXMPParser::ParseText(const char16_t* text) {
 Result CuxXMPParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     CuxVariant_i& out = Required(value);
-    xmp::Steps steps = xmp::StepsOf(Required(path));
-    const xmp::Model& model = Properties();
+    Steps steps = StepsOf(Required(path));
+    const Model& model = Properties();
     if (flags_.removed) return ParseResultNotFound;
     if (steps.empty()) {
       SetObject(out, *CloneAs(ClassId::XMPParser));
       return ResultOk;
     }
-    const xmp::Target target(model, std::move(steps));
+    const Target target(model, std::move(steps));
     if (!target.IsPresent()) return ParseResultNotFound;
     bool composite = false;
-    const Result result = xmp::GetLeafText(model, target, out, composite);
+    const Result result = GetLeafText(model, target, out, composite);
     if (composite) SetObject(out, *CreateSubtreeParser(target));
     return result;
   });
 }
 
-Ref<CuxXMPParser> CuxXMPParser::CreateSubtreeParser(const xmp::Target& target) {
-  xmp::Subtree subtree = xmp::CopySubtree(Properties(), target);
+Ref<CuxXMPParser> CuxXMPParser::CreateSubtreeParser(const Target& target) {
+  Subtree subtree = CopySubtree(Properties(), target);
   Ref<CuxXMPParser> parser = MakeObject<CuxXMPParser>();
-  parser->packet_ = xmp::Packet(std::move(subtree.model));
+  parser->packet_ = Packet(std::move(subtree.model));
   parser->base_path_ = std::move(subtree.base_path);
   parser->placement_.length = parser->settled_size_ = parser->packet_.ReservedSize();
   parser->parsed_ = true;
@@ -88,18 +89,18 @@ Result CuxXMPParser::SetValue(const char16_t* path, CuxVariant_i* value) {
 Result CuxXMPParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     const VariantType type = ShapeOf(Required(value)).type;
-    xmp::Steps steps = xmp::StepsOf(Required(path));
+    Steps steps = StepsOf(Required(path));
     EnsureMeta();
     if (flags_.removed) return ParseResultNotFound;
     if (steps.empty()) return ParseResultUnexpectedClass;
-    const xmp::Target target(Properties(), std::move(steps));
-    if (target.Status() == xmp::XmpPathStatus::UnknownPrefix) return ParseResultNotFound;
-    if (ReadOptionFlag(path) && !xmp::LeafExists(Properties(), target)) {
+    const Target target(Properties(), std::move(steps));
+    if (target.Status() == XmpPathStatus::UnknownPrefix) return ParseResultNotFound;
+    if (ReadOptionFlag(path) && !LeafExists(Properties(), target)) {
       return ParseResultNotCreated;
     }
     if (!target.IsSettable()) return ParseResultNotFound;
     if (type == VariantType::Text) {
-      Edit([&](xmp::Model& model) { xmp::SetLeafText(model, target, *value); });
+      Edit([&](Model& model) { SetLeafText(model, target, *value); });
     } else if (type == VariantType::Object) {
       SetFromObjectValue(target, *value);
     } else {
@@ -109,49 +110,48 @@ Result CuxXMPParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   });
 }
 
-void CuxXMPParser::SetFromObjectValue(const xmp::Target& target, CuxVariant_i& value) {
+void CuxXMPParser::SetFromObjectValue(const Target& target, CuxVariant_i& value) {
   std::vector<Ref<CuxUnknown_i>> objects = ObjectsOf(value);
   // A parser that is set into itself is read from a copy, which the edit does not change.
   for (Ref<CuxUnknown_i>& object : objects) {
     if (!IsSameObject(Required(object.Get()), *this)) continue;
     const Ref<CuxXMPParser> copy = MakeObject<CuxXMPParser>();
-    copy->packet_ = xmp::Packet(packet_.Unpadded());
+    copy->packet_ = Packet(packet_.Unpadded());
     copy->base_path_ = base_path_;
     copy->parsed_ = true;
     object = Query<CuxUnknown_i>(*copy);
   }
-  Edit([&](xmp::Model& model) {
-    if (xmp::LeafExists(model, target)) xmp::RemoveChildren(model, target);
+  Edit([&](Model& model) {
+    if (LeafExists(model, target)) RemoveChildren(model, target);
     for (const Ref<CuxUnknown_i>& object : objects) {
       MergeSubtreeObject(*object, model, target.AllSteps());
     }
   });
 }
 
-void CuxXMPParser::MergeSubtreeObject(CuxUnknown_i& object, xmp::Model& model,
-                                      const xmp::Steps& to) {
+void CuxXMPParser::MergeSubtreeObject(CuxUnknown_i& object, Model& model, const Steps& to) {
   // Paths cannot reach all of a packet, qualifiers for one, so nodes are copied where they can be.
   if (const auto face = TryQuery<CuxBaseXMPBlockParsePrivate_i>(object)) {
     CuxXMPParser& source = ParserBehind(*face);
     Require(!source.flags_.removed, ParseResultNotFound);
-    const xmp::Steps from = xmp::StepsOf(*source.ParseText(u"/"));
-    if (xmp::MergeModelChildren(source.Properties(), from, model, to)) return;
+    const Steps from = StepsOf(*source.ParseText(u"/"));
+    if (MergeModelChildren(source.Properties(), from, model, to)) return;
   }
-  xmp::CopyObjectChildren(*Query<CuxBaseBlockParse_i>(object), model, to);
+  CopyObjectChildren(*Query<CuxBaseBlockParse_i>(object), model, to);
 }
 
 Result CuxXMPParser::RemoveAt(CuxPathBlockList_i* path) {
   return ParserBoundary([&] {
-    xmp::Steps steps = xmp::StepsOf(Required(path));
+    Steps steps = StepsOf(Required(path));
     if (!parsed_) return ParseResultNotOpened;
     if (flags_.removed) return ParseResultNotFound;
     if (steps.empty()) {
       flags_.MarkRemoved();
       return ResultOk;
     }
-    const xmp::Target target(Properties(), std::move(steps));
+    const Target target(Properties(), std::move(steps));
     if (!target.IsPresent()) return ParseResultNotFound;
-    Edit([&](xmp::Model& model) { xmp::RemoveLeaf(model, target); });
+    Edit([&](Model& model) { RemoveLeaf(model, target); });
     element_removed_ = true;
     return ResultOk;
   });
@@ -160,45 +160,41 @@ Result CuxXMPParser::RemoveAt(CuxPathBlockList_i* path) {
 Result CuxXMPParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
   return ParserBoundary([&] {
     CuxVariant_i& out = Required(names);
-    xmp::Steps steps = xmp::StepsOf(Required(path));
-    const xmp::Model& model = Properties();
+    Steps steps = StepsOf(Required(path));
+    const Model& model = Properties();
     if (flags_.removed) return ParseResultNotFound;
-    xmp::Names listed;
-    Result result = ResultOk;
-    if (steps.empty()) {
-      listed = xmp::ListProperties(model);
-    } else {
-      const xmp::Target target(model, std::move(steps));
-      result = target.IsPresent() ? xmp::ListChildren(model, target, listed) : ParseResultNotFound;
-    }
-    if (!listed.empty()) SetTexts(out, listed);
-    return result;
+    if (steps.empty()) return SetNames(out, ListProperties(model));
+    const Target target(model, std::move(steps));
+    if (!target.IsPresent()) return ParseResultNotFound;
+    Names listed;
+    const Result result = ListChildren(model, target, listed);
+    return Failed(result) ? result : SetNames(out, listed);
   });
 }
 
 Result CuxXMPParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
   return ParserBoundary([&] {
     Required(exists) = false;
-    xmp::Steps steps = xmp::StepsOf(Required(path));
-    const xmp::Model& model = Properties();
+    Steps steps = StepsOf(Required(path));
+    const Model& model = Properties();
     if (flags_.removed || steps.empty()) {
       *exists = !flags_.removed;
       return ResultOk;
     }
-    const xmp::Target target(model, std::move(steps));
-    *exists = xmp::LeafExists(model, target);
-    return target.Status() == xmp::XmpPathStatus::UnknownPrefix ? ParseResultNotFound : ResultOk;
+    const Target target(model, std::move(steps));
+    *exists = LeafExists(model, target);
+    return target.Status() == XmpPathStatus::UnknownPrefix ? ParseResultNotFound : ResultOk;
   });
 }
 
 Result CuxXMPParser::MergeExtended(CuxBaseXMPBlockParsePrivate_i* extended) {
   return ParserBoundary([&] {
-    const xmp::Model& source = ParserBehind(Required(extended)).Properties();
+    const Model& source = ParserBehind(Required(extended)).Properties();
     Require(extended != this, ParseResultInvalidRequest);
     EnsureMeta();
-    Edit([&](xmp::Model& model) {
-      for (const xmp::Child& property : source.Properties()) {
-        xmp::CopyTree(source, property.address, model, property.address);
+    Edit([&](Model& model) {
+      for (const Child& property : source.Properties()) {
+        CopyTree(source, property.address, model, property.address);
       }
     });
   });
@@ -210,16 +206,16 @@ Result CuxXMPParser::MoveToExtended(CuxBaseXMPBlockParsePrivate_i* extended, u32
     Require(extended != this, ParseResultInvalidRequest);
     EnsureMeta();
     receiver.EnsureMeta();
-    const std::vector<xmp::Address> nodes = xmp::NodesToMove(packet_, limit);
-    receiver.Edit([&](xmp::Model& model) {
-      for (const xmp::Address& node : nodes) xmp::CopyTree(Properties(), node, model, node);
+    const std::vector<Address> nodes = NodesToMove(packet_, limit);
+    receiver.Edit([&](Model& model) {
+      for (const Address& node : nodes) CopyTree(Properties(), node, model, node);
     });
-    Edit([&](xmp::Model& model) {
-      for (const xmp::Address& node : nodes) model.Delete(node);
+    Edit([&](Model& model) {
+      for (const Address& node : nodes) model.Delete(node);
     });
     element_removed_ |= !nodes.empty();
     packet_.Reserve(0);
   });
 }
 
-}  // namespace cux
+}  // namespace cux::metablocks::xmp

@@ -1,14 +1,13 @@
-#include "trailer/optional_block_parser.h"
+#include "trailer/optional_data/optional_block_parser.h"
 
 #include <algorithm>
 
+#include "paths/interfaces/parser_types.h"
 #include "runtime/value/values.h"
-#include "trailer/optional_data_block_node.h"
+#include "trailer/optional_data/optional_data_block_node.h"
 
 namespace cux::trailer {
 namespace {
-
-constexpr u32 kTrailerParserType = 0x101A;
 
 template <class Part>
 std::optional<Part> ReadPart(CuxStream_i& source, u64 position) {
