@@ -12,7 +12,7 @@
 namespace cux::test {
 namespace {
 
-enum class Fault { Read, Write, Sizing, FullDisk, Allocation };
+enum class Fault { Read, Write, Measure, FullDisk, Allocation };
 enum class Destination { Source, Target };
 
 auto Call(const auto& operation) {
@@ -36,7 +36,7 @@ class Rig {
   void Arm(Fault fault, std::uint64_t number) {
     if (fault == Fault::Read) source_.failing_read = source_.reads + number;
     if (fault == Fault::Write) written_.failing_write = written_.writes + number;
-    if (fault == Fault::Sizing) written_.failing_sizing = written_.sizings + number;
+    if (fault == Fault::Measure) written_.failing_measure = written_.measures + number;
     if (fault == Fault::FullDisk) written_.max_size = written_.content.size() + number;
     if (fault == Fault::Allocation) allocation_.emplace(number);
     next_ = number + 1;
@@ -50,7 +50,7 @@ class Rig {
 
   bool HasStruck() const {
     return source_.reads > source_.failing_read || written_.writes > written_.failing_write ||
-           written_.sizings > written_.failing_sizing || was_full_ ||
+           written_.measures > written_.failing_measure || was_full_ ||
            (allocation_ && allocation_->HasStruck());
   }
 
@@ -59,7 +59,6 @@ class Rig {
 
   Answer Open() {
     const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
-    Must(source_.SetPosition(0));
     const Result result = Call([&] { return factory->ParseStream(&source_, root_.Put()); });
     if (Failed(result)) return {result};
     // This call has no way to fail, but a wrong answer must not stick.
@@ -68,8 +67,7 @@ class Rig {
   }
 
   Answer Save() {
-    target_.content.clear();
-    Must(target_.SetPosition(0));
+    target_.Clear();
     CuxStream_i* target = &written_ == &target_ ? &target_ : nullptr;
     const Result result = Call([&] { return root_->Save(target); });
     return {result, Failed(result) ? "" : written_.content};
@@ -231,7 +229,7 @@ class Sweep {
   /// Only a failure to write over old bytes, or to cut them off, can change the file without saving
   /// it.
   static void ExpectHalfWrittenFileIsLeftAlone(const Step& step, Rig& rig, Fault fault) {
-    EXPECT_TRUE(fault == Fault::Write || fault == Fault::Sizing)
+    EXPECT_TRUE(fault == Fault::Write || fault == Fault::Measure)
         << step.name << " failed and changed the file";
     const Blob left = rig.Source();
     EXPECT_EQ(step.run(rig).result, ParseResultNotOpened) << step.name;
@@ -295,7 +293,7 @@ TEST_P(Failures, OfReads) {
 
 TEST_P(Failures, OfWrites) { Report(SweepSaves(Fault::Write)); }
 
-TEST_P(Failures, OfSizing) { Report(SweepSaves(Fault::Sizing) + Reading().Insist(Fault::Sizing)); }
+TEST_P(Failures, OfSeeksAndSizes) { Report(SweepSaves(Fault::Measure) + Reading().Insist(Fault::Measure)); }
 
 TEST_P(Failures, OfGrowth) { Report(SweepSaves(Fault::FullDisk)); }
 
@@ -310,7 +308,9 @@ TEST_P(Failures, InOtherEdits) {
     ASSERT_EQ(edit.ApplyTo(Document(GetParam().bytes).Parser()), ResultOk);
     const Edits alone = {edit};
     Sweep sweep(GetParam(), Destination::Source, EditingSteps({&alone}));
-    injected += sweep.Run(Fault::Read, 1) + sweep.Run(Fault::Allocation, 1);
+    for (const Fault fault : {Fault::Read, Fault::Measure, Fault::Allocation}) {
+      injected += sweep.Run(fault, 1);
+    }
   }
   Report(injected);
 }

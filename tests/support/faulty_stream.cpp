@@ -39,11 +39,13 @@ Result FaultyStream::Write(const void* buffer, std::uint64_t count, std::uint64_
 }
 
 Result FaultyStream::GetPosition(std::uint64_t* position) {
+  if (measures++ == failing_measure) return ResultFileOperationFailed;
   *position = position_;
   return ResultOk;
 }
 
 Result FaultyStream::SetPosition(std::uint64_t position) {
+  if (measures++ == failing_measure) return ResultFileOperationFailed;
   if (static_cast<std::int64_t>(position) < 0) return ResultSeekFailed;
   position_ = position;
   return ResultOk;
@@ -55,7 +57,7 @@ Result FaultyStream::Seek(std::int64_t offset, std::uint32_t origin) {
 }
 
 Result FaultyStream::SetSize(std::uint64_t size) {
-  if (sizings++ == failing_sizing) return ResultFileOperationFailed;
+  if (measures++ == failing_measure) return ResultFileOperationFailed;
   if (size > content.size() && size > max_size) return ResultFileOperationFailed;
   content.resize(size);
   position_ = std::min(position_, size);
@@ -63,7 +65,7 @@ Result FaultyStream::SetSize(std::uint64_t size) {
 }
 
 Result FaultyStream::GetSize(std::uint64_t* size) {
-  if (sizings++ == failing_sizing) return ResultFileOperationFailed;
+  if (measures++ == failing_measure) return ResultFileOperationFailed;
   *size = content.size();
   return ResultOk;
 }

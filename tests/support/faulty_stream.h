@@ -34,13 +34,19 @@ class FaultyStream final : public CuxStream_i {
   bool IsOpen() override { return true; }
   Result GetMode(std::uint32_t* mode) override;
 
+  /// Empties the stream. This is not counted and does not fail.
+  void Clear() {
+    content.clear();
+    position_ = 0;
+  }
+
   Blob content;
 
   /// The read that finds `reads` at this number fails with ResultReadFailed; likewise the write.
   std::uint64_t failing_read = kNever;
   std::uint64_t failing_write = kNever;
-  /// The same for GetSize and SetSize together, with ResultFileOperationFailed.
-  std::uint64_t failing_sizing = kNever;
+  /// The same for the calls that get or set the size or the position, with ResultFileOperationFailed.
+  std::uint64_t failing_measure = kNever;
   /// A full disk: a write beyond this size is taken up to it, and fails with ResultWriteFailed.
   std::uint64_t max_size = kNever;
   /// Every write takes at most this many bytes, and calls that a success.
@@ -49,7 +55,7 @@ class FaultyStream final : public CuxStream_i {
   std::uint32_t references = 0;
   std::uint64_t reads = 0;
   std::uint64_t writes = 0;
-  std::uint64_t sizings = 0;
+  std::uint64_t measures = 0;
   std::uint64_t bytes_read = 0;
   std::uint64_t bytes_written = 0;
 

@@ -13,10 +13,11 @@ u64 LengthFrom(CuxStream_i& stream, u64 position) {
 }
 
 bool EndsAsJpeg(CuxStream_i& stream, u32 length) {
-  const CuxStreamPositionGuard position(stream);
-  if (length < kMarkerSize || length > LengthFrom(stream, position.Position())) return false;
-  const u64 last_marker = position.Position() + length - kMarkerSize;
-  return ReadIntAt<u16>(stream, last_marker, kBigEndian) == kEoi;
+  const u64 start = PositionOf(stream);
+  if (length < kMarkerSize || length > LengthFrom(stream, start)) return false;
+  const u16 last_marker = ReadIntAt<u16>(stream, start + length - kMarkerSize, kBigEndian);
+  SeekTo(stream, start);
+  return last_marker == kEoi;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "paths/factory/detection.h"
 #include "paths/interfaces/parser_interfaces.h"
+#include "runtime/io/stream_io.h"
 #include "runtime/object/class_table.h"
 #include "runtime/streams/file_stream.h"
 
@@ -54,6 +55,8 @@ Result CuxBaseParseFactory::ParseStream(CuxStream_i* stream, CuxRootBlockParse_i
     Ignore(Required(stream).SetPosition(0));
     const Ref<CuxRootBlockParsePrivate_i> root = NewRoot(DetectFileFormat(*stream));
     if (!root) return ResultNotSupported;
+    // A root starts where the stream stands, and detection does not say if it failed to go back.
+    SeekTo(*stream, 0);
     const Result result = root->Open(stream, 0);
     return Failed(result) ? result : HandOut(*root, out);
   });
