@@ -28,10 +28,21 @@ bool IsObject(CuxVariant_i& value) { return ShapeOf(value).IsScalar(VariantType:
 std::string Summary(CuxVariant_i& value) {
   if (IsObject(value)) return "object";
   const std::string print = Fingerprint(value);
-  return Printable(Widened(print.substr(0, 24))) + " (" + std::to_string(print.size()) + ')';
+  return Printable(Widened(print.substr(0, 10))) + " (" + std::to_string(print.size()) + ')';
 }
 
 }  // namespace
+
+Editor Editor::Follower() const {
+  Editor follower = *this;
+  follower.leader_ = this;
+  return follower;
+}
+
+bool Editor::LeaderWasRefused() const {
+  const std::size_t next = edits_.size();
+  return leader_ && next < leader_->edits_.size() && Failed(leader_->edits_[next].result);
+}
 
 void Editor::EditRound(CuxBaseBlockParse_i& tree, const Survey& survey) {
   for (int left = 1 + script_.Byte() % kMaxEditsInRound; left > 0 && !AtEnd(); --left) {
@@ -82,17 +93,16 @@ Ref<CuxVariant_i> Editor::Read(CuxBaseBlockParse_i& tree, const std::u16string& 
 
 void Editor::Set(CuxBaseBlockParse_i& tree, const std::u16string& path,
                  const Ref<CuxVariant_i>& value) {
-  const Result result = tree.SetValue(path.c_str(), value.Get());
+  const Result result =
+      LeaderWasRefused() ? ParseResultFailed : tree.SetValue(path.c_str(), value.Get());
   if (IsTracing()) Trace("SetValue " + Summary(*value), path, ResultName(result));
-  if (result == ResultOk) {
-    accepted_.push_back({IsObject(*value) ? Edit::SetObject : Edit::Set, path});
-  }
+  edits_.push_back({IsObject(*value) ? Edit::SetObject : Edit::Set, path, result});
 }
 
 void Editor::Remove(CuxBaseBlockParse_i& tree, const std::u16string& path) {
-  const Result result = tree.Remove(path.c_str());
+  const Result result = LeaderWasRefused() ? ParseResultFailed : tree.Remove(path.c_str());
   Trace("Remove", path, ResultName(result));
-  if (result == ResultOk) accepted_.push_back({Edit::Remove, path});
+  edits_.push_back({Edit::Remove, path, result});
 }
 
 void Editor::SetByteOrder(CuxBaseBlockParse_i& tree) {

@@ -7,18 +7,21 @@
 
 namespace cux::fuzz {
 
-/// An edit that the library accepted.
 struct Edit {
   enum Kind { Set, SetObject, Remove };
 
   Kind kind;
   std::u16string path;
+  Result result;
 };
 
 /// Makes the edits that a script chooses.
 class Editor {
  public:
   Editor(Script script, KnownPaths known) : script_(script), known_(known) {}
+
+  /// An editor that is to repeat the edits of this one, but for those that were refused.
+  Editor Follower() const;
 
   /// Makes a few edits at or near the surveyed paths.
   void EditRound(CuxBaseBlockParse_i& tree, const Survey& survey);
@@ -27,10 +30,11 @@ class Editor {
   void EditKeptObjects();
 
   bool AtEnd() const { return script_.AtEnd(); }
-  const std::vector<Edit>& Accepted() const { return accepted_; }
+  const std::vector<Edit>& Edits() const { return edits_; }
 
  private:
   void EditOnce(CuxBaseBlockParse_i& tree, const Survey& survey);
+  bool LeaderWasRefused() const;
   Ref<CuxVariant_i> Read(CuxBaseBlockParse_i& tree, const std::u16string& path);
   void Set(CuxBaseBlockParse_i& tree, const std::u16string& path, const Ref<CuxVariant_i>& value);
   void Remove(CuxBaseBlockParse_i& tree, const std::u16string& path);
@@ -45,7 +49,8 @@ class Editor {
 
   Script script_;
   KnownPaths known_;
-  std::vector<Edit> accepted_;
+  const Editor* leader_ = nullptr;
+  std::vector<Edit> edits_;
   std::vector<Ref<CuxBaseBlockParse_i>> kept_;
   int depth_ = 0;
 };

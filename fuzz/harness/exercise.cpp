@@ -6,6 +6,9 @@
 #include "harness/finding.h"
 #include "harness/leeway.h"
 #include "harness/open_file.h"
+#include "harness/tangles.h"
+#include "harness/xmp_packets.h"
+#include "runtime/value/values.h"
 
 namespace cux::fuzz {
 namespace {
@@ -13,6 +16,7 @@ namespace {
 using test::Blob;
 
 constexpr int kMaxRounds = 3;
+constexpr std::size_t kTracedBytes = 24;
 
 /// The bits of a script's first byte.
 enum Option : u8 { kInMemory = 1, kProbeEverything = 2, kSaveUnedited = 4 };
@@ -29,6 +33,8 @@ void ProbeEverything(CuxRootBlockParse_i& root, const Survey& survey) {
 std::string Difference(const std::optional<Blob>& a, const std::optional<Blob>& b) {
   if (!a || !b) return "Only one is refused.";
   const auto first = std::ranges::mismatch(*a, *b).in1 - a->begin();
+  Trace("One has", Widened(a->substr(first, kTracedBytes)), "");
+  Trace("The other has", Widened(b->substr(first, kTracedBytes)), "");
   return "Sizes " + std::to_string(a->size()) + " and " + std::to_string(b->size()) +
          ", apart from byte " + std::to_string(first) + " on.";
 }
@@ -41,37 +47,40 @@ void ExpectSame(const std::optional<Blob>& a, const std::optional<Blob>& b,
 /// Every value of `survey` must be in `file`.
 void ExpectValuesIn(CuxRootBlockParse_i& file, const Survey& survey, std::string_view promise) {
   for (const Reading& reading : survey) {
-    if (reading.value.empty() || IsUpToTheSave(reading.path)) continue;
+    if (reading.value.empty()) continue;
     const Ref<CuxVariant_i> value = NewVariant();
     const Result result = file.GetValue(reading.path.c_str(), value.Get());
-    if (Fingerprint(*value) == reading.value) continue;
-    Trace("Was", Widened(reading.value.substr(0, 80)), std::to_string(reading.value.size()));
-    Trace("Is", Widened(Fingerprint(*value).substr(0, 80)),
-          std::to_string(Fingerprint(*value).size()));
-    Expect(false, promise, Printable(reading.path) + ": " + ResultName(result));
+    const std::string found = Fingerprint(*value);
+    if (found == reading.value || MayBecome(reading, *value)) continue;
+    Expect(false, promise,
+           Printable(reading.path) + ": " + ResultName(result) + ". " +
+               Difference(reading.value, found));
   }
 }
 
 /// Two roots of one file that get the same edits. The reader reads everything between them, and
-/// saves to a target first; the twin loads only what its edits need.
+/// saves to a target first; the twin gets only the accepted edits, and loads only what they need.
 class Session {
  public:
   Session(std::string_view file, u8 options, Editor& editor)
       : reader_(file, options & kInMemory ? OpenFile::Medium::Memory : OpenFile::Medium::File),
         twin_(file),
         editor_(editor),
-        twin_editor_(editor) {
+        twin_editor_(editor.Follower()) {
     Expect(Failed(reader_.OpenResult()) == Failed(twin_.OpenResult()), "any stream opens alike");
     if (Failed(reader_.OpenResult())) return;
 
     survey_ = Walk(reader_.Root());
     if (options & kProbeEverything) ProbeEverything(reader_.Root(), survey_);
-    if (options & kSaveUnedited) {
+    unpredictable_ = HasReadWideXmp(reader_.Root(), file);
+    if (options & kSaveUnedited && !unpredictable_) {
       const std::optional<Blob> copy = reader_.SaveToTarget();
       if (copy) ExpectSame(copy, Blob(file), "an unedited file is saved as it is");
     }
+    unpredictable_ |= HasSpecialXmp(file);
     // Removing "/" leaves no file to go on with.
-    for (int round = 0; round < kMaxRounds && !editor_.AtEnd() && !reader_.IsEmpty(); ++round) {
+    for (int round = 0; round < kMaxRounds && !editor_.AtEnd() && !reader_.Content().empty();
+         ++round) {
       EditAndSave();
     }
   }
@@ -82,17 +91,20 @@ class Session {
     Trace("Twin", u"", "");
     twin_editor_.EditRound(twin_.Root(), survey_);
     const Survey before = std::exchange(survey_, Walk(reader_.Root()));
-    restructured_ |= ChangesStructure(editor_.Accepted(), before, survey_);
+    unpredictable_ |= ChangesStructure(editor_.Edits(), before, survey_) ||
+                      LacksRawImageOffset(reader_.Root()) || HasTangledTrailer(before) ||
+                      HasTangledTiff(reader_.Content());
 
     const std::optional<Blob> copy = reader_.SaveToTarget();
     const std::optional<Blob> saved = reader_.SaveOverSource();
     ExpectSame(copy, saved, "both kinds of save give the same file");
     const std::optional<Blob> twin = twin_.SaveOverSource();
-    if (!restructured_) ExpectSame(saved, twin, "reading and copying change no save");
+    unpredictable_ |= saved && HasTangledTiff(*saved);
+    if (!unpredictable_) ExpectSame(saved, twin, "reads and refused edits change no save");
     if (!saved) return;
 
     const OpenFile reopened(*saved);
-    if (restructured_) {
+    if (unpredictable_) {
       if (Succeeded(reopened.OpenResult())) Walk(reopened.Root());
       return;
     }
@@ -107,7 +119,8 @@ class Session {
   Editor& editor_;
   Editor twin_editor_;
   Survey survey_;
-  bool restructured_ = false;
+  /// The file is such that only the promises of OpenFile, and that both saves agree, still hold.
+  bool unpredictable_ = false;
 };
 
 }  // namespace

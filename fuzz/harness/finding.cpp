@@ -22,7 +22,10 @@ void Trace(std::string_view step, std::u16string_view path, std::string_view out
 
 std::string Printable(std::u16string_view text) {
   std::string printable;
-  for (const char16_t c : text) printable += c >= u' ' && c <= u'~' ? static_cast<char>(c) : '?';
+  for (const char16_t c : text) {
+    printable +=
+        c >= u' ' && c <= u'~' ? std::string(1, static_cast<char>(c)) : '\\' + std::to_string(c);
+  }
   return printable;
 }
 

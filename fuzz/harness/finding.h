@@ -12,7 +12,7 @@ void Expect(bool kept, std::string_view promise, std::string_view detail = {});
 void Trace(std::string_view step, std::u16string_view path, std::string_view outcome);
 bool IsTracing();
 
-/// With '?' for all that is not printable ASCII.
+/// With a backslash and a number for all that is not printable ASCII.
 std::string Printable(std::u16string_view text);
 
 }  // namespace cux::fuzz

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "paths/changes/change_flags.h"
+
 namespace cux::fuzz {
 namespace {
 
@@ -11,17 +13,30 @@ using Parts = std::initializer_list<std::u16string_view>;
 constexpr Parts kImageLocations = {u"{uint=273}", u"{uint=279}", u"{uint=324}",
                                    u"{uint=325}", u"{uint=513}", u"{uint=514}"};
 
-/// Of the raw image, the trailer and a moved maker note; the index of the further images.
-constexpr Parts kOtherOffsets = {u"{uint=129}", u"{uint=208}", u"{uint=59933}", u"mpdata/",
-                                 u"app2/[0]unknown"};
+constexpr Parts kWorkedOut = {
+    u"{uint=129}",       // The raw image's offset.
+    u"{uint=208}",       // The trailer's offset.
+    u"{uint=59933}",     // How far a maker note has moved.
+    u"mpdata/",          // The index of the further images,
+    u"app2/[0]unknown",  // also where it is opaque.
+    u"free",
+    u"Unknown",  // The unparsed rest of a list takes in its padding.
+    u"DataLength",
+    u"Compressorname",  // Reads as its old text until it is saved.
+};
 
-constexpr Parts kPaddingAndLengths = {u"free", u"DataLength"};
+/// The XMP toolkit gives these properties their standard form whenever it parses them.
+constexpr Parts kNormalised = {u"dc:", u"xmpDM:copyright", u"exif:UserComment",
+                               u"exif:GPSTimeStamp", u"xmpRights:UsageTerms"};
 
 /// What says how the rest of a file is laid out.
-constexpr Parts kLayoutFields = {u"sof", u"mpf", u"bmpheader", u"$(BMP"};
+constexpr Parts kLayoutFields = {u"sof", u"sos",  u"eoi",       u"app0/",
+                                 u"mpf", u"keys", u"bmpheader", u"$(BMP"};
 
-/// A file opens, and its maker note is read, by these: the start marker, Make, the raw image.
-constexpr Parts kAnchors = {u"]soi", u"{uint=271}", u"makernote/{uint=129}"};
+/// A file opens, and its maker note is read, by these: the start marker, Make, the note's texts and
+/// the raw image's offset.
+constexpr Parts kAnchors = {u"]soi", u"{uint=271}", u"makernote/{uint=6}", u"makernote/{uint=7}",
+                            u"makernote/{uint=129}"};
 
 bool HasAny(std::u16string_view path, Parts parts) {
   return std::ranges::any_of(
@@ -33,16 +48,38 @@ Survey AnchorsOf(Survey survey) {
   return survey;
 }
 
+/// Bytes that are set as a whole segment are told apart only when the file is opened again.
+bool SetsWholeSegment(const Edit& edit) {
+  return edit.kind == Edit::Set &&
+         HasAny(std::u16string_view(edit.path).substr(edit.path.rfind(u'/')), {u"app", u"unknown"});
+}
+
 bool IsStructural(const Edit& edit) {
+  if (edit.result != ResultOk) return false;
+  if (SetsWholeSegment(edit)) return true;
   return edit.path == u"/" || edit.path.ends_with(u",/") || HasAny(edit.path, kImageLocations) ||
          HasAny(edit.path, kLayoutFields) || HasAny(edit.path, kAnchors);
 }
 
 }  // namespace
 
-bool IsUpToTheSave(std::u16string_view path) {
-  return HasAny(path, kImageLocations) || HasAny(path, kOtherOffsets) ||
-         HasAny(path, kPaddingAndLengths);
+bool MayBecome(const Reading& before, CuxVariant_i& after) {
+  // Bytes that were opaque may parse now.
+  if (ShapeOf(after).type == VariantType::Object) return true;
+  if (ShapeOf(after).type == VariantType::Empty && HasAny(before.path, kNormalised)) return true;
+  return HasAny(before.path, kImageLocations) || HasAny(before.path, kWorkedOut);
+}
+
+bool HasReadWideXmp(CuxRootBlockParse_i& root, std::string_view file) {
+  using namespace std::string_view_literals;
+  ChangeFlags flags;
+  Ignore(root.GetModifiedFlags(&flags.modified, &flags.size_changed, &flags.removed));
+  return flags.modified && file.find("\0<\0"sv) != file.npos;
+}
+
+bool LacksRawImageOffset(CuxRootBlockParse_i& root) {
+  return root.GetFileKind() == kFormatTiffRaw &&
+         Failed(root.GetValue(u"/$(MAKERNOTE)/{uint=129}", NewVariant().Get()));
 }
 
 bool ChangesStructure(std::span<const Edit> edits, const Survey& before, const Survey& after) {

@@ -8,11 +8,17 @@
 
 namespace cux::fuzz {
 
-/// Whether a save works this value out itself, as it does an offset or a padding.
-bool IsUpToTheSave(std::u16string_view path);
+/// Whether a save may turn a value into another, as it does an offset or a padding.
+bool MayBecome(const Reading& before, CuxVariant_i& after);
 
 /// Whether edits that took a tree from `before` to `after` change how other parts of the file are
 /// read. The library lets a client do that, and the client answers for the outcome.
 bool ChangesStructure(std::span<const Edit> edits, const Survey& before, const Survey& after);
+
+/// Whether a root without edits has read a packet in UTF-16, which a save turns into UTF-8.
+bool HasReadWideXmp(CuxRootBlockParse_i& root, std::string_view file);
+
+/// Whether a TIFF-based raw has lost the tag without which it does not open.
+bool LacksRawImageOffset(CuxRootBlockParse_i& root);
 
 }  // namespace cux::fuzz

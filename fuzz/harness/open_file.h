@@ -20,7 +20,8 @@ class OpenFile {
   ~OpenFile();
 
   Result OpenResult() const { return open_result_; }
-  bool IsEmpty() const { return content_.empty(); }
+  /// What the source held after the last save over it.
+  const test::Blob& Content() const { return content_; }
   CuxRootBlockParse_i& Root() const { return *root_; }
 
   /// These give the saved file, or nothing when the save is refused.
@@ -30,7 +31,6 @@ class OpenFile {
  private:
   void ExpectUntouched(std::string_view promise) const;
 
-  /// What the source held after the last save over it.
   test::Blob content_;
   test::FaultyStream file_;
   Ref<CuxStream_i> source_;

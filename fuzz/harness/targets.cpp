@@ -8,6 +8,7 @@
 #include "harness/finding.h"
 #include "harness/path_texts.h"
 #include "harness/seed_files.h"
+#include "harness/xmp_packets.h"
 #include "paths/factory/detection.h"
 #include "support/faulty_stream.h"
 
@@ -17,6 +18,10 @@ namespace {
 constexpr int kScriptsPerSubject = 8;
 
 // clang-format off
+constexpr std::u16string_view kXmpPaths[] = {
+    u"/ifd/xmp", u"/ifd/xmp/t:A", u"/ifd/xmp/<xmpstruct>t:B/t:C", u"/ifd/xmp/<xmpbag>t:C/{uint=1}",
+    u"/ifd/xmp/<xmpalt>t:A/{'de'}", u"/ifd/xmp/<xmpalt>dc:title/{'en'}", u"/ifd/xmp/dc:title"};
+
 constexpr std::u16string_view kJpegPaths[] = {
     u"/$(IFD)", u"/$(EXIF)", u"/$(GPS)", u"/$(MAKERNOTE)", u"/$(1stIFD)", u"/$(1stIFD)/image",
     u"/$(2ndIFD)/{uint=1}", u"/$(IFD)/{uint=315}", u"/$(XMP)", u"/$(XMP)/xmp:Label", u"/$(IRB)",
@@ -59,23 +64,30 @@ constexpr std::u16string_view kBitmapPaths[] = {
     u"/$(BMPHDR)", u"/$(BMPCORE)", u"/$(BMPCORE)/width", u"/$(BMPINFO)", u"/$(BMPINFO)/width"};
 // clang-format on
 
-constexpr Target kTargets[] = {
-    {"path", kFormatNone, PathSeeds, {}},
-    {"jpeg", kFormatJpeg, JpegSeeds, kJpegPaths},
-    {"tiff", kFormatTiff, TiffSeeds, kTiffPaths},
-    {"zr2", kFormatZr2, Zr2Seeds, kTiffPaths},
-    {"tiff_raw", kFormatTiffRaw, TiffRawSeeds, kTiffPaths},
-    {"zrw", kFormatZrw, ZrwSeeds, kZrwPaths},
-    {"zr3", kFormatZr3, Zr3Seeds, kZr3Paths},
-    {"mov", kFormatMov, MovSeeds, kMoviePaths},
-    {"mp4", kFormatMp4, Mp4Seeds, kMoviePaths},
-    {"bitmap", kFormatBitmap, BitmapSeeds, kBitmapPaths},
-};
-
-u32 FormatOf(std::string_view file) {
+/// Files of other formats are left to their own targets.
+template <FormatCode kFormat, const auto& kKnownPaths>
+void ExerciseFormat(std::string_view file, Script script) {
   test::FaultyStream stream{test::Blob(file)};
-  return DetectFileFormat(stream);
+  if (DetectFileFormat(stream) == kFormat) ExerciseFile(file, script, kKnownPaths);
 }
+
+void ExercisePacket(std::string_view packet, Script script) {
+  ExerciseFile(FileAround(packet), script, kXmpPaths);
+}
+
+constexpr Target kTargets[] = {
+    {"path", ExercisePathText, PathSeeds},
+    {"xmp", ExercisePacket, XmpSeeds, RandomPacket},
+    {"jpeg", ExerciseFormat<kFormatJpeg, kJpegPaths>, JpegSeeds},
+    {"tiff", ExerciseFormat<kFormatTiff, kTiffPaths>, TiffSeeds},
+    {"zr2", ExerciseFormat<kFormatZr2, kTiffPaths>, Zr2Seeds},
+    {"tiff_raw", ExerciseFormat<kFormatTiffRaw, kTiffPaths>, TiffRawSeeds},
+    {"zrw", ExerciseFormat<kFormatZrw, kZrwPaths>, ZrwSeeds},
+    {"zr3", ExerciseFormat<kFormatZr3, kZr3Paths>, Zr3Seeds},
+    {"mov", ExerciseFormat<kFormatMov, kMoviePaths>, MovSeeds},
+    {"mp4", ExerciseFormat<kFormatMp4, kMoviePaths>, Mp4Seeds},
+    {"bitmap", ExerciseFormat<kFormatBitmap, kBitmapPaths>, BitmapSeeds},
+};
 
 }  // namespace
 
@@ -88,11 +100,7 @@ const Target& Target::Named(std::string_view name) {
 void Target::Run(std::string_view input) const {
   const auto [subject, script] = Input::Split(input);
   const u32 living_objects = GetLivingObjectCount();
-  if (format == kFormatNone) {
-    ExercisePathText(subject, Script(script));
-  } else if (FormatOf(subject) == format) {
-    ExerciseFile(subject, Script(script), known_paths);
-  }
+  exercise(subject, Script(script));
   Expect(GetLivingObjectCount() == living_objects, "no object is left alive");
 }
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "harness/chosen_path.h"
+#include "harness/input.h"
 
 namespace cux::fuzz {
 
@@ -20,10 +20,10 @@ struct Target {
   std::vector<std::string> Seeds() const;
 
   std::string_view name;
-  /// The format whose files are the subjects; kFormatNone for path texts.
-  FormatCode format;
+  void (*exercise)(std::string_view subject, Script script);
   std::vector<std::string> (*subjects)();
-  KnownPaths known_paths;
+  /// Makes a subject from nothing; null for most targets.
+  std::string (*invent_subject)(std::mt19937& random) = nullptr;
 };
 
 }  // namespace cux::fuzz

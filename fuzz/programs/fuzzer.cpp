@@ -12,6 +12,11 @@ namespace {
 constexpr std::size_t kMaxScriptSize = 256;
 constexpr std::size_t kWindowSize = 64;
 
+const cux::fuzz::Target& TheTarget() {
+  static const cux::fuzz::Target& target = cux::fuzz::Target::Named(CUX_FUZZ_TARGET);
+  return target;
+}
+
 std::string_view AsText(const std::uint8_t* data, std::size_t size) {
   return {reinterpret_cast<const char*>(data), size};
 }
@@ -27,8 +32,7 @@ std::string Mutated(std::string_view original, std::size_t max_size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const cux::fuzz::Target& target = cux::fuzz::Target::Named(CUX_FUZZ_TARGET);
-  target.Run(AsText(data, size));
+  TheTarget().Run(AsText(data, size));
   return 0;
 }
 
@@ -40,6 +44,8 @@ extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t s
   std::string subject(input.subject);
   std::string script(input.script);
   std::mt19937 random(seed);
+  const auto invent_subject = TheTarget().invent_subject;
+  if (invent_subject && random() % 2 == 0) subject = invent_subject(random);
   switch (random() % 6) {
     case 0:
       // Each choice shifts the meaning of those behind it, so they may as well all be new.

@@ -293,7 +293,9 @@ TEST_P(Failures, OfReads) {
 
 TEST_P(Failures, OfWrites) { Report(SweepSaves(Fault::Write)); }
 
-TEST_P(Failures, OfSeeksAndSizes) { Report(SweepSaves(Fault::Measure) + Reading().Insist(Fault::Measure)); }
+TEST_P(Failures, OfSeeksAndSizes) {
+  Report(SweepSaves(Fault::Measure) + Reading().Insist(Fault::Measure));
+}
 
 TEST_P(Failures, OfGrowth) { Report(SweepSaves(Fault::FullDisk)); }
 

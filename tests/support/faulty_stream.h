@@ -45,7 +45,8 @@ class FaultyStream final : public CuxStream_i {
   /// The read that finds `reads` at this number fails with ResultReadFailed; likewise the write.
   std::uint64_t failing_read = kNever;
   std::uint64_t failing_write = kNever;
-  /// The same for the calls that get or set the size or the position, with ResultFileOperationFailed.
+  /// The same for the calls that get or set the size or the position, with
+  /// ResultFileOperationFailed.
   std::uint64_t failing_measure = kNever;
   /// A full disk: a write beyond this size is taken up to it, and fails with ResultWriteFailed.
   std::uint64_t max_size = kNever;

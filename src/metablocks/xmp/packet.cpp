@@ -58,9 +58,16 @@ const std::string& Packet::Unpadded() {
   return unpadded_;
 }
 
+void Packet::RequireReadable() {
+  if (known_readable_) return;
+  const Model read_back(Unpadded());
+  known_readable_ = true;
+}
+
 const std::string& Packet::Written() {
   if (!written_.empty()) return written_;
-  if (Unpadded().size() >= reserved_size_) return unpadded_;
+  RequireReadable();
+  if (unpadded_.size() >= reserved_size_) return unpadded_;
   written_ = Padded(unpadded_, reserved_size_);
   return written_;
 }
@@ -84,6 +91,7 @@ void Packet::Commit(u32 padding_unit) {
     reserved_size_ = Narrow<u32>(reserved_size_ + units * padding_unit);
   }
   unpadded_ = std::move(unpadded);
+  known_readable_ = false;
   written_.clear();
 }
 

@@ -49,6 +49,9 @@ class Packet {
  private:
   Model& LoadedModel();
   void Commit(u32 padding_unit);
+  /// The toolkit lets some models come about whose serialisation it cannot parse, such as an alias
+  /// to an item of what is no array. Writing that would lose every property.
+  void RequireReadable();
 
   // Each of these three is made from the others when it is needed and missing.
   std::optional<Model> model_;
@@ -56,6 +59,7 @@ class Packet {
   std::string written_;
 
   u32 reserved_size_;
+  bool known_readable_ = false;
 };
 
 }  // namespace cux::metablocks::xmp

@@ -30,4 +30,9 @@ std::optional<std::vector<HeapDirectoryEntry>> ReadHeapDirectory(u64 heap_length
   return entries;
 }
 
+Extent DirectoryExtent(const std::vector<HeapDirectoryEntry>& entries) {
+  const u64 start = entries.front().fields.End() - kEntrySize - sizeof(u16);
+  return {start, entries.back().fields.End() - start};
+}
+
 }  // namespace cux::raw1

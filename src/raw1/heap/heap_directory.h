@@ -31,4 +31,7 @@ using HeapReader = std::function<Bytes(Extent)>;
 std::optional<std::vector<HeapDirectoryEntry>> ReadHeapDirectory(u64 heap_length, ByteOrder order,
                                                                  const HeapReader& read);
 
+/// Where a directory that is not empty lies: its count and its entries.
+Extent DirectoryExtent(const std::vector<HeapDirectoryEntry>& entries);
+
 }  // namespace cux::raw1

@@ -115,7 +115,9 @@ Result CuxImagePropBlockParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_
     CuxVariant_i& new_value = Required(value);
     const PathStep step(path);
     RecordNode* node = step ? NodeAt(step) : nullptr;
-    return node ? node->SetValueAt(step, new_value) : ParseResultNotImplemented;
+    if (!node) return ParseResultNotImplemented;
+    Require(!Table().entangled.contains(static_cast<u16>(step.KeyValue())), ParseResultBadFormat);
+    return node->SetValueAt(step, new_value);
   });
 }
 

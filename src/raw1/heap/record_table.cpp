@@ -17,25 +17,43 @@ std::optional<Extent> ValueExtent(const HeapDirectoryEntry& entry, u64 heap_leng
   return nests && depth < RecordTable::kMaxDepth ? std::optional(data) : std::nullopt;
 }
 
+struct Part {
+  /// None for the directory and its offset.
+  std::optional<u16> tag;
+  Extent extent;
+};
+
+/// The tags of the parts that share bytes with another.
+std::set<u16> Overlapping(std::vector<Part> parts) {
+  std::erase_if(parts, [](const Part& part) { return part.extent.length == 0; });
+  std::ranges::sort(parts, {}, [](const Part& part) { return part.extent.offset; });
+  std::set<u16> tags;
+  u64 reach = 0;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const auto& [tag, extent] = parts[i];
+    const bool meets_next = i + 1 < parts.size() && parts[i + 1].extent.offset < extent.End();
+    if (tag && (extent.offset < reach || meets_next)) tags.insert(*tag);
+    reach = std::max(reach, extent.End());
+  }
+  return tags;
+}
+
 /// Sub-heaps that share bytes would let a small file describe a huge tree.
 void RefuseOverlappingSubHeaps(RecordTable& table) {
-  struct SubHeap {
-    u16 tag;
-    Extent extent;
-  };
-  std::vector<SubHeap> heaps;
+  std::vector<Part> heaps;
   for (const auto& [tag, extent] : table.values) {
     if (extent && IsSubHeap(tag)) heaps.push_back({tag, *extent});
   }
-  std::ranges::sort(heaps, {}, [](const SubHeap& heap) { return heap.extent.offset; });
+  for (const u16 tag : Overlapping(std::move(heaps))) table.values[tag].reset();
+}
 
-  u64 reach = 0;
-  for (std::size_t i = 0; i < heaps.size(); ++i) {
-    const Extent extent = heaps[i].extent;
-    const bool meets_next = i + 1 < heaps.size() && heaps[i + 1].extent.offset < extent.End();
-    if (extent.offset < reach || meets_next) table.values[heaps[i].tag].reset();
-    reach = std::max(reach, extent.End());
+void FindEntangled(RecordTable& table, Extent directory, u64 heap_length) {
+  std::vector<Part> parts = {{{}, directory},
+                             {{}, {heap_length - kDirectoryOffsetSize, kDirectoryOffsetSize}}};
+  for (const auto& [tag, extent] : table.values) {
+    if (extent && !IsStoredInEntry(tag)) parts.push_back({tag, *extent});
   }
+  table.entangled = Overlapping(std::move(parts));
 }
 
 }  // namespace
@@ -54,6 +72,7 @@ RecordTable RecordTable::Read(ByteView heap, ByteOrder order, u32 depth) {
     table.values.try_emplace(entry.tag, ValueExtent(entry, heap.size(), depth));
   }
   RefuseOverlappingSubHeaps(table);
+  if (!entries->empty()) FindEntangled(table, DirectoryExtent(*entries), heap.size());
   return table;
 }
 

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 
 #include "paths/changes/placement.h"
 
@@ -18,6 +19,9 @@ struct RecordTable {
   /// The first record of each tag. It has no extent when its value cannot be trusted: it leaves the
   /// heap, or it is a sub-heap through which a walk might not end.
   std::map<u16, std::optional<Extent>> values;
+  /// The tags whose bytes also belong to another record or to the directory, so that an edit of
+  /// one would damage the other.
+  std::set<u16> entangled;
   /// False when the directory could not be read to its end.
   bool complete = false;
 };

@@ -22,13 +22,17 @@ Result CuxZRWParser::GetSize32(u32* size) {
 }
 
 void CuxZRWParser::WriteTrailer(CuxStream_i& staged) {
+  // The file must go on ending with the directory's offset. The tail is written little-endian, so
+  // reading it that way keeps its bytes in either byte order.
+  const auto tail_before = [&](u64 end) {
+    Require(end >= kHeapContainerHeaderSize + kMinHeapSize, ParseResultBadFormat);
+    return ReadIntAt<u32>(*stream_, end - kDirectoryOffsetSize, kLittleEndian);
+  };
+  const u32 tail = tail_before(SizeOf(*stream_));
   if (Block* trailer = optional_data_.Live()) {
-    // The file must go on ending with the directory's offset. The tail is written little-endian,
-    // so reading it that way keeps its bytes in either byte order.
-    const u64 size = SizeOf(*stream_);
-    Require(size >= kHeapContainerHeaderSize + kMinHeapSize, ParseResultBadFormat);
-    const u32 tail = ReadIntAt<u32>(*stream_, size - kDirectoryOffsetSize, kLittleEndian);
     Check(Query<CuxBaseOptionalBlockParsePrivate_i>(*trailer)->SetFooterTail(tail));
+  } else {
+    Require(tail_before(BodyLength()) == tail, ParseResultBadFormat);
   }
   optional_data_.WriteInPlace(staged, BodyLength());
 }

@@ -13,6 +13,9 @@ namespace {
 constexpr u64 kDefaultPixelSize = 3;
 constexpr u32 kBitsPerByte = 8;
 
+constexpr u16 kImageDataTags[] = {Tag::StripOffsets, Tag::StripByteCounts, Tag::RowsPerStrip,
+                                  Tag::JpegOffset, Tag::JpegLength};
+
 EntryRequest RequestOf(CuxPathBlockList_i* path, const PathStep& step) {
   Require(step.Occurrence() == 0, ParseResultOutOfRange);
   return {path, step.Indexes()};
@@ -103,9 +106,13 @@ Result CuxIFDBlockParser::SetImage(const EntryRequest& request, CuxVariant_i& va
     image = made.get();
   }
 
-  const Result result = image->SetValueAt(request, value, RowSize());
   // An edit inside a JPEG stream leaves the stream where the tags say.
-  if (result != ResultOk || (request.Continues() && !made)) return result;
+  if (request.Continues() && !made) return image->SetValueAt(request, value, RowSize());
+
+  // An entry that cannot be read must fail the set before the image has changed.
+  for (const u16 tag : kImageDataTags) LoadEntryByTag(tag);
+  const Result result = image->SetValueAt(request, value, RowSize());
+  if (result != ResultOk) return result;
   if (made) image_ = std::move(made);
   image_->SetDescribed(false);
   UpdateImageDataTags();
