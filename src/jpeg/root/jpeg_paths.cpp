@@ -22,7 +22,7 @@ bool LeadsIntoIndex(const PathStep& step) {
 /// Hands `request` what the step's element finds among the segments, which may be nothing.
 template <class Request>
 Result CuxJPEGParser::OnSegment(const PathStep& step, Request&& request) {
-  const std::optional<SegmentAddress> address = SegmentAddressOf(step);
+  const std::optional<SegmentAddress> address = SegmentKindFromPath(step);
   return address ? request(FindSegment(*address), *address) : ParseResultOutOfRange;
 }
 

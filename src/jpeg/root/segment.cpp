@@ -27,7 +27,7 @@ Segment SegmentMaker::FromValue(u16 marker, CuxVariant_i& value) const {
   const Ref<CuxMemoryStream_i> stream = VariantToStream(value);
   const ByteView payload = BytesOf(*stream);
 
-  Segment segment = Empty(marker, SegmentTypeOfPayload(marker, payload));
+  Segment segment = Empty(marker, ClassifySegment(marker, payload));
   if (CuxJPEGMarkerBlockNode* node = segment.BlockNode()) {
     Check(InitOnWhole(node->GetBlockParser(), *stream));
   } else {

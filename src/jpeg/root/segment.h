@@ -41,7 +41,7 @@ class SegmentMaker {
   void SetFormatCode(u32 code) { format_code_ = code; }
 
   Ref<Block> NewParser(const SegmentType& type, u16 marker) const {
-    return NewSegmentParser(type, marker, format_code_, root_);
+    return CreateBlockParser(type, marker, format_code_, root_);
   }
 
   /// A segment without content: with a parser of `type`, or opaque when that is null.

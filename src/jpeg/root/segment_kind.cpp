@@ -25,7 +25,7 @@ SegmentKind SegmentKind::Of(u16 marker, const SegmentType* type) {
   return {marker, has_signatures ? SegmentSubtype::Unknown : SegmentSubtype::None};
 }
 
-std::optional<SegmentAddress> SegmentAddressOf(const PathStep& step) {
+std::optional<SegmentAddress> SegmentKindFromPath(const PathStep& step) {
   const u32 key = step.KeyValue();
   if (IsSharedApp(key) && !step.IsLast()) {
     if (step.HasOccurrence()) return std::nullopt;

@@ -45,6 +45,6 @@ struct SegmentAddress {
 };
 
 /// Nothing when the path has an occurrence where none is allowed.
-std::optional<SegmentAddress> SegmentAddressOf(const PathStep& step);
+std::optional<SegmentAddress> SegmentKindFromPath(const PathStep& step);
 
 }  // namespace cux::jpeg

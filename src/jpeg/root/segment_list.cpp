@@ -37,7 +37,7 @@ SegmentList::SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg)
   HeaderWalk walk(source, jpeg);
   ResourceContinuation resources;
   while (const std::optional<FoundSegment> found = walk.Next()) {
-    const SegmentType* type = SegmentTypeOfPayload(found->marker, found->head);
+    const SegmentType* type = ClassifySegment(found->marker, found->head);
     if (type && type->subtype == SegmentSubtype::ImageResources &&
         resources.ContinuesCutResource(source,
                                        {start_ + found->payload.offset, found->payload.length})) {

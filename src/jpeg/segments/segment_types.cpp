@@ -33,7 +33,7 @@ const SegmentType* FindType(u16 marker, Matches matches) {
 
 }  // namespace
 
-const SegmentType* SegmentTypeOfPayload(u16 marker, ByteView head) {
+const SegmentType* ClassifySegment(u16 marker, ByteView head) {
   return FindType(marker,
                   [&](const SegmentType& type) { return HasSignature(head, type.signature); });
 }
@@ -46,8 +46,8 @@ const SegmentType* SegmentTypeOfElement(u16 marker, u32 element) {
   });
 }
 
-Ref<Block> NewSegmentParser(const SegmentType& type, u16 marker, u32 format_code,
-                            CuxBaseParsePrivate_i* parent) {
+Ref<Block> CreateBlockParser(const SegmentType& type, u16 marker, u32 format_code,
+                             CuxBaseParsePrivate_i* parent) {
   Ref<Block> parser = NewInstance<Block>(type.class_id);
   AttachChild(*parser, format_code, parent);
   if (type.subtype == FrameHeader) {

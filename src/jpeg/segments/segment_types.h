@@ -66,13 +66,13 @@ struct SegmentType {
 // Each lookup gives null when there is no such type.
 
 /// `head` is the payload, or at least its first kMaxSignatureSize bytes.
-const SegmentType* SegmentTypeOfPayload(u16 marker, ByteView head);
+const SegmentType* ClassifySegment(u16 marker, ByteView head);
 
 /// `element` is the key that follows the marker's in a path; only APP1 and APP2 look at it.
 const SegmentType* SegmentTypeOfElement(u16 marker, u32 element);
 
 /// A new, empty parser for a segment of this type and marker.
-Ref<Block> NewSegmentParser(const SegmentType& type, u16 marker, u32 format_code,
-                            CuxBaseParsePrivate_i* parent);
+Ref<Block> CreateBlockParser(const SegmentType& type, u16 marker, u32 format_code,
+                             CuxBaseParsePrivate_i* parent);
 
 }  // namespace cux::jpeg

@@ -29,7 +29,7 @@ std::vector<Address> NodesToMove(Packet& packet, u32 limit) {
     const std::size_t count = too_few + (enough - too_few) / 2;
     Model trial(too_large);
     for (std::size_t i = too_few; i < count; ++i) trial.Delete(nodes[i]);
-    std::string rest = trial.Serialize(Layout::Unpadded);
+    std::string rest = trial.SerializeToBuffer(Layout::Unpadded);
     if (rest.size() < limit) {
       enough = count;
     } else {

@@ -23,13 +23,13 @@ Names NamesOf(const std::vector<Child>& children) {
 }
 
 Names ListArrayItemNumbers(const Model& model, const Address& array) {
-  Names names(model.CountItems(array));
+  Names names(model.CountArrayItems(array));
   for (u32 i = 0; i < names.size(); ++i) names[i] = KeyElement(i + 1);
   return names;
 }
 
 Names ListLanguages(const Model& model, const Address& array) {
-  Names names(model.CountItems(array));
+  Names names(model.CountArrayItems(array));
   for (u32 i = 0; i < names.size(); ++i) {
     const Node language = model.Get(array.Item(i + 1).Qualifier("xml:lang")).value_or(Node{});
     names[i] = FromUtf8Text("{'" + language.value + "'}");

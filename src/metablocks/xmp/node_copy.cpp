@@ -40,7 +40,7 @@ Subtree CopySubtree(const Model& source, const Target& target) {
   const Steps& steps = target.AllSteps();
   const bool is_item = target.Last().IsItem();
   const Step& named = steps[steps.size() - (is_item ? 2 : 1)];
-  Address top = {NamespaceOf(named.prefix).value_or(""), named.name};
+  Address top = {GetNamespaceURI(named.prefix).value_or(""), named.name};
   Subtree subtree = {Model(), u'/' + named.as_written};
   if (target.HolderNode().Is(kStruct) && source.Children(target.Holder()).empty()) return subtree;
   if (is_item) {

@@ -42,7 +42,7 @@ void SetOneLanguage(Model& model, const Target& target, CuxVariant_i& value) {
   target.CreateMissingNodes(model);
   const Address& array = target.Holder();
   Address item = array.Language(target.Language());
-  if (!model.Has(item)) item = array.Item(model.CountItems(array) + 1);
+  if (!model.Has(item)) item = array.Item(model.CountArrayItems(array) + 1);
   model.Set(item, ToUtf8Text(TextsOf(value).at(0)));
   model.Set(item.Qualifier("xml:lang"), target.Language());
 }

@@ -45,7 +45,7 @@ Packet::Packet(std::string stored)
 
 Packet::Packet(Model model)
     : model_(std::move(model)),
-      written_(model_->Serialize(Layout::Formatted)),
+      written_(model_->SerializeToBuffer(Layout::Formatted)),
       reserved_size_(Narrow<u32>(written_.size())) {}
 
 Model& Packet::LoadedModel() {
@@ -54,7 +54,7 @@ Model& Packet::LoadedModel() {
 }
 
 const std::string& Packet::Unpadded() {
-  if (unpadded_.empty()) unpadded_ = LoadedModel().Serialize(Layout::Unpadded);
+  if (unpadded_.empty()) unpadded_ = LoadedModel().SerializeToBuffer(Layout::Unpadded);
   return unpadded_;
 }
 
@@ -83,7 +83,7 @@ void Packet::Reserve(u32 size) {
 }
 
 void Packet::Commit(u32 padding_unit) {
-  std::string unpadded = LoadedModel().Serialize(Layout::Unpadded);
+  std::string unpadded = LoadedModel().SerializeToBuffer(Layout::Unpadded);
   Require(!NestsTooDeeply(unpadded), ParseResultBadData);
   const u32 size = Narrow<u32>(unpadded.size());
   if (padding_unit != 0 && size > reserved_size_) {

@@ -41,7 +41,7 @@ bool Suits(const Node& node, const Step& step, const Step* next) {
 
 /// RDF's own names are the syntax of a packet: with a property of such a name it would not parse.
 bool CanName(const Step& step) {
-  return step.prefix == "rdf" ? step.name == "type" : NamespaceOf(step.prefix).has_value();
+  return step.prefix == "rdf" ? step.name == "type" : GetNamespaceURI(step.prefix).has_value();
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ Target::Target(const Model& model, Steps steps)
 
 XmpPathStatus Target::ComposeAddresses() {
   const Step& first = steps_.front();
-  std::optional<std::string> uri = NamespaceOf(first.prefix);
+  std::optional<std::string> uri = GetNamespaceURI(first.prefix);
   if (!uri) return XmpPathStatus::UnknownPrefix;
   if (steps_.size() > kMaxNesting || (first.prefix == "rdf" && !CanName(first))) {
     return XmpPathStatus::Conflict;

@@ -132,7 +132,7 @@ Address Address::Language(std::string_view language) const {
   return {uri, selected + "\"]"};
 }
 
-std::optional<std::string> NamespaceOf(const std::string& prefix) {
+std::optional<std::string> GetNamespaceURI(const std::string& prefix) {
   if (prefix.empty()) return std::nullopt;
   EnsureXmpToolkitInitialized();
   const TextOut uri;
@@ -149,7 +149,7 @@ Model::Model(std::string_view packet) {
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
 }
 
-std::string Model::Serialize(Layout layout) const {
+std::string Model::SerializeToBuffer(Layout layout) const {
   const TextOut packet;
   Done(xmp_serialize(Raw(handle_), packet, static_cast<u32>(layout), 0));
   return packet.Text();
@@ -168,7 +168,7 @@ bool Model::Has(const Address& address) const {
   return Found(xmp_has_property(Raw(handle_), address.uri.c_str(), address.path.c_str()));
 }
 
-u32 Model::CountItems(const Address& array) const {
+u32 Model::CountArrayItems(const Address& array) const {
   u32 count = 0;
   while (Has(array.Item(count + 1))) ++count;
   return count;

@@ -69,7 +69,7 @@ struct Child {
 };
 
 /// The URI of a prefix that the toolkit knows, by itself or from any packet parsed so far.
-std::optional<std::string> NamespaceOf(const std::string& prefix);
+std::optional<std::string> GetNamespaceURI(const std::string& prefix);
 
 /// The toolkit's tree of properties. An edit that fails may leave a part of its work behind.
 class Model {
@@ -77,12 +77,12 @@ class Model {
   /// No bytes give no properties.
   explicit Model(std::string_view packet = {});
 
-  std::string Serialize(Layout layout) const;
+  std::string SerializeToBuffer(Layout layout) const;
 
   /// A path that the toolkit cannot follow leads to nothing.
   std::optional<Node> Get(const Address& address) const;
   bool Has(const Address& address) const;
-  u32 CountItems(const Address& array) const;
+  u32 CountArrayItems(const Address& array) const;
   /// The text that suits `language` best.
   std::optional<std::string> GetLocalizedText(const Address& array,
                                               const std::string& language) const;

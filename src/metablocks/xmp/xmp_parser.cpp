@@ -132,7 +132,7 @@ Result CuxXMPParser::WriteAt(CuxStream_i* stream, u64 base, u32* written_offset)
 Result CuxXMPParser::ExportPacket(CuxStream_i* out) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(out);
-    WriteExact(target, AsBytes(Properties().Serialize(Layout::Bare)));
+    WriteExact(target, AsBytes(Properties().SerializeToBuffer(Layout::Bare)));
   });
 }
 

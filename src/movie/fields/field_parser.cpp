@@ -97,7 +97,7 @@ bool FieldBoxParser::HasStep(const Step& step) {
   return !step || (step.IsLast() && Addressed(step) != nullptr);
 }
 
-std::vector<std::u16string> FieldBoxParser::ChildNames() {
+std::vector<std::u16string> FieldBoxParser::GetChildNameList() {
   std::vector<std::u16string> names;
   for (const BoxField& field : layout_.fields) {
     if (field.kind == FieldKind::Reserved) continue;

@@ -44,7 +44,7 @@ class FieldBoxParser : public RelayingBoxParser {
   Result SetStep(const Step& step, CuxVariant_i& value, u64 limit) override;
   Result EraseStep(const Step& step, u64 limit) override;
   bool HasStep(const Step& step) override;
-  std::vector<std::u16string> ChildNames() override;
+  std::vector<std::u16string> GetChildNameList() override;
 
  private:
   /// A field with the bytes that it is written as.

@@ -121,7 +121,7 @@ BoxNode* ItemList::FindChild(const Step& step) {
   return step.Is(Key::ItemStruct) ? children_.At(step.Occurrence()) : nullptr;
 }
 
-std::vector<std::u16string> ItemList::ChildNames() {
+std::vector<std::u16string> ItemList::GetChildNameList() {
   return NumberedNames(children_.Count(), GetElementName(Key::ItemStruct, ElementId::None));
 }
 

@@ -44,7 +44,7 @@ class CuxAtomItemListBlockParser : public Extended<BoxParser, CuxBaseAtomItemLis
   Result ListStep(const Step& step, CuxVariant_i& names) override;
   bool HasStep(const Step& step) override;
   BoxNode* FindChild(const Step& step) override;
-  std::vector<std::u16string> ChildNames() override;
+  std::vector<std::u16string> GetChildNameList() override;
 
  private:
   /// The item that the "index" selector of the list's own element names, or null.

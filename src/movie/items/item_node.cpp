@@ -50,7 +50,7 @@ Result Item::Parse() {
   const Result result = WalkBoxes(*stream_, StoredPayload(), 0, [&](const BoxHeader& header) {
     if (header.position >= list_end_) return kStopWalk;
     if (!IsChildType(header.type)) return ParseResultUnexpectedType;
-    return children_.Attach(NewNode(header.type, context_), *stream_, header);
+    return children_.Attach(CreateNodeForType(header.type, context_), *stream_, header);
   });
   UseTables(tables_);
   return result;
@@ -106,7 +106,7 @@ BoxNode* Item::FindItemChild(const Step& step) const {
 
 Result Item::Get(const Address& address, CuxVariant_i& value) {
   const Step step(address.path);
-  if (!step) return PickBytes(BytesOf(*Assemble(*this)), address, VariantType::Byte, value);
+  if (!step) return GetBytesAt(BytesOf(*Assemble(*this)), address, VariantType::Byte, value);
   BoxNode* child = FindItemChild(step);
   return child ? child->Get(step.Inner(), value) : ParseResultNotFound;
 }
@@ -131,7 +131,7 @@ Result Item::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
     child = NewValueBox(value);
     if (step.Occurrence() != FindValues({}).size()) return ParseResultNotFound;
   } else {
-    child = NewNode(step.KeyValue(), context_);
+    child = CreateNodeForType(step.KeyValue(), context_);
     child->Create(step.KeyValue());
   }
   Check(child->Set(step.Inner(), value, kNoLimit));
@@ -215,7 +215,7 @@ Result Item::List(const Address& address, CuxVariant_i& names) {
 
 bool Item::Has(const Address& address) {
   const Step step(address.path);
-  if (!step) return address.PicksWithin(Size());
+  if (!step) return address.CheckIndexes(Size());
   BoxNode* child = FindItemChild(step);
   return child && child->Has(step.Inner());
 }

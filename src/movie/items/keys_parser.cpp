@@ -58,7 +58,7 @@ Ref<BoxNode> CuxAtomKeysBlockParser::NewKey(const char16_t* key) {
   Require(*key != 0, ParseResultInvalidRequest);
   const Ref<CuxVariant_i> text = NewVariant();
   Check(text->SetText(key));
-  Ref<BoxNode> entry = NewNode(Key::Mdta, ChildContext());
+  Ref<BoxNode> entry = CreateNodeForType(Key::Mdta, ChildContext());
   entry->Create(Key::Mdta);
   Check(entry->Set({}, *text, kNoLimit));
   return entry;

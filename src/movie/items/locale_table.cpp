@@ -34,7 +34,7 @@ Result CuxAtomLocaleTableParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant
     if (Removed()) return ParseResultNotFound;
     Address address;
     if (BlockInfo_i* own = PreviousElement(Required(path))) address.indexes = IndexesOf(*own);
-    return PickBytes(EntryArea(), address, VariantType::Undefined, out);
+    return GetBytesAt(EntryArea(), address, VariantType::Undefined, out);
   });
 }
 

@@ -56,7 +56,7 @@ CuxAtomKeysBlockParser& Meta::Keys() {
 
 Meta::ItemList& Meta::Items() { return RequiredParser<ItemList>(children_.Find(Key::Ilst)); }
 
-Meta::Resolved Meta::ResolveItem(const MetaILstBlockInfo_i& selectors, KeyMatch match) {
+Meta::Resolved Meta::ResolveItemPath(const MetaILstBlockInfo_i& selectors, KeyMatch match) {
   const char16_t* key = KeyOf(selectors);
   const std::optional<u32> position = key ? Keys().FindKey(key, match) : std::nullopt;
   return {position, position ? Items().ItemOfKey(*position) : nullptr};
@@ -66,7 +66,7 @@ Result Meta::GetStep(const Step& step, CuxVariant_i& value) {
   const MetaILstBlockInfo_i* selectors = ItemSelectors(step);
   if (!selectors) return BoxParser::GetStep(step, value);
 
-  const Resolved resolved = ResolveItem(*selectors, KeyMatch::ExactOrPrefix);
+  const Resolved resolved = ResolveItemPath(*selectors, KeyMatch::ExactOrPrefix);
   const LocaleSelector locale = LocaleSelector::Of(*selectors);
   Item::Values boxes;
   if (!locale.country && !locale.language) boxes = resolved.Values(kDefaultLocale);
@@ -75,7 +75,7 @@ Result Meta::GetStep(const Step& step, CuxVariant_i& value) {
 }
 
 bool Meta::HasValue(const MetaILstBlockInfo_i& selectors) {
-  const Resolved resolved = ResolveItem(selectors, KeyMatch::ExactOrPrefix);
+  const Resolved resolved = ResolveItemPath(selectors, KeyMatch::ExactOrPrefix);
   return !resolved.Values(LocaleSelector::Of(selectors)).empty();
 }
 
@@ -105,7 +105,7 @@ Result Meta::SetStep(const Step& step, CuxVariant_i& value, u64 limit) {
   }
   if (!KeyOf(*selectors)) return ResultNullArgument;
 
-  const Resolved resolved = ResolveItem(*selectors, KeyMatch::Exact);
+  const Resolved resolved = ResolveItemPath(*selectors, KeyMatch::Exact);
   if (!resolved.item) {
     AddItem(KeyOf(*selectors), resolved.key_position, value, limit);
     return ResultOk;
@@ -124,7 +124,7 @@ void Meta::AddItem(const char16_t* key, std::optional<u32> position, CuxVariant_
   Ref<BoxNode> new_list;
   if (!children_.Find(Key::Ilst)) {
     Require(TakesNewBoxes(), ParseResultNotImplemented);
-    new_list = NewNode(Key::Ilst, ChildContext());
+    new_list = CreateNodeForType(Key::Ilst, ChildContext());
     new_list->Create(Key::Ilst);
   }
   ItemList& items = new_list ? RequiredParser<ItemList>(new_list.Get()) : Items();
@@ -147,7 +147,7 @@ Result Meta::EraseStep(const Step& step, u64 limit) {
   const MetaILstBlockInfo_i* selectors = ItemSelectors(step);
   if (!selectors) return BoxParser::EraseStep(step, limit);
 
-  const Resolved resolved = ResolveItem(*selectors, KeyMatch::Exact);
+  const Resolved resolved = ResolveItemPath(*selectors, KeyMatch::Exact);
   if (!resolved.item) return ParseResultNotFound;
   const Item::Values boxes = resolved.Values(LocaleSelector::Of(*selectors));
   if (boxes.empty()) return ParseResultNotFound;

@@ -36,7 +36,7 @@ class CuxAtomMetaBlockParser : public CuxAtomBlockParser {
   CuxAtomKeysBlockParser& Keys();
   ItemList& Items();
 
-  Resolved ResolveItem(const MetaILstBlockInfo_i& selectors, KeyMatch match);
+  Resolved ResolveItemPath(const MetaILstBlockInfo_i& selectors, KeyMatch match);
   bool HasValue(const MetaILstBlockInfo_i& selectors);
   /// The limit of an item's payload.
   u64 ItemLimit(Item& item, u64 limit);

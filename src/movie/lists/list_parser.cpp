@@ -25,7 +25,7 @@ Result CuxAtomBlockParser::ParseBoxes(u64 prefix) {
 Result CuxAtomBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
   if (!header.EndsBy(payload_.End())) return ParseResultBadFormat;
   if (header.type == Key::Free) return ResultOk;
-  const Result result = children_.Attach(NewNode(header.type, context), *stream_, header);
+  const Result result = children_.Attach(CreateNodeForType(header.type, context), *stream_, header);
   if (!IsContentFailure(result) && result != ResultNoInterface) return result;
   // A box whose content makes no sense, or lacks a child of the right class, is there as bytes.
   return children_.Attach(NewNodeOf<CuxAtomNode>(context), *stream_, header);
@@ -33,7 +33,7 @@ Result CuxAtomBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& 
 
 Result CuxAtomBlockParser::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
   if (!TakesNewBoxes() || step.Is(Key::Free)) return ParseResultNotImplemented;
-  Ref<BoxNode> node = NewNode(step.KeyValue(), ChildContext());
+  Ref<BoxNode> node = CreateNodeForType(step.KeyValue(), ChildContext());
   node->Create(step.KeyValue());
   if (const Result result = node->Set(step.Inner(), value, kNoLimit); result != ResultOk) {
     return result;

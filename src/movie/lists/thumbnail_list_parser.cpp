@@ -11,7 +11,7 @@ Result CuxAtomPaddingBlockParser::CreateChildNode(BoxHeader& header, const BoxCo
   if (header.type == Key::Free) return ResultOk;
   if (header.type != Key::ZLDA && !header.EndsBy(payload_.End())) return kStopWalk;
 
-  Ref<BoxNode> node = NewNode(header.type, context);
+  Ref<BoxNode> node = CreateNodeForType(header.type, context);
   if (const Result result = node->Attach(*stream_, header); Failed(result)) return result;
   if (auto* thumbnail = dynamic_cast<CuxAtomTHMNode*>(node.Get())) thumbnail->FitToImage();
   header.size = node->Size();

@@ -37,7 +37,7 @@ void CuxAtomUuidBlockParser::WritePayload(const Sink& sink) {
 }
 
 bool CuxAtomUuidBlockParser::PicksFromExtendedType(const Address& address) const {
-  return address.indexes.size() <= kExtendedTypeSize && address.PicksWithin(extended_type_.size());
+  return address.indexes.size() <= kExtendedTypeSize && address.CheckIndexes(extended_type_.size());
 }
 
 Result CuxAtomUuidBlockParser::GetStep(const Step& step, CuxVariant_i& value) {
@@ -45,7 +45,7 @@ Result CuxAtomUuidBlockParser::GetStep(const Step& step, CuxVariant_i& value) {
   if (step.Occurrence() != 0) return ParseResultNotFound;
   const Address address = step.Inner();
   if (!PicksFromExtendedType(address)) return ParseResultOutOfRange;
-  return PickBytes(extended_type_, address, VariantType::Byte, value);
+  return GetBytesAt(extended_type_, address, VariantType::Byte, value);
 }
 
 Result CuxAtomUuidBlockParser::SetStep(const Step& step, CuxVariant_i& value, u64 limit) {
@@ -64,7 +64,7 @@ bool CuxAtomUuidBlockParser::HasStep(const Step& step) {
   return step.Is(Key::UuidData) ? PicksFromExtendedType(step.Inner()) : BoxParser::HasStep(step);
 }
 
-std::vector<std::u16string> CuxAtomUuidBlockParser::ChildNames() {
+std::vector<std::u16string> CuxAtomUuidBlockParser::GetChildNameList() {
   std::vector<std::u16string> names = children_.Names();
   names.insert(names.begin(), WithOccurrence(0, GetElementName(Key::UuidData, ElementId::None)));
   return names;

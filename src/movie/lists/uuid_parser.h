@@ -17,7 +17,7 @@ class CuxAtomUuidBlockParser : public CuxAtomBlockParser {
   Result EraseStep(const Step& step, u64 limit) override;
   Result ListStep(const Step& step, CuxVariant_i& names) override;
   bool HasStep(const Step& step) override;
-  std::vector<std::u16string> ChildNames() override;
+  std::vector<std::u16string> GetChildNameList() override;
   bool TakesNewBoxes() override { return false; }
 
  private:

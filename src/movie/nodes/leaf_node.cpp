@@ -37,7 +37,7 @@ void CuxAtomNode::SetPayload(Bytes payload, u64 limit) {
 
 Result CuxAtomNode::Get(const Address& address, CuxVariant_i& value) {
   if (address.GoesBelow() || PayloadSize() == 0) return ParseResultNotFound;
-  return PickBytes(LoadPayload(), address, VariantType::Undefined, value);
+  return GetBytesAt(LoadPayload(), address, VariantType::Undefined, value);
 }
 
 Result CuxAtomNode::Set(const Address& address, CuxVariant_i& value, u64 limit) {

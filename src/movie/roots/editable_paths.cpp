@@ -41,7 +41,7 @@ bool Matches(const CuxEditablePropInfo& editable, CuxPathBlockList_i* path) {
 EditablePaths MovEditablePaths() { return kMovTable; }
 EditablePaths Mp4EditablePaths() { return kMp4Table; }
 
-bool IsEditable(EditablePaths table, CuxPathBlockList_i* path, EditOperation operation) {
+bool CheckEditable(EditablePaths table, CuxPathBlockList_i* path, EditOperation operation) {
   return std::ranges::any_of(table, [&](const CuxEditablePropInfo& editable) {
     return (operation == EditOperation::Set || editable.allows_remove) && Matches(editable, path);
   });

@@ -23,6 +23,6 @@ EditablePaths MovEditablePaths();
 EditablePaths Mp4EditablePaths();
 
 /// Whether one of `table` covers the path from its cursor on.
-bool IsEditable(EditablePaths table, CuxPathBlockList_i* path, EditOperation operation);
+bool CheckEditable(EditablePaths table, CuxPathBlockList_i* path, EditOperation operation);
 
 }  // namespace cux::movie

@@ -120,7 +120,7 @@ Result CuxMovParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     CuxVariant_i& given = Required(value);
     if (removed_) return ParseResultNotFound;
-    if (!IsEditable(editable_, path, EditOperation::Set)) return ParseResultNotImplemented;
+    if (!CheckEditable(editable_, path, EditOperation::Set)) return ParseResultNotImplemented;
     const Step step(path);
     BoxNode* box = FindChild(step);
     return box ? box->Set(step.Inner(), given, kNoLimit) : ParseResultNotImplemented;
@@ -131,7 +131,7 @@ Result CuxMovParser::RemoveAt(CuxPathBlockList_i* path) {
   return ParserBoundary([&] {
     if (removed_) return ParseResultNotFound;
     Required(path);
-    if (!IsEditable(editable_, path, EditOperation::Remove)) return ParseResultNotImplemented;
+    if (!CheckEditable(editable_, path, EditOperation::Remove)) return ParseResultNotImplemented;
     const Step step(path);
     BoxNode* box = FindChild(step);
     return box ? box->Erase(step.Inner(), kNoLimit) : ParseResultNotFound;

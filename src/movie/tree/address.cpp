@@ -5,19 +5,19 @@
 
 namespace cux::movie {
 
-bool Address::PicksWithin(u64 size) const { return !PicksBytes() || AllBelow(indexes, size); }
+bool Address::CheckIndexes(u64 size) const { return !PicksBytes() || AllBelow(indexes, size); }
 
 BlockInfo_i* PreviousElement(CuxPathBlockList_i& path) {
   const u64 cursor = path.GetCurrentIndex();
   return cursor == 0 ? nullptr : path.GetAt(cursor - 1);
 }
 
-Result PickBytes(ByteView bytes, const Address& address, VariantType whole, CuxVariant_i& out) {
+Result GetBytesAt(ByteView bytes, const Address& address, VariantType whole, CuxVariant_i& out) {
   if (!address.PicksBytes()) {
     DecodeArray(whole, bytes, kBigEndian, out);
     return ResultOk;
   }
-  if (!address.PicksWithin(bytes.size())) return ParseResultOutOfRange;
+  if (!address.CheckIndexes(bytes.size())) return ParseResultOutOfRange;
   if (address.indexes.size() == 1) return out.SetByte(bytes[address.indexes.front()]);
 
   Bytes picked;

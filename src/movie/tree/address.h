@@ -22,7 +22,7 @@ struct Address {
   bool PicksBytes() const { return !indexes.empty() && indexes.front() != kAllIndexes; }
   /// A box that holds more than bytes takes no index, [0] or [*].
   bool SuitsContainer() const { return !PicksBytes() || SelectsLeaf(indexes); }
-  bool PicksWithin(u64 size) const;
+  bool CheckIndexes(u64 size) const;
 };
 
 /// A list's own element of a path.
@@ -39,6 +39,6 @@ BlockInfo_i* PreviousElement(CuxPathBlockList_i& path);
 
 /// Sets `out` to the bytes that the address picks: one as a Byte, several as a Byte array. If it
 /// picks none, all the bytes become an array of the type `whole`.
-Result PickBytes(ByteView bytes, const Address& address, VariantType whole, CuxVariant_i& out);
+Result GetBytesAt(ByteView bytes, const Address& address, VariantType whole, CuxVariant_i& out);
 
 }  // namespace cux::movie

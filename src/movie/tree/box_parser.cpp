@@ -190,7 +190,7 @@ Result BoxParser::EraseStep(const Step& step, u64 limit) {
 }
 
 Result BoxParser::ListStep(const Step& step, CuxVariant_i& names) {
-  if (!step) return SetNames(names, ChildNames());
+  if (!step) return SetNames(names, GetChildNameList());
   BoxNode* child = FindChild(step);
   return child ? child->List(step.Inner(), names) : ParseResultNotFound;
 }

@@ -84,7 +84,7 @@ class BoxParser : public WithTextPaths<Component<CuxBaseAtomBlockParsePrivate_i>
   virtual bool HasStep(const Step& step);
 
   virtual BoxNode* FindChild(const Step& step) { return children_.Find(step); }
-  virtual std::vector<std::u16string> ChildNames() { return children_.Names(); }
+  virtual std::vector<std::u16string> GetChildNameList() { return children_.Names(); }
   /// Sets a value in a box that does not exist yet.
   virtual Result SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit);
 

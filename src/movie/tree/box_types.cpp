@@ -74,7 +74,7 @@ const BoxType& RowOf(u32 type) {
 
 }  // namespace
 
-Ref<BoxNode> NewNode(u32 type, const BoxContext& context) {
+Ref<BoxNode> CreateNodeForType(u32 type, const BoxContext& context) {
   // Outside QuickTime a 'meta' box has another layout.
   const bool opaque = type == Key::Meta && FormatFamily(context.format_code) != kFormatMov;
   Ref<BoxNode> node = (opaque ? kOtherBox : RowOf(type)).new_node();

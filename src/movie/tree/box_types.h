@@ -7,7 +7,7 @@
 namespace cux::movie {
 
 /// The unbound node for a box inside a container. A 'free' box has none: it is the list's padding.
-Ref<BoxNode> NewNode(u32 type, const BoxContext& context);
+Ref<BoxNode> CreateNodeForType(u32 type, const BoxContext& context);
 
 /// The unbound parser for the payload of a container.
 Ref<BoxParser> NewParser(u32 type, const BoxContext& context);

@@ -72,15 +72,14 @@ const KindRow* QuickLookUpTable::FindKind(std::u16string_view name) const {
   return Find(kinds_, &KindRow::name, name);
 }
 
-const QuickLookUpTable::Index<MacroRow>* QuickLookUpTable::FindMacros(u32 format_code) const {
+const QuickLookUpTable::MacroIndex* QuickLookUpTable::FindMacros(u32 format_code) const {
   for (std::size_t i = 0; i < kMacroTableCount; ++i) {
     if ((format_code & MacroTableList[i].mask) == MacroTableList[i].code) return &macros_[i];
   }
   return nullptr;
 }
 
-const MacroRow* QuickLookUpTable::FindMacro(const Index<MacroRow>& macros,
-                                            std::u16string_view name) {
+const MacroRow* QuickLookUpTable::FindMacro(const MacroIndex& macros, std::u16string_view name) {
   return Find(macros, &MacroRow::name, name);
 }
 

@@ -13,6 +13,7 @@ class QuickLookUpTable final : public ManagedGlobalObject {
  public:
   template <class Row>
   using Index = std::vector<const Row*>;
+  using MacroIndex = Index<MacroRow>;
 
   QuickLookUpTable();
   void Destroy() noexcept override;
@@ -23,8 +24,8 @@ class QuickLookUpTable final : public ManagedGlobalObject {
   const BlockNameRow* FindParentById(NameTable table, u32 id) const;
   const KindRow* FindKind(std::u16string_view name) const;
 
-  const Index<MacroRow>* FindMacros(u32 format_code) const;
-  static const MacroRow* FindMacro(const Index<MacroRow>& macros, std::u16string_view name);
+  const MacroIndex* FindMacros(u32 format_code) const;
+  static const MacroRow* FindMacro(const MacroIndex& macros, std::u16string_view name);
 
  private:
   struct TableIndex {
@@ -36,7 +37,7 @@ class QuickLookUpTable final : public ManagedGlobalObject {
   const TableIndex& IndexOf(NameTable table) const { return tables_[static_cast<u8>(table)]; }
 
   std::array<TableIndex, kNameTableCount> tables_;
-  std::array<Index<MacroRow>, kMacroTableCount> macros_;
+  std::array<MacroIndex, kMacroTableCount> macros_;
   Index<KindRow> kinds_;
 };
 

@@ -44,7 +44,7 @@ Result CuxZRCAppDataNode::InitFromValue(const RecordRequest& request, CuxVariant
 
 Result CuxZRCAppDataNode::GetValueAt(const RecordRequest& request, CuxVariant_i& out) {
   if (DataSize() == 0) return ParseResultNotFound;
-  GetBytes(request.indexes, out);
+  GetElements(request.indexes, out);
   return ResultOk;
 }
 

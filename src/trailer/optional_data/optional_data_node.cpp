@@ -14,7 +14,7 @@ Result CuxOptionalAppDataNode::GetValueAt(const RecordRequest& request, CuxVaria
   if (request.indexes.empty()) {
     DecodeArray(VariantType::Byte, Data(), kHostOrder, out);
   } else {
-    GetBytes(request.indexes, out);
+    GetElements(request.indexes, out);
   }
   return ResultOk;
 }

@@ -10,7 +10,7 @@ void RecordNode::Bind(CuxStream_i& source, u64 base, Extent area, u32 size) {
   data_ = StoredBytes(source, {placement_.Start(), size}, ParseResultBadFormat);
 }
 
-void RecordNode::GetBytes(const std::vector<u32>& indexes, CuxVariant_i& out) {
+void RecordNode::GetElements(const std::vector<u32>& indexes, CuxVariant_i& out) {
   Require(AllBelow(indexes, DataSize()), ParseResultOutOfRange);
   const Bytes bytes = Selected(Data(), indexes);
   if (bytes.size() == 1) {

@@ -63,7 +63,7 @@ class RecordNode {
   u64 DataSize() const { return data_.Size(); }
   Bytes& Data() { return data_.Load(); }
   /// One index gives a Byte, several an array of them.
-  void GetBytes(const std::vector<u32>& indexes, CuxVariant_i& out);
+  void GetElements(const std::vector<u32>& indexes, CuxVariant_i& out);
   /// Writes the data and zeros behind it, `area_size` bytes in all.
   void WriteArea(CuxStream_i& target, u64 area_size, std::optional<u64> base);
 

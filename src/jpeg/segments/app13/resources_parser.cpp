@@ -92,7 +92,7 @@ Result CuxJPEGAPP13Parser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_
     if (flags_.removed) return ParseResultNotFound;
     const ResourceStep step(path);
     if (step) return WithResource(step, [&](Resource& it) { return it.GetChildNames(*path, out); });
-    return SetNames(out, ResourceNames());
+    return SetNames(out, ListResourceNames());
   });
 }
 
@@ -280,7 +280,7 @@ CuxJPEGAPP13DataNode* CuxJPEGAPP13Parser::FindLiveResource(const PathStep& step)
   return resource && !resource->IsRemoved() ? resource : nullptr;
 }
 
-std::vector<std::u16string> CuxJPEGAPP13Parser::ResourceNames() {
+std::vector<std::u16string> CuxJPEGAPP13Parser::ListResourceNames() {
   ParsePayload();
   std::vector<std::u16string> names;
   for (const Resource& resource : resources_) {

@@ -49,7 +49,7 @@ class CuxJPEGAPP13Parser : public CuxJPEGMarkerParser {
   template <class Request>
   Result WithResource(const PathStep& step, Request&& request);
 
-  std::vector<std::u16string> ResourceNames();
+  std::vector<std::u16string> ListResourceNames();
   Result SetIptcValue(const PathStep& step, CuxPathBlockList_i& path, CuxVariant_i& value);
   Result SetResourceValue(const PathStep& step, CuxPathBlockList_i& path, CuxVariant_i& value);
   /// In the place of the first one with its id, or else last.

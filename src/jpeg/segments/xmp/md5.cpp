@@ -7,9 +7,9 @@
 namespace cux::jpeg {
 namespace {
 
-using Md5State = std::array<u32, 4>;
+using Md5Context = std::array<u32, 4>;
 
-constexpr Md5State kInitialState = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
+constexpr Md5Context kInitialState = {0x67452301, 0xEFCDAB89, 0x98BADCFE, 0x10325476};
 constexpr std::size_t kBlockSize = 64;
 constexpr u32 kWordsPerBlock = 16;
 constexpr u8 kEndOfMessage = 0x80;
@@ -42,7 +42,7 @@ std::pair<u32, u32> Mix(u32 step, u32 b, u32 c, u32 d) {
   }
 }
 
-void Md5Transform(Md5State& state, ByteView block) {
+void Md5Transform(Md5Context& state, ByteView block) {
   auto [a, b, c, d] = state;
   for (u32 step = 0; step < kSines.size(); ++step) {
     const auto [mixed, word] = Mix(step, b, c, d);
@@ -55,7 +55,7 @@ void Md5Transform(Md5State& state, ByteView block) {
 }
 
 /// Takes in the whole blocks of `bytes` and returns the rest.
-ByteView Md5Update(Md5State& state, ByteView bytes) {
+ByteView Md5Update(Md5Context& state, ByteView bytes) {
   for (; bytes.size() >= kBlockSize; bytes = bytes.subspan(kBlockSize)) {
     Md5Transform(state, bytes.first(kBlockSize));
   }
@@ -63,7 +63,7 @@ ByteView Md5Update(Md5State& state, ByteView bytes) {
 }
 
 /// Pads the last bytes, and closes them with the bit count of the whole message.
-Md5Digest Md5Final(Md5State state, ByteView rest, u64 message_size) {
+Md5Digest Md5Final(Md5Context state, ByteView rest, u64 message_size) {
   std::array<u8, 2 * kBlockSize> buffer{};
   const bool fits_one_block = rest.size() + 1 + sizeof(u64) <= kBlockSize;
   const ByteSpan last = ByteSpan(buffer).first(fits_one_block ? kBlockSize : buffer.size());
@@ -82,7 +82,7 @@ Md5Digest Md5Final(Md5State state, ByteView rest, u64 message_size) {
 }  // namespace
 
 Md5Digest Md5(ByteView message) {
-  Md5State state = kInitialState;
+  Md5Context state = kInitialState;
   const ByteView rest = Md5Update(state, message);
   return Md5Final(state, rest, message.size());
 }
