@@ -6,7 +6,6 @@
 #include "harness/finding.h"
 #include "harness/leeway.h"
 #include "harness/open_file.h"
-#include "harness/tangles.h"
 #include "harness/xmp_packets.h"
 #include "runtime/value/values.h"
 
@@ -51,7 +50,8 @@ void ExpectValuesIn(CuxRootBlockParse_i& file, const Survey& survey, std::string
     const Ref<CuxVariant_i> value = NewVariant();
     const Result result = file.GetValue(reading.path.c_str(), value.Get());
     const std::string found = Fingerprint(*value);
-    if (found == reading.value || MayBecome(reading, *value)) continue;
+    if (found == reading.value || MayBecome(reading, *value, file)) continue;
+    if (LiesInCutImage(reading, survey)) continue;
     Expect(false, promise,
            Printable(reading.path) + ": " + ResultName(result) + ". " +
                Difference(reading.value, found));
@@ -73,10 +73,7 @@ class Session {
     survey_ = Walk(reader_.Root());
     if (options & kProbeEverything) ProbeEverything(reader_.Root(), survey_);
     unpredictable_ = HasReadWideXmp(reader_.Root(), file);
-    if (options & kSaveUnedited && !unpredictable_) {
-      const std::optional<Blob> copy = reader_.SaveToTarget();
-      if (copy) ExpectSame(copy, Blob(file), "an unedited file is saved as it is");
-    }
+    if (options & kSaveUnedited && !unpredictable_) SaveUnedited();
     unpredictable_ |= HasSpecialXmp(file);
     // Removing "/" leaves no file to go on with.
     for (int round = 0; round < kMaxRounds && !editor_.AtEnd() && !reader_.Content().empty();
@@ -86,20 +83,31 @@ class Session {
   }
 
  private:
+  void SaveUnedited() {
+    constexpr std::string_view kPromise = "an unedited file is saved as it is";
+    const std::optional<Blob> copy = reader_.SaveToTarget();
+    if (!copy || *copy == reader_.Content()) return;
+    const OpenFile reopened(*copy);
+    if (Succeeded(reopened.OpenResult()) &&
+        CorrectsTrailerOffset(reader_.Root(), reopened.Root())) {
+      ExpectValuesIn(reopened.Root(), survey_, kPromise);
+    } else {
+      ExpectSame(copy, reader_.Content(), kPromise);
+    }
+  }
+
   void EditAndSave() {
     editor_.EditRound(reader_.Root(), survey_);
     Trace("Twin", u"", "");
     twin_editor_.EditRound(twin_.Root(), survey_);
     const Survey before = std::exchange(survey_, Walk(reader_.Root()));
     unpredictable_ |= ChangesStructure(editor_.Edits(), before, survey_) ||
-                      LacksRawImageOffset(reader_.Root()) || HasTangledTrailer(before) ||
-                      HasTangledTiff(reader_.Content());
+                      LacksRawImageOffset(reader_.Root()) || HasTangledTrailer(before);
 
     const std::optional<Blob> copy = reader_.SaveToTarget();
     const std::optional<Blob> saved = reader_.SaveOverSource();
     ExpectSame(copy, saved, "both kinds of save give the same file");
     const std::optional<Blob> twin = twin_.SaveOverSource();
-    unpredictable_ |= saved && HasTangledTiff(*saved);
     if (!unpredictable_) ExpectSame(saved, twin, "reads and refused edits change no save");
     if (!saved) return;
 

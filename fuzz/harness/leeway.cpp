@@ -43,6 +43,10 @@ bool HasAny(std::u16string_view path, Parts parts) {
       parts, [path](std::u16string_view part) { return path.find(part) != path.npos; });
 }
 
+bool Lists(const Survey& survey, std::u16string_view path) {
+  return std::ranges::find(survey, path, &Reading::path) != survey.end();
+}
+
 Survey AnchorsOf(Survey survey) {
   std::erase_if(survey, [](const Reading& reading) { return !HasAny(reading.path, kAnchors); });
   return survey;
@@ -61,13 +65,38 @@ bool IsStructural(const Edit& edit) {
          HasAny(edit.path, kLayoutFields) || HasAny(edit.path, kAnchors);
 }
 
+std::string TrailerOffsetIn(CuxRootBlockParse_i& root) {
+  const Ref<CuxVariant_i> value = NewVariant();
+  Ignore(root.GetValue(u"/$(MAKERNOTE)/{uint=208}", value.Get()));
+  return Fingerprint(*value);
+}
+
 }  // namespace
 
-bool MayBecome(const Reading& before, CuxVariant_i& after) {
+bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& saved) {
   // Bytes that were opaque may parse now.
   if (ShapeOf(after).type == VariantType::Object) return true;
+  if (Succeeded(saved.GetChildNames(before.path.c_str(), NewVariant().Get()))) return true;
   if (ShapeOf(after).type == VariantType::Empty && HasAny(before.path, kNormalised)) return true;
+  // A JPEG that is set as an image keeps its trailer's bytes, but a nested one is not probed for
+  // it.
+  if (HasAny(before.path, {u"/image/optionaldata"})) return true;
   return HasAny(before.path, kImageLocations) || HasAny(before.path, kWorkedOut);
+}
+
+bool LiesInCutImage(const Reading& reading, const Survey& survey) {
+  constexpr std::u16string_view kImage = u"/image/";
+  const std::size_t image = reading.path.rfind(kImage);
+  return image != reading.path.npos &&
+         !Lists(survey, reading.path.substr(0, image + kImage.size()) + u"[0]sos");
+}
+
+bool HasTangledTrailer(const Survey& survey) {
+  return Lists(survey, u"/[0]soi") && Lists(survey, u"/optionaldata") && !Lists(survey, u"/[0]sos");
+}
+
+bool CorrectsTrailerOffset(CuxRootBlockParse_i& original, CuxRootBlockParse_i& saved) {
+  return TrailerOffsetIn(original) != TrailerOffsetIn(saved);
 }
 
 bool HasReadWideXmp(CuxRootBlockParse_i& root, std::string_view file) {

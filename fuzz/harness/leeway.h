@@ -9,7 +9,17 @@
 namespace cux::fuzz {
 
 /// Whether a save may turn a value into another, as it does an offset or a padding.
-bool MayBecome(const Reading& before, CuxVariant_i& after);
+bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& saved);
+
+/// Whether a value lies in a nested JPEG that is cut off before its scan. Its bytes are kept, but
+/// the rest of its last segment is read only while nothing follows it in the file.
+bool LiesInCutImage(const Reading& reading, const Survey& survey);
+
+/// Whether a JPEG has a trailer but no scan, so that its last segment may run into the trailer.
+bool HasTangledTrailer(const Survey& survey);
+
+/// Whether a save has set the maker note's offset of the trailer right, as every save does.
+bool CorrectsTrailerOffset(CuxRootBlockParse_i& original, CuxRootBlockParse_i& saved);
 
 /// Whether edits that took a tree from `before` to `after` change how other parts of the file are
 /// read. The library lets a client do that, and the client answers for the outcome.

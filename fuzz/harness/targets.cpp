@@ -7,6 +7,7 @@
 #include "harness/exercise.h"
 #include "harness/finding.h"
 #include "harness/path_texts.h"
+#include "harness/random_tiffs.h"
 #include "harness/seed_files.h"
 #include "harness/xmp_packets.h"
 #include "paths/factory/detection.h"
@@ -79,9 +80,9 @@ constexpr Target kTargets[] = {
     {"path", ExercisePathText, PathSeeds},
     {"xmp", ExercisePacket, XmpSeeds, RandomPacket},
     {"jpeg", ExerciseFormat<kFormatJpeg, kJpegPaths>, JpegSeeds},
-    {"tiff", ExerciseFormat<kFormatTiff, kTiffPaths>, TiffSeeds},
-    {"zr2", ExerciseFormat<kFormatZr2, kTiffPaths>, Zr2Seeds},
-    {"tiff_raw", ExerciseFormat<kFormatTiffRaw, kTiffPaths>, TiffRawSeeds},
+    {"tiff", ExerciseFormat<kFormatTiff, kTiffPaths>, TiffSeeds, RandomTiff},
+    {"zr2", ExerciseFormat<kFormatZr2, kTiffPaths>, Zr2Seeds, RandomZr2},
+    {"tiff_raw", ExerciseFormat<kFormatTiffRaw, kTiffPaths>, TiffRawSeeds, RandomTiffRaw},
     {"zrw", ExerciseFormat<kFormatZrw, kZrwPaths>, ZrwSeeds},
     {"zr3", ExerciseFormat<kFormatZr3, kZr3Paths>, Zr3Seeds},
     {"mov", ExerciseFormat<kFormatMov, kMoviePaths>, MovSeeds},

@@ -280,6 +280,16 @@ TEST(ImageData, AStripOfTwoPagesIsNotOverwritten) {
   EXPECT_EQ(saved.GetBytes("/[1]ifd/image"), "same");
 }
 
+TEST(ImageData, AnUnreadableTagFailsTheSetBeforeTheImageChanges) {
+  for (const std::uint16_t tag : std::vector<std::uint16_t>{0x0116, 0x0202}) {
+    const Blob original = BuildTiff({GrayImage().Raw(tag, kLongField, 1000, 8)});
+    const Document file(original);
+    EXPECT_EQ(file.Set(kImage, Bytes8("new pixels")), ParseResultBadData);
+    EXPECT_EQ(file.GetBytes(kImage), Pattern(256));
+    EXPECT_EQ(file.SavedCopy(), original);
+  }
+}
+
 TEST(ImageData, ARemovedImageTakesItsTagsAlong) {
   const Document file(BuildTiff({Ifd().Shorts(1, {1}).Strips({Pattern(40)})}));
   ASSERT_EQ(file.Remove(kImage), ResultOk);

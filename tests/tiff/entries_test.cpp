@@ -238,6 +238,18 @@ TEST_P(EntryTest, ABlockOfAFewBytesLiesInItsRecord) {
   }
 }
 
+TEST_P(EntryTest, AnEmptyPacketIsCarriedAlongAndCanBeFilled) {
+  const Document file(Tiff(Ifd().Data(700, "", kByteField)));
+  EXPECT_EQ(file.Get(kFormat), "ParseResultNotFound");
+  ASSERT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  Grow(file);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(IfdView(file.Content()).Value(700), "");
+  ASSERT_EQ(file.Set(kFormat, Text("image/tiff")), ResultOk);
+  EXPECT_EQ(file.SavedAndReopened().Get(kFormat), "Text image/tiff");
+}
+
 TEST_P(EntryTest, AReplacedBlockStaysInPlaceUnlessItOutgrowsIt) {
   const auto packet = [](std::size_t padding) {
     return XmpPacketOf("<dc:format>image/tiff</dc:format>", {}, padding);

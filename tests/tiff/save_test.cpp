@@ -146,6 +146,29 @@ TEST(TiffSave, FileThatCannotBeRebuiltIsStillEditedInPlace) {
             Patched(original, IfdView(original).ValueOffset(0x0110), kSameSize) + SampleTrailer());
 }
 
+TEST(TiffSave, AValueThatLiesInAnotherPartIsNotChangedThere) {
+  const Blob jpeg = SmallJpeg();
+  const auto build = [&](std::size_t value, std::size_t image) {
+    const Ifd first = WithCameraTags({}, OwnNote().Longs(0x81, {static_cast<std::int64_t>(image)}))
+                          .Raw(0xC000, kUndefinedField, 5, static_cast<std::uint32_t>(value));
+    return BuildTiff({first, Ifd().Sub(kGpsTag, Ifd().Ascii(1, "far away"))}, Endian::Big,
+                     {.lead = Hex("BAB0ACBB") + "lead"});
+  };
+  const Blob draft = build(0, 0);
+  const Blob whole = draft + jpeg + SampleTrailer();
+  for (const Blob& part : {Hex("BAB0ACBB"), Blob("far away"), jpeg, SampleTrailer()}) {
+    const Document file(build(whole.find(part), draft.size()) + jpeg + SampleTrailer());
+    ASSERT_EQ(file.Set("/ifd/{ushort=0xC000}", Bytes8("12345")), ResultOk);
+    const Blob saved = Saved(file);
+    EXPECT_EQ(IfdView(saved).Value(0xC000), "12345");
+    EXPECT_NE(saved.find(part), Blob::npos);
+  }
+  const std::size_t note_footer = draft.rfind("MM" + Be16(42));
+  const Document file(build(note_footer, draft.size()));
+  ASSERT_EQ(file.Set("/ifd/{ushort=0xC000}", Bytes8("12345")), ResultOk);
+  EXPECT_EQ(file.Flags(), "modified resized");
+}
+
 TEST(TiffSave, LibtiffFindsTheSamePixels) {
   const TempFolder folder;
   folder.Run("convert -size 64x48 -seed 1 plasma: -depth 8 plain.tif");
@@ -235,6 +258,34 @@ TEST(TiffTrailer, DoesNotGrowUnderALinkBeyondTheFile) {
   const Document file(BuildTiff({GrayImage().Link(beyond)}));
   ASSERT_EQ(file.Set("/optionaldata", Bytes8(SampleTrailer())), ResultOk);
   EXPECT_EQ(Saved(file), BuildTiff({GrayImage()}) + SampleTrailer());
+}
+
+TEST(TiffTrailer, DoesNotGrowUnderTheLinkOfASubDirectory) {
+  const auto build = [](std::size_t link) {
+    const Ifd gps = Ifd().Ascii(1, "N").Link(static_cast<std::uint32_t>(link));
+    return BuildTiff({GrayImage().Sub(kGpsTag, gps)});
+  };
+  const Document file(build(build(0).size() + 2));
+  ASSERT_EQ(file.Set("/optionaldata", Bytes8(SampleTrailer())), ResultOk);
+  EXPECT_EQ(Document(Saved(file)).Get("/ifd/gps/{ushort=1}"), "Text N");
+}
+
+TEST(TiffTrailer, NoOffsetIsPatchedInsideAnotherValue) {
+  const auto build = [](std::uint32_t shared, std::uint32_t link) {
+    const Ifd page = WithCameraTags(GrayImage(), OwnNote().Longs(0xD0, {1}));
+    return BuildTiff({Ifd(page).Raw(0xC000, kByteField, 8, shared).Link(link)});
+  };
+  const Blob draft = build(0, 0);
+  const IfdView page(draft);
+  const auto link = static_cast<std::uint32_t>(page.Offset() + 2 + 12 * page.Tags().size());
+  const Blob over_tag = build(page.Sub(kExifTag).Sub(kMakerNoteTag).ValueOffset(0xD0), 0);
+  const Blob over_link = build(link, static_cast<std::uint32_t>(draft.size()));
+  for (const Blob& original : {over_tag, over_link, SmallJpeg(ExifSegment(over_tag))}) {
+    const Document file(original);
+    const Blob value = file.GetBytes("/$(IFD)/{ushort=0xC000}");
+    ASSERT_EQ(file.Set("/optionaldata", Bytes8(SampleTrailer())), ResultOk);
+    EXPECT_EQ(file.SavedAndReopened().GetBytes("/$(IFD)/{ushort=0xC000}"), value);
+  }
 }
 
 TEST(TiffTrailer, IsNotCutOffTheImageThatEndsWithIt) {

@@ -7,7 +7,7 @@
 namespace cux {
 
 /// A tag of the maker note that holds an offset in the file. A save keeps it up to date, but only
-/// where the file makes use of it: where it is one Long other than 0.
+/// where the file makes use of it: where it is one Long other than 0, and part of no other value.
 class OffsetTag {
  public:
   explicit constexpr OffsetTag(const char16_t* path) : path_(path) {}

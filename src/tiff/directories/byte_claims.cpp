@@ -26,4 +26,13 @@ bool ByteClaims::Collide() {
   return false;
 }
 
+bool ByteClaims::AreShared(Extent bytes) const {
+  u64 claimed = 0;
+  for (const Claim& claim : claims_) {
+    const u64 start = std::max(claim.extent.offset, bytes.offset);
+    claimed += std::max(start, std::min(claim.extent.End(), bytes.End())) - start;
+  }
+  return claimed > bytes.length;
+}
+
 }  // namespace cux::tiff

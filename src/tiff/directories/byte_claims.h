@@ -17,6 +17,8 @@ class ByteClaims {
 
   /// Whether a part that is to be rewritten overlaps another.
   bool Collide();
+  /// Whether some of these bytes of one part belong to another as well.
+  bool AreShared(Extent bytes) const;
 
  private:
   static constexpr std::size_t kUsualCount = 32;

@@ -51,8 +51,7 @@ void CuxMakerNoteBlockParser::LoadDirectory() {
 
 std::optional<MakerNoteFooter> CuxMakerNoteBlockParser::ReadFooter() const {
   if (placement_.length < kFooterSize) return std::nullopt;
-  const auto bytes =
-      ReadArrayAt<kFooterSize>(*stream_, placement_.Start() + placement_.length - kFooterSize);
+  const auto bytes = ReadArrayAt<kFooterSize>(*stream_, placement_.base + FooterOffset());
   const ByteOrder order = bytes.front() == 'M' ? kBigEndian : kLittleEndian;
   const MakerNoteFooter footer = {order, LoadInt<u32>(bytes, kFooterSize - sizeof(u32), order)};
   return std::ranges::equal(footer.Encode(), bytes) ? std::optional(footer) : std::nullopt;
@@ -137,6 +136,11 @@ Result CuxMakerNoteBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVar
   return MapResult(CuxMetaBlockParser::GetChildNamesAt(path, names));
 }
 
+void CuxMakerNoteBlockParser::ClaimOwn(ByteClaims& claims) {
+  CuxMetaBlockParser::ClaimOwn(claims);
+  if (footer_) claims.Add({FooterOffset(), kFooterSize}, byte_order_ != stored_order_);
+}
+
 u64 CuxMakerNoteBlockParser::RebuiltSize() {
   return SizeWithValues(LiveEntries(), Padding::None) + kFooterSize;
 }
@@ -167,7 +171,7 @@ void CuxMakerNoteBlockParser::WriteOwnInPlace(const TiffTarget& target) {
   CuxMetaBlockParser::WriteOwnInPlace(target);
   // The converted records hold the true offsets, so the note no longer counts as moved.
   if (footer_ && target.order != stored_order_) {
-    target.Patch(Offset() + placement_.length - kFooterSize,
+    target.Patch(FooterOffset(),
                  MakerNoteFooter{target.order, static_cast<u32>(Offset())}.Encode());
   }
 }

@@ -50,12 +50,14 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
   IFDEntryRecord Corrected(const IFDEntryRecord& record) const override;
   std::span<Slot> ListedSlots() override;
 
+  void ClaimOwn(ByteClaims& claims) override;
   void WriteOwn(const TiffTarget& target) override;
   void WriteOwnInPlace(const TiffTarget& target) override;
   void WriteStandalone(const TiffTarget& copy, const EntryList& entries) override;
   u64 StandaloneSize() override;
 
  private:
+  u64 FooterOffset() const { return Offset() + placement_.length - MakerNoteFooter::kSize; }
   std::optional<MakerNoteFooter> ReadFooter() const;
   /// Whether the note was read with a footer, or has been written since.
   bool HasFooter() const { return footer_ || placement_.writes.Newest(); }

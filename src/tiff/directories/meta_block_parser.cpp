@@ -23,10 +23,6 @@ constexpr u64 kHeldAnyway = u64{4} << 20;
 /// What a nested directory counts for beside its records.
 constexpr u64 kHeldPerDirectory = 64;
 
-bool MayHoldBlock(u16 tag) {
-  return tag == Tag::Heap || std::ranges::count(kBlockTags, tag, &BlockTag::tag) != 0;
-}
-
 bool IsSoleOwner(CuxMetaBlockParser& directory) {
   directory.AddRef();
   return directory.Release() == 1;

@@ -69,11 +69,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual void TakeOriginFrom(Block& /*original*/) {}
   /// Tells a chain that was rebuilt and re-based where its TIFF data now ends, from the base.
   void SetDataSize(u64 size);
-  /// Clears, in place, a last link beyond the data that `new_size` bytes would bring to life.
-  void ClearDanglingLink(CuxStream_i& stream, u64 new_size);
-  /// Whether writing the chain's edits in place, and something new over the bytes `overwritten`,
-  /// would change anything else.
-  bool EditsSharedBytes(Extent overwritten = {});
+  /// Enters the bytes that the chain and everything below it take, and which of them are edited.
+  void ClaimChain(ByteClaims& claims);
 
   /// The next directory of the chain, removed or not, or null.
   CuxMetaBlockParser* Next() const { return next_.Get(); }
@@ -203,9 +200,6 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void OpenFollowers();
   u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
-  /// Those that can be read.
-  void OpenSubDirectories();
-  void ClaimChain(ByteClaims& claims);
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.
   template <class Test>

@@ -3,8 +3,8 @@
 #include "paths/parsers/answers.h"
 #include "runtime/object/scope_guard.h"
 #include "tiff/directories/meta_block_parser.h"
+#include "tiff/entries/block_tags.h"
 #include "tiff/tags.h"
-#include "tiff/tiff_header.h"
 
 // The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
 
@@ -29,22 +29,6 @@ Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, 
   });
 }
 
-bool CuxMetaBlockParser::EditsSharedBytes(Extent overwritten) {
-  // A save looks into the first page's maker note, which must not change this answer.
-  OpenSubDirectories();
-  ByteClaims claims(data_size_);
-  claims.Add(overwritten, true);
-  if (Offset() != 0) claims.Add({0, TiffHeader::kSize}, false);
-  ClaimChain(claims);
-  return claims.Collide();
-}
-
-void CuxMetaBlockParser::OpenSubDirectories() {
-  for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd}) {
-    FindSoundEntry(tag);
-  }
-}
-
 void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
   for (auto* directory = this; directory; directory = directory->Next()) {
     if (directory->stream_) directory->ClaimOwn(claims);
@@ -53,15 +37,22 @@ void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
 
 void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   EnsureDirectory();
-  const bool edited = OwnFlags().modified;
-  // An edited value may be shared with a directory of its page that nobody has asked for yet.
-  if (edited || ParentDirectory()) OpenSubDirectories();
+  // An edited value may be shared with a directory that nobody has asked for yet.
+  for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd}) {
+    FindSoundEntry(tag);
+  }
 
   const bool converted = byte_order_ != stored_order_;
-  claims.Add({Offset(), LinkOffset() - Offset()}, edited);
+  claims.Add({Offset(), LinkOffset() - Offset()}, OwnFlags().modified);
   if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted);
+  // A link beyond the data ends the chain only while no trailer grows under it.
+  if (next_offset_ >= data_size_) claims.Add({next_offset_, 1}, false);
   const auto claim_value = [&](const IFDEntryRecord& record, bool modified) {
-    if (!record.IsInline()) claims.Add(Corrected(record).Value(), modified || converted);
+    if (!record.IsInline()) {
+      claims.Add(Corrected(record).Value(), modified || converted);
+    } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
+      claims.Add(AsBlockRecord(record).Value(), modified);
+    }
   };
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
@@ -268,14 +259,6 @@ void CuxMetaBlockParser::ConvertRecordInPlace(const IFDEntryRecord& record,
   CuxIFDEntryNode entry(*this, record.tag);
   entry.InitFromStream(Corrected(record));
   entry.WriteInPlace(target);
-}
-
-void CuxMetaBlockParser::ClearDanglingLink(CuxStream_i& stream, u64 new_size) {
-  CuxMetaBlockParser* last = this;
-  while (last->Next()) last = last->Next();
-  last->EnsureDirectory();
-  if (last->next_offset_ == 0 || last->next_offset_ >= new_size) return;
-  TiffTarget{stream, placement_.base, byte_order_}.PatchU32(last->LinkOffset(), 0);
 }
 
 Result CuxMetaBlockParser::Rebase(CuxStream_i* stream, u64 base) {

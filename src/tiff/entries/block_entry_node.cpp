@@ -7,9 +7,7 @@
 namespace cux::tiff {
 
 void CuxIFDEntryBlockNode::InitFromStream(const IFDEntryRecord& record) {
-  record_ = record;
-  // A block is bytes whatever its type says: editors store IPTC data as LONGs.
-  if (FieldByteSize(record.type, 1) == 0) record_.type = TiffFieldType::Undefined;
+  record_ = AsBlockRecord(record);
   const Extent extent = record_.Value();
   Require(extent.offset != owner_.Offset(), ParseResultBadFormat);
   owner_.Source().RequireInside(extent);

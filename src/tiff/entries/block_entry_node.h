@@ -60,7 +60,7 @@ class CuxIFDEntryBlockNode : public CuxIFDEntryNode {
   /// Writes the block at the target's position, enters its offset and returns its size.
   u32 WriteChild(const TiffTarget& target);
 
-  /// Null while the entry is new or removed.
+  /// Null while the entry is new, removed or empty.
   Ref<Block> child_;
 };
 

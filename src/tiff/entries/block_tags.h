@@ -1,8 +1,11 @@
 #pragma once
 
+#include <algorithm>
+
 #include "paths/interfaces/format_interfaces.h"
 #include "runtime/object/class_table.h"
 #include "tiff/directories/directory_interfaces.h"
+#include "tiff/entries/entry_record.h"
 #include "tiff/tags.h"
 
 namespace cux::tiff {
@@ -24,6 +27,16 @@ inline constexpr BlockTag kBlockTags[] = {
     {Tag::IptcResource, ClassId::IPTCParser, CuxBaseIPTCBlockParsePrivate_i::kIid},
     {Tag::ImageResources, ClassId::PSIRParser, CuxBasePSIRBlockParsePrivate_i::kIid},
 };
+
+inline bool MayHoldBlock(u16 tag) {
+  return tag == Tag::Heap || std::ranges::count(kBlockTags, tag, &BlockTag::tag) != 0;
+}
+
+/// A block is bytes whatever its type says: editors store IPTC data as LONGs.
+inline IFDEntryRecord AsBlockRecord(IFDEntryRecord record) {
+  if (FieldByteSize(record.type, 1) == 0) record.type = TiffFieldType::Undefined;
+  return record;
+}
 
 inline const GUID& ClassOfBlockTag(u16 tag) {
   for (const BlockTag& row : kBlockTags) {

@@ -10,6 +10,15 @@ constexpr u32 kRawXmpRoom = 8192;
 
 }  // namespace
 
+void CuxIFDEntryMassBlockNode::InitFromStream(const IFDEntryRecord& record) {
+  // No bytes are no packet. The entry is carried through a save, and may be given one.
+  if (Tag() == Tag::Xmp && record.count == 0) {
+    record_ = record;
+  } else {
+    CuxIFDEntryBlockNode::InitFromStream(record);
+  }
+}
+
 Ref<Block> CuxIFDEntryMassBlockNode::CreateChildParser() {
   Ref<Block> child = CreateChildParserByClsid(ClassOfBlockTag(Tag()));
   if (Tag() == Tag::Xmp) SetXmpPaddingUnit(*child, XmpPaddingUnit());
@@ -42,7 +51,7 @@ void CuxIFDEntryMassBlockNode::WriteInPlace(const TiffTarget& target) {
     u32 offset = 0;
     Check(child_->WriteAt(&target.stream, target.base, &offset));
     size = target.Offset() - record_.FieldAsOffset();
-  } else if (FlagsOf(*child_).modified) {
+  } else if (child_ && FlagsOf(*child_).modified) {
     Check(child_->WriteInPlace(&target.stream));
     size = GetSize();
   }

@@ -11,6 +11,7 @@ class CuxIFDEntryMassBlockNode : public CuxIFDEntryBlockNode {
  public:
   using CuxIFDEntryBlockNode::CuxIFDEntryBlockNode;
 
+  void InitFromStream(const IFDEntryRecord& record) override;
   ChangeFlags GetModifiedFlags() override;
   void WriteInPlace(const TiffTarget& target) override;
 

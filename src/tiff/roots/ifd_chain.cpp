@@ -71,18 +71,9 @@ void IfdChain::InsertIfd(u32 index, Ref<Ifd> ifd) {
   changed_ = true;
 }
 
-void IfdChain::NoteEdit() noexcept {
-  last_found_ = {};
-  edits_shared_bytes_.reset();
-}
-
 ChangeFlags IfdChain::Flags() const {
   ChangeFlags flags = head_ ? FlagsOf(*head_) : ChangeFlags{};
   if (changed_) flags.MarkResized();
-  if (flags.modified && !flags.size_changed) {
-    if (!edits_shared_bytes_) edits_shared_bytes_ = head_->EditsSharedBytes();
-    flags.size_changed = *edits_shared_bytes_;
-  }
   return flags;
 }
 

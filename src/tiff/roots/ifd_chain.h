@@ -1,6 +1,5 @@
 #pragma once
 
-#include <optional>
 #include <vector>
 
 #include "tiff/directories/ifd_block_parser.h"
@@ -30,9 +29,8 @@ class IfdChain {
   /// Whether a directory was inserted since the last save.
   bool Changed() const { return changed_; }
   void MarkChanged() { changed_ = true; }
-  /// Must follow whatever may have changed or removed a directory.
-  void NoteEdit() noexcept;
-  /// An edit in place that would change other bytes as well counts as a change of size.
+  /// Must follow whatever may have removed a directory.
+  void NoteEdit() noexcept { last_found_ = {}; }
   ChangeFlags Flags() const;
 
   /// Where Write ends when it starts at `position`.
@@ -52,8 +50,6 @@ class IfdChain {
 
   Ref<Ifd> head_;
   mutable Position last_found_;
-  /// Takes a look at every record, and each level of a save asks for it.
-  mutable std::optional<bool> edits_shared_bytes_;
   bool changed_ = false;
 };
 

@@ -12,6 +12,11 @@ Result RawTiffRoot::RemoveAt(CuxPathBlockList_i* path) {
   return CuxTIFFParser::RemoveAt(path);
 }
 
+void RawTiffRoot::ClaimBody(ByteClaims& claims) {
+  CuxTIFFParser::ClaimBody(claims);
+  claims.Add({TiffHeader::kSize, kLeadSize}, false);
+}
+
 Result RawTiffRoot::Save(CuxStream_i* target) {
   return stream_ ? CuxTIFFParser::Save(target) : ParseResultInvalidRequest;
 }

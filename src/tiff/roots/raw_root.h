@@ -22,6 +22,8 @@ class RawTiffRoot : public CuxTIFFParser {
   static constexpr OffsetTag kRawImageOffsetTag{u"/ifd/exif/makernote/{ushort=0x0081}"};
 
   explicit RawTiffRoot(u32 file_kind) : CuxTIFFParser(file_kind) {}
+
+  void ClaimBody(ByteClaims& claims) override;
 };
 
 }  // namespace cux::tiff

@@ -57,6 +57,12 @@ void CuxTIFFParser::Close() noexcept {
   stream_.Reset();
   header_ = {};
   removed_ = byte_order_changed_ = false;
+  edits_shared_bytes_.reset();
+}
+
+void CuxTIFFParser::NoteEdit() noexcept {
+  ifds_.NoteEdit();
+  edits_shared_bytes_.reset();
 }
 
 Result CuxTIFFParser::SetSize32(u32 size) {
@@ -127,7 +133,7 @@ Result CuxTIFFParser::SetFormatCode(u32 code) {
 Result CuxTIFFParser::SetByteOrder(u32 order) {
   if (order > kBigEndian) return ParseResultUnexpectedClass;
   return ParserBoundary([&] {
-    const ScopeGuard edited([&] { ifds_.NoteEdit(); });
+    const ScopeGuard edited([&] { NoteEdit(); });
     if (ifds_.Head()) Check(ifds_.Head()->SetByteOrder(order));
     byte_order_changed_ |= order != header_.order;
     header_.order = static_cast<ByteOrder>(order);
@@ -137,6 +143,7 @@ Result CuxTIFFParser::SetByteOrder(u32 order) {
 ChangeFlags CuxTIFFParser::BodyFlags() {
   ChangeFlags flags = ifds_.Flags();
   flags.modified |= byte_order_changed_;
+  if (flags.modified && !flags.size_changed) flags.size_changed = EditsSharedBytes();
   return flags;
 }
 
@@ -169,7 +176,7 @@ Result CuxTIFFParser::SetModificationStatus(Status* status) {
     if (flags.size_changed) ifds_.MarkChanged();
     removed_ |= flags.removed;
 
-    const ScopeGuard edited([&] { ifds_.NoteEdit(); });
+    const ScopeGuard edited([&] { NoteEdit(); });
     const std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
     auto ifd = ifds.begin();
     for (u32 i = 0; i < status->GetChildCount() && ifd != ifds.end(); ++i) {

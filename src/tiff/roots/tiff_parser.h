@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,8 @@ class CuxTIFFParser : public HostableRootParser {
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
+  /// An offset is asked for in order to patch the bytes there. So those that another value shares,
+  /// and goes on sharing after a save, are not found.
   Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
   Result GetOffsetOfText(const char16_t* path, u32* offset, bool* found) override;
 
@@ -76,7 +79,10 @@ class CuxTIFFParser : public HostableRootParser {
   virtual std::vector<std::u16string> ListChildren();
 
   // For a format with another layout of the body.
+  /// An edit in place that would change other bytes as well counts as a change of size.
   virtual ChangeFlags BodyFlags();
+  /// Enters the bytes that the parts of the body take.
+  virtual void ClaimBody(ByteClaims& claims);
   /// Exactly the bytes of RebuildBody.
   virtual u64 RebuiltBodySize() { return ifds_.EndOfWrite(TiffHeader::kSize); }
   /// Writes the body but for the header, behind which the store stands; returns IFD0's offset.
@@ -108,6 +114,8 @@ class CuxTIFFParser : public HostableRootParser {
   };
 
   void Close() noexcept;
+  /// Must follow whatever may have changed the body or the trailer.
+  void NoteEdit() noexcept;
   /// Where the source holds the structure, with its trailer.
   Extent StoredData() const;
   Ref<IfdChain::Ifd> NewIfd();
@@ -118,7 +126,11 @@ class CuxTIFFParser : public HostableRootParser {
   Result SetChild(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   Ref<IfdChain::Ifd> CreateIfdFromValue(CuxVariant_i& value);
 
+  /// Whether a save in place would change bytes that belong to something else as well.
+  bool EditsSharedBytes();
+  ByteClaims Claims();
   bool NeedsRebuild();
+  bool StaysShared(Extent bytes);
   u64 SavedSize();
   Draft Rebuilt();
   Draft Staged(StagedStream& staged);
@@ -132,6 +144,8 @@ class CuxTIFFParser : public HostableRootParser {
   /// The bytes that the structure takes in the source; 0 when it ends with the stream.
   u64 explicit_size_ = 0;
   bool byte_order_changed_ = false;
+  /// Takes a look at every record, and each level of a save asks for it.
+  std::optional<bool> edits_shared_bytes_;
   WriteRecords<Written> writes_;
 };
 

@@ -42,7 +42,7 @@ Result CuxTIFFParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
     CuxVariant_i& given = Required(value);
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
-    const ScopeGuard edited([&] { ifds_.NoteEdit(); });
+    const ScopeGuard edited([&] { NoteEdit(); });
     const Result result = step ? SetChild(step, path, given) : ParseResultNotImplemented;
     if (result == ResultOk) RefreshFileKind();
     return result;
@@ -105,7 +105,7 @@ Result CuxTIFFParser::RemoveAt(CuxPathBlockList_i* path) {
       return ResultOk;
     }
     const Result result = OnChild(step, [&](auto& child) { return child.RemoveAt(path); });
-    ifds_.NoteEdit();
+    NoteEdit();
     if (Succeeded(result)) RefreshFileKind();
     return result;
   });
@@ -156,10 +156,10 @@ Result CuxTIFFParser::GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offse
 Result CuxTIFFParser::GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) {
   return ParserBoundary([&] {
     const Result result = GetRelativeOffsetOfAt(path, Required(offset), Required(found));
-    if (Succeeded(result) && *found) {
-      const Written* const written = writes_.Newest();
-      *offset = Narrow<u32>(*offset + (written ? written->data.offset : start_offset_));
-    }
+    if (Failed(result) || !*found) return result;
+    if (PathStep(path) && StaysShared({*offset, kFieldSize})) *found = false;
+    const Written* const written = writes_.Newest();
+    *offset = Narrow<u32>(*offset + (written ? written->data.offset : start_offset_));
     return result;
   });
 }

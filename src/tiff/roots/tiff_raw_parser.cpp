@@ -104,6 +104,11 @@ ChangeFlags CuxTIFFRawParser::BodyFlags() {
   return flags;
 }
 
+void CuxTIFFRawParser::ClaimBody(ByteClaims& claims) {
+  RawTiffRoot::ClaimBody(claims);
+  claims.Add({image_offset_, StoredImage().length}, false);
+}
+
 u64 CuxTIFFRawParser::RebuiltBodySize() {
   const u64 size = kHeadSize + (ifds_.Head() ? ifds_.Head()->RebuiltChainSize() : 0);
   if (!IsImageEdited()) return size + StoredImage().length;

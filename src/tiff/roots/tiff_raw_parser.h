@@ -32,6 +32,7 @@ class CuxTIFFRawParser : public RawTiffRoot {
   std::vector<std::u16string> ListChildren() override;
 
   ChangeFlags BodyFlags() override;
+  void ClaimBody(ByteClaims& claims) override;
   u64 RebuiltBodySize() override;
   u32 RebuildBody(CuxStream_i& store) override;
   /// Also without a trailer, for that is where the raw image ends.

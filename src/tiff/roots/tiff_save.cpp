@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "paths/parsers/offset_tag.h"
 #include "runtime/object/scope_guard.h"
 #include "tiff/roots/tiff_parser.h"
@@ -7,11 +9,36 @@
 
 namespace cux::tiff {
 
+void CuxTIFFParser::ClaimBody(ByteClaims& claims) {
+  claims.Add({0, TiffHeader::kSize}, byte_order_changed_);
+  ifds_.Head()->ClaimChain(claims);
+}
+
+ByteClaims CuxTIFFParser::Claims() {
+  // The trailer may also be the end of a value, such as a JPEG image that has one of its own, or
+  // grow to where an offset points that now leads nowhere.
+  const u64 stored = optional_data_.StoredLength();
+  const bool edited = optional_data_.Flags().Any();
+  const Extent trailer = {ifds_.Head()->Source().size - stored,
+                          edited ? std::max(stored, optional_data_.InPlaceSize()) : stored};
+  ByteClaims claims(trailer.End());
+  ClaimBody(claims);
+  claims.Add(trailer, edited);
+  return claims;
+}
+
+bool CuxTIFFParser::EditsSharedBytes() {
+  if (!edits_shared_bytes_) edits_shared_bytes_ = ifds_.Head() && Claims().Collide();
+  return *edits_shared_bytes_;
+}
+
 bool CuxTIFFParser::NeedsRebuild() {
   if (!stream_ || BodyFlags().size_changed) return true;
-  if (!ifds_.Head() || !optional_data_.Flags().Any()) return false;
-  // The trailer may also be the end of a value, such as a JPEG image that has one of its own.
-  return ifds_.Head()->EditsSharedBytes({StoredBody().length, optional_data_.StoredLength()});
+  return optional_data_.Flags().Any() && EditsSharedBytes();
+}
+
+bool CuxTIFFParser::StaysShared(Extent bytes) {
+  return ifds_.Head() && !NeedsRebuild() && Claims().AreShared(bytes);
 }
 
 u64 CuxTIFFParser::SavedSize() {
@@ -54,10 +81,6 @@ CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
   optional_data_.WriteInPlace(staged, body.End());
   Draft draft = {
       &staged, {body.offset, body.length + optional_data_.InPlaceSize()}, header_.ifd0_offset};
-  // A link beyond the old end would lead into the trailer, and the file would no longer open.
-  if (ifds_.Head() && draft.data.length > StoredData().length) {
-    ifds_.Head()->ClearDanglingLink(staged, draft.data.length);
-  }
   UpdateOptionalDataOffset(draft, optional_data_.Live() ? body.length : 0);
   return draft;
 }
@@ -165,6 +188,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
       header_.ifd0_offset = written->ifd0_offset;
     }
     removed_ = byte_order_changed_ = false;
+    edits_shared_bytes_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
   });
