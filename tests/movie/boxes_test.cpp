@@ -86,6 +86,17 @@ TEST(MovieRoot, RebuildsAFileWithoutTracks) {
   }
 }
 
+TEST(MovieRoot, SetsNoRoomAsideForABoxThatTheFileCutsShort) {
+  const Blob movie =
+      MovieFileType(MovieBrand::Mp4) + Box("moov", Box("meta", "a")) + Be32(0xF0000000) + "skip";
+  const Document file(movie);
+  Must(file.Set("/moov/meta", Bytes8("longer")));
+  std::uint64_t size = 0;
+  ASSERT_EQ(file.Root().GetSize(&size), ParseResultBadData);
+  EXPECT_EQ(file.Save(), ParseResultBadData);
+  EXPECT_EQ(file.Content(), movie);
+}
+
 TEST(MovieRoot, SavesToATargetThatIsNotAtItsStart) {
   const Document file(Mp4UserData(TextBox("auth", "Abcde") + FreeBox(16)));
   ASSERT_EQ(file.Set(kAuthor, Text("Ab")), ResultOk);

@@ -77,6 +77,23 @@ TEST(Thumbnail, OpensUnderAWrongSizeWhichAnEditCorrects) {
   }
 }
 
+TEST(Thumbnail, ImagesThatOverrunTheirListsAreNotWalkedOverAndOver) {
+  const auto reads_to_open = [](std::size_t count) {
+    Blob rest;
+    for (std::size_t i = 0; i < count; ++i) rest += Segment(0xFFFE, Zeros(5000));
+    rest = Box("skip", rest + SmallJpeg().substr(2));
+    // Each image starts with a comment that leads to the segments behind all the lists.
+    for (std::size_t gap = 8, i = 0; i < count; ++i, gap += 22) {
+      const Blob start = Hex("FFD8 FFFE") + Be16(2 + gap);
+      rest.insert(0, Box("ZLTH", Be32(14 + rest.size()) + "ZLDA" + start));
+    }
+    FaultyStream stream(Mov(MakerUserData(rest)));
+    const Document file{Ref<CuxStream_i>(&stream)};
+    return stream.reads;
+  };
+  EXPECT_LT(reads_to_open(100), 12 * reads_to_open(10));
+}
+
 TEST(MovieXmp, StaysWithinItsBoxAndTheLimit) {
   const Document file(SampleMp4());
   EXPECT_EQ(file.Get(kRating), "Text 3");

@@ -259,6 +259,35 @@ TEST(ZrwDamage, TopRecordsBeyondTheFileFailOnlyWhenUsed) {
   EXPECT_EQ(Document(bytes + "junk").Names("/"), "ParseResultBadFormat");
 }
 
+TEST(ZrwDamage, RecordsThatShareBytesAreReadButNotEdited) {
+  const auto with_offset = [](const Blob& heap, u16 tag, std::size_t size, std::size_t offset) {
+    return Patched(heap, heap.rfind(Le16(tag) + Le32(size)) + 6, Le32(offset));
+  };
+  const Blob heap = BuildHeap({{0x1001, Le16(5)}, {0x1002, Le16(6)}});
+  const Blob cases[] = {
+      BuildZrw(with_offset(heap, 0x1002, 2, 1)),                // Another record.
+      BuildZrw(with_offset(heap, 0x1001, 2, 8)),                // The directory.
+      BuildZrw(with_offset(heap, 0x1001, 2, heap.size() - 2)),  // The directory's offset.
+      with_offset(BuildZrw(heap), 0x2005, 500, 0),              // The raw image.
+  };
+  for (const Blob& bytes : cases) {
+    const Document zrw(bytes);
+    EXPECT_TRUE(zrw.Get("/ImageProp/{ushort=0x1001}").starts_with("Short"));
+    EXPECT_EQ(zrw.Set("/ImageProp/{ushort=0x1001}", Short(9)), ParseResultBadFormat);
+    EXPECT_EQ(zrw.SavedCopy(), bytes);
+  }
+}
+
+TEST(ZrwDamage, ATrailerStaysWhenOnlyItTellsWhereTheDirectoryIs) {
+  const Blob body = BuildZrw(SamplePropertyHeap());
+  const Blob bytes = body + "junk" + SampleTrailer(ZrwTail(body));
+  const Document zrw(bytes);
+  EXPECT_EQ(zrw.Get("/$(MODELNAME)[0]"), "Text ABC");
+  Must(zrw.Remove("/optionaldata"));
+  EXPECT_EQ(zrw.Save(), ParseResultBadFormat);
+  EXPECT_EQ(zrw.Content(), bytes);
+}
+
 TEST(HeapInTag, IsEditedInPlaceAfterASaveHasMovedIt) {
   const Blob value = HeapContainerHeader() + SamplePropertyHeap();
   const Ifd page = GrayImage().Ascii(0x010F, "Zelno").Data(0x9219, value);

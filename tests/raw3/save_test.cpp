@@ -61,6 +61,14 @@ TEST(Zr3Hosted, TheDataItselfCannotBeRemoved) {
   EXPECT_EQ(file.Flags(), "");
 }
 
+TEST(Zr3Hosted, EmbeddedDataTakesNoTrailer) {
+  const Document file(SampleZr3());
+  for (const std::string& path : {kMaker + "/ZMT1/TiffData", kPreview + "/PreviewImageData"}) {
+    EXPECT_EQ(file.Set(path + "/optionaldata/{uint=3}", Bytes8("ab")), ParseResultNotImplemented);
+  }
+  EXPECT_EQ(file.Flags(), "");
+}
+
 TEST(Zr3Hosted, AnEmptyThumbnailTakesNoRoom) {
   const Blob tiff = Box("ZMT1", BuildTiff({Ifd().Ascii(0x010F, "Zelno")}));
   const Document file(Zr3FileType() +

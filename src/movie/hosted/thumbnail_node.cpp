@@ -13,8 +13,8 @@ constexpr u64 kMaxThumbnailSize = 0xFFFF;
 /// What a new property is taken to need beside its value.
 constexpr u64 kNewPropertyOverhead = 20;
 
-/// Some cameras leave the header out of the box's size, and some put two bytes behind the image.
-constexpr i64 kLengthCorrections[] = {0, kShortBoxHeader, -2};
+/// Some cameras leave the header out of the box's size.
+constexpr i64 kLengthCorrections[] = {0, kShortBoxHeader, -CuxAtomTHMNode::kBytesBehindImage};
 
 }  // namespace
 

@@ -7,6 +7,9 @@ namespace cux::movie {
 /// The ZLDA box, whose payload is a JPEG file. A box without a sound one is malformed.
 class CuxAtomTHMNode : public HostedNode {
  public:
+  /// Some cameras count so many bytes more into the box's size.
+  static constexpr i64 kBytesBehindImage = 2;
+
   CuxAtomTHMNode();
 
   /// Takes the box to end where its image does, whatever the header says.

@@ -9,7 +9,9 @@ namespace cux::movie {
 Result CuxAtomPaddingBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
   if (!header.CoversHeader()) return ParseResultBadFormat;
   if (header.type == Key::Free) return ResultOk;
-  if (header.type != Key::ZLDA && !header.EndsBy(payload_.End())) return kStopWalk;
+  // An image that cannot end within the list is not opened: each of many might span the file.
+  const u64 excess = header.type == Key::ZLDA ? CuxAtomTHMNode::kBytesBehindImage : 0;
+  if (!header.EndsBy(payload_.End() + excess)) return kStopWalk;
 
   Ref<BoxNode> node = CreateNodeForType(header.type, context);
   if (const Result result = node->Attach(*stream_, header); Failed(result)) return result;

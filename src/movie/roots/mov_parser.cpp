@@ -62,6 +62,7 @@ BoxList& CuxMovParser::Boxes() {
 void CuxMovParser::ScanTopLevelAtoms() {
   boxes_ = {};
   media_offset_.reset();
+  cut_short_ = false;
   BoxContext context = {box_format_};
   context.parent = this;
   const u64 size = SizeOf(*stream_);
@@ -71,6 +72,7 @@ void CuxMovParser::ScanTopLevelAtoms() {
       media_offset_ = header.position;
       return kStopWalk;
     }
+    cut_short_ = !header.EndsBy(file.End());
     if (header.type == Key::Moov) {
       return boxes_.Attach(NewNodeOf<CuxAtomBlockNode>(context), *stream_, header);
     }

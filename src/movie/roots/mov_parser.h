@@ -72,6 +72,7 @@ class CuxMovParser : public CuxRootParser {
   EditablePaths editable_;
   BoxList boxes_;
   std::optional<u64> media_offset_;
+  bool cut_short_ = false;     ///< The last of the boxes reaches beyond the end of the file.
   u64 saved_tail_size_ = 0;    ///< Of the movie header, at the last save over the source.
   bool size_changed_ = false;  ///< Only a modification status sets it.
   WriteRecords<u64> writes_;

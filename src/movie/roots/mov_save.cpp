@@ -19,6 +19,8 @@ bool CuxMovParser::HasTracks() {
 u64 CuxMovParser::FileSize() {
   if (KeepsLayout()) return SizeOf(*stream_) - Start();
   const u64 boxes = Boxes().Size();
+  // Such a box cannot be copied, and no room must be set aside for what it claims.
+  Require(!cut_short_, ParseResultBadData);
   return boxes + MediaSize();
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "raw1/heap/heap_directory.h"
 #include "raw1/heap/record_tag.h"
 
 namespace cux::raw1 {
@@ -47,16 +46,17 @@ void RefuseOverlappingSubHeaps(RecordTable& table) {
   for (const u16 tag : Overlapping(std::move(heaps))) table.values[tag].reset();
 }
 
-void FindEntangled(RecordTable& table, Extent directory, u64 heap_length) {
-  std::vector<Part> parts = {{{}, directory},
-                             {{}, {heap_length - kDirectoryOffsetSize, kDirectoryOffsetSize}}};
-  for (const auto& [tag, extent] : table.values) {
-    if (extent && !IsStoredInEntry(tag)) parts.push_back({tag, *extent});
-  }
-  table.entangled = Overlapping(std::move(parts));
-}
-
 }  // namespace
+
+std::set<u16> EntangledTags(const std::vector<HeapDirectoryEntry>& entries, u64 heap_length) {
+  if (entries.empty()) return {};
+  std::vector<Part> parts = {{{}, DirectoryExtent(entries)},
+                             {{}, {heap_length - kDirectoryOffsetSize, kDirectoryOffsetSize}}};
+  for (const auto& [tag, data, fields] : entries) {
+    if (!IsStoredInEntry(tag) && data.End() <= heap_length) parts.push_back({tag, data});
+  }
+  return Overlapping(std::move(parts));
+}
 
 RecordTable RecordTable::Read(ByteView heap, ByteOrder order, u32 depth) {
   const auto entries = ReadHeapDirectory(heap.size(), order, [&](Extent extent) {
@@ -72,7 +72,7 @@ RecordTable RecordTable::Read(ByteView heap, ByteOrder order, u32 depth) {
     table.values.try_emplace(entry.tag, ValueExtent(entry, heap.size(), depth));
   }
   RefuseOverlappingSubHeaps(table);
-  if (!entries->empty()) FindEntangled(table, DirectoryExtent(*entries), heap.size());
+  table.entangled = EntangledTags(*entries, heap.size());
   return table;
 }
 

@@ -4,9 +4,13 @@
 #include <optional>
 #include <set>
 
-#include "paths/changes/placement.h"
+#include "raw1/heap/heap_directory.h"
 
 namespace cux::raw1 {
+
+/// The tags whose bytes also belong to another record or to the directory, so that an edit of one
+/// would damage the other.
+std::set<u16> EntangledTags(const std::vector<HeapDirectoryEntry>& entries, u64 heap_length);
 
 /// Where the values of a property heap's records lie.
 struct RecordTable {
@@ -19,8 +23,7 @@ struct RecordTable {
   /// The first record of each tag. It has no extent when its value cannot be trusted: it leaves the
   /// heap, or it is a sub-heap through which a walk might not end.
   std::map<u16, std::optional<Extent>> values;
-  /// The tags whose bytes also belong to another record or to the directory, so that an edit of
-  /// one would damage the other.
+  /// See EntangledTags.
   std::set<u16> entangled;
   /// False when the directory could not be read to its end.
   bool complete = false;

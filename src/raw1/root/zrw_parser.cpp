@@ -72,12 +72,13 @@ const CuxZRWParser::Directory& CuxZRWParser::ScanDirectory() {
   if (directory_) return *directory_;
   const u64 size = SizeOf(*stream_);
   Require(size >= kHeapContainerHeaderSize, ParseResultBadFormat);
-  const auto entries =
-      ReadHeapDirectory(size - kHeapContainerHeaderSize, byte_order_, [&](Extent extent) {
-        return ReadRange(*stream_, kHeapContainerHeaderSize + extent.offset, extent.length,
-                         ParseResultBadFormat);
-      });
+  const u64 heap_length = size - kHeapContainerHeaderSize;
+  const auto entries = ReadHeapDirectory(heap_length, byte_order_, [&](Extent extent) {
+    return ReadRange(*stream_, kHeapContainerHeaderSize + extent.offset, extent.length,
+                     ParseResultBadFormat);
+  });
   if (!entries) Fail(ParseResultBadFormat);
+  properties_entangled_ = EntangledTags(*entries, heap_length).contains(Key::ImageProp);
   Directory directory;
   for (const HeapDirectoryEntry& entry : *entries) {
     const Extent data{kHeapContainerHeaderSize + entry.data.offset, entry.data.length};
@@ -136,7 +137,10 @@ Result CuxZRWParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
     const PathStep step(path);
     if (step) CheckStep(step);
     if (!step.Is(Key::OptionalData) && !step.Is(Key::ImageProp)) return ParseResultNotImplemented;
-    return OnChild(step, [&](auto& child) { return child.SetValueAt(path, value); });
+    return OnChild(step, [&](auto& child) {
+      Require(!step.Is(Key::ImageProp) || !properties_entangled_, ParseResultBadFormat);
+      return child.SetValueAt(path, value);
+    });
   });
 }
 

@@ -63,6 +63,8 @@ class CuxZRWParser : public CuxRootParser {
   std::optional<Directory> directory_;
   /// The one record that can change; the parsers of the others are made for each request.
   Ref<CuxImagePropBlockParser> properties_;
+  /// Its bytes are also those of an image or of the directory, so it takes no edits.
+  bool properties_entangled_ = false;
   TrailerHost optional_data_{*this};
 };
 

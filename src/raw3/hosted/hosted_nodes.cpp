@@ -60,6 +60,10 @@ Result CuxZRXHostedNode<Parser>::Serve(const Request& request, const PathStep& s
   // The box cannot be without its data.
   if (request.Is(Operation::Remove) && step.IsLast()) return ParseResultNotImplemented;
 
+  // A trailer is only ever looked for at the end of a file.
+  if (request.Is(Operation::Set) && PathStep(request.path).Is(Key::OptionalData)) {
+    return ParseResultNotImplemented;
+  }
   const Result result = Forward(request, *parser_);
   if (request.IsEdit() && Succeeded(result)) edited_ = true;
   return result;
