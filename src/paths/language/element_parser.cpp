@@ -51,7 +51,8 @@ constexpr State kTransitions[Bad][kSpecialCharacters.size() + 1] = {
 
 constexpr auto kColumnOfAscii = [] {
   std::array<u8, 128> columns = {};
-  for (u8 i = 0; i < kSpecialCharacters.size(); ++i) columns[kSpecialCharacters[i]] = i + 1;
+  u8 column = 0;
+  for (const auto special : kSpecialCharacters) columns[special] = ++column;
   return columns;
 }();
 
