@@ -118,6 +118,7 @@ class Session {
     }
     Expect(Succeeded(reopened.OpenResult()), "a saved file opens again",
            ResultName(reopened.OpenResult()));
+    ExcuseOverrunningItems(*saved, survey_);
     ExpectValuesIn(reopened.Root(), survey_, "a save writes what the tree holds");
     ExpectValuesIn(reader_.Root(), survey_, "a root reads on after a save");
   }

@@ -1,8 +1,10 @@
 #include "harness/leeway.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "paths/changes/change_flags.h"
+#include "support/bytes.h"
 
 namespace cux::fuzz {
 namespace {
@@ -29,14 +31,15 @@ constexpr Parts kWorkedOut = {
 constexpr Parts kNormalised = {u"dc:", u"xmpDM:copyright", u"exif:UserComment",
                                u"exif:GPSTimeStamp", u"xmpRights:UsageTerms"};
 
-/// What says how the rest of a file is laid out.
-constexpr Parts kLayoutFields = {u"sof", u"sos",  u"eoi",       u"app0/",
-                                 u"mpf", u"keys", u"bmpheader", u"$(BMP"};
+/// What says how the rest of a file is laid out, or whose a 'uuid' box is.
+constexpr Parts kLayoutFields = {u"sof",  u"sos",       u"eoi",   u"app0/", u"mpf",
+                                 u"keys", u"bmpheader", u"$(BMP", u"ZLCV"};
 
 /// A file opens, and its maker note is read, by these: the start marker, Make, the note's texts and
-/// the raw image's offset.
-constexpr Parts kAnchors = {u"]soi", u"{uint=271}", u"makernote/{uint=6}", u"makernote/{uint=7}",
-                            u"makernote/{uint=129}"};
+/// the raw image's offset. A second item list decides how 'meta' is read once the first has gone.
+constexpr Parts kAnchors = {
+    u"]soi",   u"{uint=271}", u"makernote/{uint=6}", u"makernote/{uint=7}", u"makernote/{uint=129}",
+    u"[1]ilst"};
 
 bool HasAny(std::u16string_view path, Parts parts) {
   return std::ranges::any_of(
@@ -71,11 +74,54 @@ std::string TrailerOffsetIn(CuxRootBlockParse_i& root) {
   return Fingerprint(*value);
 }
 
+/// Opaque bytes that have become a locale table read without its version, flags and count.
+bool LostTableHeader(const Reading& before, CuxVariant_i& after) {
+  constexpr std::size_t kTableHeaderSize = 8;
+  return HasAny(before.path, {u"]ctry", u"]lang"}) &&
+         before.value.size() == Fingerprint(after).size() + kTableHeaderSize;
+}
+
+struct BoxParts {
+  u64 size;
+  std::string_view payload;
+};
+
+/// Nothing unless a whole box starts the bytes.
+std::optional<BoxParts> FirstBox(std::string_view bytes) {
+  constexpr u64 kShortHeader = 8;
+  constexpr u64 kLongHeader = 16;
+  if (bytes.size() < kShortHeader) return std::nullopt;
+  u64 size = test::NumberAt(bytes, 0, sizeof(u32), test::Endian::Big);
+  const u64 header = size == 1 && bytes.size() >= kLongHeader ? kLongHeader : kShortHeader;
+  if (header == kLongHeader)
+    size = test::NumberAt(bytes, kShortHeader, sizeof(u64), test::Endian::Big);
+  if (size < header || size > bytes.size()) return std::nullopt;
+  return BoxParts{size, bytes.substr(header, size - header)};
+}
+
+/// Whether boxes fill the bytes exactly, as do their children down to `depth` levels.
+bool IsFilledByBoxes(std::string_view bytes, int depth) {
+  while (depth > 0 && !bytes.empty()) {
+    const std::optional<BoxParts> box = FirstBox(bytes);
+    if (!box || !IsFilledByBoxes(box->payload, depth - 1)) return false;
+    bytes.remove_prefix(box->size);
+  }
+  return true;
+}
+
+bool HasOverrunningItem(std::string_view file) {
+  for (auto at = file.find("ilst", sizeof(u32)); at != file.npos; at = file.find("ilst", at + 1)) {
+    const std::optional<BoxParts> list = FirstBox(file.substr(at - sizeof(u32)));
+    if (list && !IsFilledByBoxes(list->payload, 2)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& saved) {
   // Bytes that were opaque may parse now.
-  if (ShapeOf(after).type == VariantType::Object) return true;
+  if (ShapeOf(after).type == VariantType::Object || LostTableHeader(before, after)) return true;
   if (Succeeded(saved.GetChildNames(before.path.c_str(), NewVariant().Get()))) return true;
   if (ShapeOf(after).type == VariantType::Empty && HasAny(before.path, kNormalised)) return true;
   // A JPEG that is set as an image keeps its trailer's bytes, but a nested one is not probed for
@@ -97,6 +143,13 @@ bool HasTangledTrailer(const Survey& survey) {
 
 bool CorrectsTrailerOffset(CuxRootBlockParse_i& original, CuxRootBlockParse_i& saved) {
   return TrailerOffsetIn(original) != TrailerOffsetIn(saved);
+}
+
+void ExcuseOverrunningItems(std::string_view file, Survey& survey) {
+  if (!HasOverrunningItem(file)) return;
+  for (Reading& reading : survey) {
+    if (HasAny(reading.path, {u"ItemStruct/"})) reading.value.clear();
+  }
 }
 
 bool HasReadWideXmp(CuxRootBlockParse_i& root, std::string_view file) {

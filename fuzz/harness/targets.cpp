@@ -7,6 +7,7 @@
 #include "harness/exercise.h"
 #include "harness/finding.h"
 #include "harness/path_texts.h"
+#include "harness/random_boxes.h"
 #include "harness/random_tiffs.h"
 #include "harness/seed_files.h"
 #include "harness/xmp_packets.h"
@@ -84,9 +85,9 @@ constexpr Target kTargets[] = {
     {"zr2", ExerciseFormat<kFormatZr2, kTiffPaths>, Zr2Seeds, RandomZr2},
     {"tiff_raw", ExerciseFormat<kFormatTiffRaw, kTiffPaths>, TiffRawSeeds, RandomTiffRaw},
     {"zrw", ExerciseFormat<kFormatZrw, kZrwPaths>, ZrwSeeds},
-    {"zr3", ExerciseFormat<kFormatZr3, kZr3Paths>, Zr3Seeds},
-    {"mov", ExerciseFormat<kFormatMov, kMoviePaths>, MovSeeds},
-    {"mp4", ExerciseFormat<kFormatMp4, kMoviePaths>, Mp4Seeds},
+    {"zr3", ExerciseFormat<kFormatZr3, kZr3Paths>, Zr3Seeds, RandomZr3},
+    {"mov", ExerciseFormat<kFormatMov, kMoviePaths>, MovSeeds, RandomMov},
+    {"mp4", ExerciseFormat<kFormatMp4, kMoviePaths>, Mp4Seeds, RandomMp4},
     {"bitmap", ExerciseFormat<kFormatBitmap, kBitmapPaths>, BitmapSeeds},
 };
 

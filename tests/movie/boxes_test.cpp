@@ -189,6 +189,12 @@ TEST(BoxList, AddsReplacesAndRemovesBoxesInMp4UserData) {
   ExpectSavedAs(file, Mp4UserData(RatingBox(3) + FreeBox(33)));
 }
 
+TEST(BoxList, TakesNoBoxThatWouldRunToTheEndOfTheFile) {
+  const Document file(Mp4UserData(Box("ZLOP", Box("test", "a")) + FreeBox(20)));
+  EXPECT_EQ(file.Set("/moov/udta/ZLOP", Bytes8(Be32(0) + "testb")), ParseResultBadFormat);
+  EXPECT_EQ(file.Set("/moov/udta/ZLOP", Bytes8(Box("test", "b"))), ResultOk);
+}
+
 TEST(BoxList, MakerListsKeepTheirSizeInFrontOfTracks) {
   for (const bool is_mov : {true, false}) {
     const auto movie = [is_mov](const Blob& boxes) {

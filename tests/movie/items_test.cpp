@@ -174,6 +174,13 @@ TEST(MetaBox, AnOverrunningValueNeverGrowsItsContainers) {
   ExpectSavedAs(file, Movie({"a", "b"}, cut + TextItem(2, "x")));
 }
 
+TEST(MetaBox, AnItemThatOverrunsItsListIsWrittenWithoutWhatFollows) {
+  const Blob last = TextItem(2, "two");
+  const Document file(Movie({"a", "b"}, TextItem(1, "one") + Patched(last, 0, Be32(40))));
+  Must(file.Set(Keyed("a"), Text("first")));
+  ExpectSavedAs(file, Movie({"a", "b"}, TextItem(1, "first") + last));
+}
+
 TEST(DataBox, ReadsByItsType) {
   const std::tuple<std::uint32_t, const char*, const char*> cases[] = {
       {1, "48 C3A9 00 48", "Text Hé"},

@@ -69,7 +69,8 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
   Ref<BoxNode> NewOfKind() override;
 
  private:
-  bool IsAsStored() { return stream_ && !children_.Changed(); }
+  /// An item that overruns its list is written without the bytes that it claims of other boxes.
+  bool IsAsStored() { return stream_ && !children_.Changed() && header_.EndsBy(list_end_); }
   u64 Spare(u64 limit) const { return SpareOf(limit, children_.Size()); }
   BoxNode* FindItemChild(const Step& step) const;
   Result SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit);

@@ -21,6 +21,8 @@ Result CuxAtomLocaleTableParser::Parse() {
   entries_.clear();
   if (payload_.length < kTableHeaderSize) return ParseResultBadFormat;
   table_ = ReadRange(*stream_, payload_.offset, payload_.length);
+  // Copies of the item list share the table, and must not keep the file open.
+  stream_.Reset();
   for (ByteReader reader(EntryArea(), kBigEndian, ParseResultBadFormat); reader.Left() != 0;) {
     const u64 count = reader.U16();
     entries_.push_back(reader.Take(count * sizeof(u16)));

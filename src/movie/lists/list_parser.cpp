@@ -22,8 +22,14 @@ Result CuxAtomBlockParser::ParseBoxes(u64 prefix) {
   return result;
 }
 
+bool CuxAtomBlockParser::Encloses(const BoxHeader& header, u64 excess) const {
+  // Size 0 means the end of the file, where a list inside the movie header need not stay.
+  const bool may_move = context_.depth > 1;
+  return header.EndsBy(payload_.End() + excess) && !(header.open_ended && may_move);
+}
+
 Result CuxAtomBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
-  if (!header.EndsBy(payload_.End())) return ParseResultBadFormat;
+  if (!Encloses(header)) return ParseResultBadFormat;
   if (header.type == Key::Free) return ResultOk;
   const Result result = children_.Attach(CreateNodeForType(header.type, context), *stream_, header);
   if (!IsContentFailure(result) && result != ResultNoInterface) return result;

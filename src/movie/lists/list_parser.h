@@ -25,6 +25,8 @@ class CuxAtomBlockParser : public RelayingBoxParser {
 
   /// Walks the payload from `prefix` bytes on.
   Result ParseBoxes(u64 prefix);
+  /// Whether a box ends at most `excess` bytes behind the payload, wherever that comes to lie.
+  bool Encloses(const BoxHeader& header, u64 excess = 0) const;
   /// Makes the child for one box of the walk, if it is to have one.
   virtual Result CreateChildNode(BoxHeader& header, const BoxContext& context);
   virtual bool TakesNewBoxes() { return IsPaddingResizable(); }

@@ -11,7 +11,7 @@ Result CuxAtomPaddingBlockParser::CreateChildNode(BoxHeader& header, const BoxCo
   if (header.type == Key::Free) return ResultOk;
   // An image that cannot end within the list is not opened: each of many might span the file.
   const u64 excess = header.type == Key::ZLDA ? CuxAtomTHMNode::kBytesBehindImage : 0;
-  if (!header.EndsBy(payload_.End() + excess)) return kStopWalk;
+  if (!Encloses(header, excess)) return kStopWalk;
 
   Ref<BoxNode> node = CreateNodeForType(header.type, context);
   if (const Result result = node->Attach(*stream_, header); Failed(result)) return result;
