@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "harness/borrowed_bytes.h"
 #include "harness/editor.h"
 #include "harness/finding.h"
 #include "harness/leeway.h"
@@ -118,7 +119,7 @@ class Session {
     }
     Expect(Succeeded(reopened.OpenResult()), "a saved file opens again",
            ResultName(reopened.OpenResult()));
-    ExcuseOverrunningItems(*saved, survey_);
+    ForgetBorrowedValues(reopened.Root(), *saved, survey_);
     ExpectValuesIn(reopened.Root(), survey_, "a save writes what the tree holds");
     ExpectValuesIn(reader_.Root(), survey_, "a root reads on after a save");
   }

@@ -1,10 +1,8 @@
 #include "harness/leeway.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "paths/changes/change_flags.h"
-#include "support/bytes.h"
 
 namespace cux::fuzz {
 namespace {
@@ -81,42 +79,6 @@ bool LostTableHeader(const Reading& before, CuxVariant_i& after) {
          before.value.size() == Fingerprint(after).size() + kTableHeaderSize;
 }
 
-struct BoxParts {
-  u64 size;
-  std::string_view payload;
-};
-
-/// Nothing unless a whole box starts the bytes.
-std::optional<BoxParts> FirstBox(std::string_view bytes) {
-  constexpr u64 kShortHeader = 8;
-  constexpr u64 kLongHeader = 16;
-  if (bytes.size() < kShortHeader) return std::nullopt;
-  u64 size = test::NumberAt(bytes, 0, sizeof(u32), test::Endian::Big);
-  const u64 header = size == 1 && bytes.size() >= kLongHeader ? kLongHeader : kShortHeader;
-  if (header == kLongHeader)
-    size = test::NumberAt(bytes, kShortHeader, sizeof(u64), test::Endian::Big);
-  if (size < header || size > bytes.size()) return std::nullopt;
-  return BoxParts{size, bytes.substr(header, size - header)};
-}
-
-/// Whether boxes fill the bytes exactly, as do their children down to `depth` levels.
-bool IsFilledByBoxes(std::string_view bytes, int depth) {
-  while (depth > 0 && !bytes.empty()) {
-    const std::optional<BoxParts> box = FirstBox(bytes);
-    if (!box || !IsFilledByBoxes(box->payload, depth - 1)) return false;
-    bytes.remove_prefix(box->size);
-  }
-  return true;
-}
-
-bool HasOverrunningItem(std::string_view file) {
-  for (auto at = file.find("ilst", sizeof(u32)); at != file.npos; at = file.find("ilst", at + 1)) {
-    const std::optional<BoxParts> list = FirstBox(file.substr(at - sizeof(u32)));
-    if (list && !IsFilledByBoxes(list->payload, 2)) return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& saved) {
@@ -143,13 +105,6 @@ bool HasTangledTrailer(const Survey& survey) {
 
 bool CorrectsTrailerOffset(CuxRootBlockParse_i& original, CuxRootBlockParse_i& saved) {
   return TrailerOffsetIn(original) != TrailerOffsetIn(saved);
-}
-
-void ExcuseOverrunningItems(std::string_view file, Survey& survey) {
-  if (!HasOverrunningItem(file)) return;
-  for (Reading& reading : survey) {
-    if (HasAny(reading.path, {u"ItemStruct/"})) reading.value.clear();
-  }
 }
 
 bool HasReadWideXmp(CuxRootBlockParse_i& root, std::string_view file) {

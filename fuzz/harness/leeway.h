@@ -25,10 +25,6 @@ bool CorrectsTrailerOffset(CuxRootBlockParse_i& original, CuxRootBlockParse_i& s
 /// read. The library lets a client do that, and the client answers for the outcome.
 bool ChangesStructure(std::span<const Edit> edits, const Survey& before, const Survey& after);
 
-/// Forgets the values of items if one of them, in the saved `file`, overruns its item or its list.
-/// It then reads the bytes of whatever lies behind, and changes with them.
-void ExcuseOverrunningItems(std::string_view file, Survey& survey);
-
 /// Whether a root without edits has read a packet in UTF-16, which a save turns into UTF-8.
 bool HasReadWideXmp(CuxRootBlockParse_i& root, std::string_view file);
 

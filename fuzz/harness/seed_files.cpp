@@ -115,6 +115,17 @@ Blob LocalizedMeta() {
                  FreeBox(64));
 }
 
+/// So many items that they are looked up through an index.
+Blob LongMeta() {
+  constexpr std::uint32_t kItemCount = 34;
+  std::vector<Blob> keys(kItemCount, "key");
+  keys.front() = "rating";
+  keys.back() = "title";
+  Blob items;
+  for (std::uint32_t key = 1; key <= kItemCount; ++key) items += ItemBox(key, DataBox(1, "a"));
+  return MetaBox(KeysBox(keys) + Box("ilst", items) + FreeBox(64));
+}
+
 }  // namespace
 
 std::vector<Blob> JpegSeeds() {
@@ -193,7 +204,8 @@ std::vector<Blob> MovSeeds() {
           BuildMovie(MovieBrand::Mov, MakerUserData(hosted + FreeBox(256)), {.with_track = false}),
           BuildMovie(MovieBrand::Mov, MakerUserData({}) + LocalizedMeta(), {.with_track = false}),
           MovieFileType(MovieBrand::Mov) + Box("moov", LocalizedMeta()) + FreeBox(300) +
-              LargeBox("mdat", "media")};
+              LargeBox("mdat", "media"),
+          BuildMovie(MovieBrand::Mov, LongMeta())};
 }
 
 std::vector<Blob> Mp4Seeds() {
