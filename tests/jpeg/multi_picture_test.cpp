@@ -54,6 +54,17 @@ TEST(MultiPicture, ImagesAndTheBytesAroundThemSurviveEdits) {
   }
 }
 
+TEST(MultiPicture, TheLastImageKeepsATrailerOfItsOwn) {
+  const Blob image = Vga() + SampleTrailer();
+  const Document file(MultiPictureJpeg({}, {{kMpVga, image}}));
+  EXPECT_EQ(file.Remove("/optionaldata"), ParseResultNotFound);
+  EXPECT_EQ(file.GetBytes("/vgaimage"), image);
+
+  Must(file.Set("/optionaldata/{uint=3}", Bytes8("the file's")));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/optionaldata/{uint=3}"), "the file's");
+  EXPECT_EQ(FurtherImages(file.Content()), Blobs{image});
+}
+
 TEST(MultiPicture, AddsAndRemovesImagesWithTheirEntries) {
   const Document file(SmallJpeg(JfifSegment()));
   Must(file.Set("/vgaimage", Bytes8(Vga())));

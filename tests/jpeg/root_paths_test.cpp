@@ -211,6 +211,12 @@ TEST(JpegPaths, NoNewSegmentHidesOneThatCannotBeAddressed) {
   EXPECT_EQ(stray.Set("/sos", Bytes8("scan")), ParseResultUnsupportedContent);
   EXPECT_EQ(stray.Set("/sof/width", Short(8)), ParseResultUnsupportedContent);
   EXPECT_EQ(stray.Flags(), "");
+  EXPECT_EQ(stray.Set(kMake, Text("Other")), ResultOk);
+
+  const Document hidden(SmallJpeg(JfifSegment() + Zeros(1) + AcmeExif() + XmpSegment("<a/>")));
+  EXPECT_EQ(hidden.Set(kMake, Text("Other")), ParseResultUnsupportedContent);
+  EXPECT_EQ(hidden.Set("/$(XMP)/xmp:Label", Text("Red")), ParseResultUnsupportedContent);
+  EXPECT_EQ(hidden.Flags(), "");
 }
 
 TEST(JpegPaths, AnExifSegmentEndsWithItsPayload) {

@@ -141,6 +141,37 @@ TEST(XmpValues, SetsTextsItemsAndLanguages) {
   EXPECT_EQ(again.Get("/<xmpstruct>t:New/<xmpseq>t:List/{uint=1}/t:Leaf"), "Text deep");
 }
 
+TEST(XmpValues, OneLanguageBesideTheDefaultKeepsItsText) {
+  constexpr char kGerman[] = "/<xmpalt>dc:title/{'de-DE'}";
+  const std::string german = "<rdf:li xml:lang='de-DE'>Ufer xml:lang='x-default'</rdf:li>";
+  const auto title = [](const std::string& items) {
+    return XmpPacketOf("<dc:title><rdf:Alt>" + items + "</rdf:Alt></dc:title>");
+  };
+  const Blob plain = title("<rdf:li xml:lang='x-default'>Coast</rdf:li>" + german);
+  Blob wide;
+  for (const char c : plain) wide += {c, '\0'};
+  for (const Blob& packet : {plain, wide, title(german + "<rdf:li xml:lang = 'X-Default'/>")}) {
+    const Xmp xmp(packet);
+    Must(xmp.Set("/xmp:Label", Text("Red")));
+    EXPECT_EQ(xmp.Names(kTitle), "{'x-default'} {'de-DE'}");
+    EXPECT_EQ(xmp.Get(kGerman), "Text Ufer xml:lang='x-default'");
+    EXPECT_THAT(xmp.Written(), HasSubstr("\"de-DE\">Ufer xml:lang='x-default'<"));
+    EXPECT_THAT(xmp.Written(), HasSubstr("<rdf:li xml:lang=\"x-default\""));
+  }
+
+  const Xmp three(RichXmpPacket());
+  const std::string before = three.Get(kGerman);
+  Must(three.Remove("/<xmpalt>dc:title/{'fr-FR'}"));
+  EXPECT_EQ(Xmp(three.Written()).Get(kGerman), before);
+}
+
+TEST(XmpValues, APacketThatCouldNotBeReadAgainIsNotWritten) {
+  // The toolkit takes xmp:Author for the first item of dc:creator, which here is no array.
+  const Xmp xmp(XmpPacketOf("<dc:creator rdf:parseType='Resource'/><xmp:Author>a</xmp:Author>"));
+  Must(xmp.Set("/xmp:Label", Text("Red")));
+  EXPECT_EQ(xmp.Parser().WriteTo(MemoryStream("").Get()), ParseResultBadData);
+}
+
 TEST(XmpValues, ARefusedSetChangesNothing) {
   std::string too_deep;
   for (int i = 0; i < 254; ++i) too_deep += "/<xmpstruct>t:Down";

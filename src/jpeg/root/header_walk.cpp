@@ -59,18 +59,25 @@ std::optional<FoundSegment> HeaderWalk::Next() {
   return FoundSegment{marker, payload, head.first(std::min<u64>(head.size(), payload.length))};
 }
 
+std::optional<u64> FindBytes(CuxStream_i& stream, Extent range, std::string_view wanted) {
+  Bytes buffer(std::min(range.length, kSearchChunkSize));
+  // Chunks overlap, since the bytes may straddle two.
+  for (u64 at = 0; at + wanted.size() <= range.length;) {
+    const ByteSpan chunk = ByteSpan(buffer).first(std::min<u64>(buffer.size(), range.length - at));
+    ReadExactAt(stream, range.offset + at, chunk);
+    const std::size_t found = AsChars(chunk).find(wanted);
+    if (found != std::string_view::npos) return at + found;
+    at += chunk.size() - (wanted.size() - 1);
+  }
+  return std::nullopt;
+}
+
 u64 FindEndOfImage(CuxStream_i& stream, Extent scan) {
   constexpr auto kEoiBytes = ToBytes(kEoi, kBigEndian);
-  Bytes buffer(std::min(scan.length, kSearchChunkSize));
-  // The first byte belongs to a length field. Chunks overlap, since a marker may straddle two.
-  for (u64 at = 1; at + kMarkerSize <= scan.length;) {
-    const ByteSpan chunk = ByteSpan(buffer).first(std::min<u64>(buffer.size(), scan.length - at));
-    ReadExactAt(stream, scan.offset + at, chunk);
-    const std::size_t found = AsChars(chunk).find(AsChars(kEoiBytes));
-    if (found != std::string_view::npos) return at + found;
-    at += chunk.size() - 1;
-  }
-  return scan.length;
+  if (scan.length == 0) return 0;
+  // The first byte belongs to a length field.
+  const Extent rest = {scan.offset + 1, scan.length - 1};
+  return 1 + FindBytes(stream, rest, AsChars(kEoiBytes)).value_or(rest.length);
 }
 
 }  // namespace cux::jpeg

@@ -26,8 +26,11 @@ class HeaderWalk {
   /// Where the bytes begin that no segment found so far covers.
   u64 Offset() const { return offset_; }
   bool StoppedAtScan() const { return at_scan_; }
-  /// Whether the walk has ended, in front of any scan or EOI, at bytes that are no segment.
-  bool StoppedAtStrayBytes() const { return !at_scan_ && !behind_end_ && offset_ < length_; }
+  /// The rest of the JPEG, if the walk has ended, in front of any scan or EOI, at bytes that are no
+  /// segment.
+  u64 HiddenLength() const {
+    return !at_scan_ && !behind_end_ && offset_ < length_ ? length_ - offset_ : 0;
+  }
 
  private:
   /// The bytes from `offset` on that the window has: at least `count` unless the JPEG ends.
@@ -43,6 +46,9 @@ class HeaderWalk {
   Extent window_;
   std::array<u8, 1024> buffer_;
 };
+
+/// How far into a range of the stream the `wanted` bytes first stand.
+std::optional<u64> FindBytes(CuxStream_i& stream, Extent range, std::string_view wanted);
 
 /// How many bytes of a scan, which begins behind its SOS marker, stand in front of the first EOI.
 u64 FindEndOfImage(CuxStream_i& stream, Extent scan);

@@ -60,7 +60,10 @@ Result CuxJPEGParser::SetFormatCode(u32 code) {
 Result CuxJPEGParser::OpenOptionalData() {
   return ParserBoundary([&] {
     if (!stream_ || start_offset_ != 0) return;
-    optional_data_.Probe(*stream_, {Start(), std::min(length_, LengthFrom(*stream_, Start()))});
+    const Extent file = {Start(), std::min(length_, LengthFrom(*stream_, Start()))};
+    // A further image may have a trailer of its own.
+    optional_data_.Probe(*stream_, file,
+                         [&] { return EndsWithMpImage(Segments(), *stream_, file); });
   });
 }
 

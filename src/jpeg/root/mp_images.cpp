@@ -45,6 +45,16 @@ std::optional<MpType> MpTypeOfElement(u32 key) {
   return std::nullopt;
 }
 
+bool EndsWithMpImage(SegmentList& segments, CuxStream_i& source, Extent jpeg) {
+  const Segment* index = segments.FindSignedAs(kMpfKind);
+  if (!index) return false;
+  const MpTable table(source, {jpeg.offset + index->payload.offset, index->payload.length});
+  const u64 origin = index->payload.offset + MpTable::OriginOffset();
+  return std::ranges::any_of(table.Entries(), [&](const MpTable::Entry& entry) {
+    return entry.offset != 0 && origin + entry.offset + entry.size == jpeg.length;
+  });
+}
+
 void MpImages::LoadMpfImages(CuxStream_i& source, Extent body) {
   Segment* index = segments_.FindSignedAs(kMpfKind);
   if (!index || index->kind != kMpfKind) return;

@@ -1,5 +1,6 @@
 #include "jpeg/root/segment_edits.h"
 
+#include "paths/vocabulary/keys.h"
 #include "runtime/value/values.h"
 #include "tiff/tiff_header.h"
 
@@ -53,12 +54,17 @@ bool HasSalvageableExif(SegmentList& segments) {
   return header && header->ifd0_offset < structure.size();
 }
 
-/// Readers take the first Exif segment and the first frame header, and stop at the first EOI. So
+/// Readers take the first Exif, XMP and frame header, and stop at the first EOI. So
 /// a new segment may not go in front of one that the file has but that cannot be addressed.
 void RequireNothingHidden(SegmentList& segments, SegmentKind added) {
   const bool is_picture = added.IsFrameHeader() || added.marker == kSos || added.marker == kEoi;
   Require(!(is_picture && segments.HasHiddenScan()), ParseResultUnsupportedContent);
   Require(!(added == kExifKind && HasSalvageableExif(segments)), ParseResultUnsupportedContent);
+  if (added == kExifKind || added == kXmpKind) {
+    const SegmentType* type =
+        SegmentTypeOfElement(kApp1, added == kExifKind ? Key::Tiff : Key::Xmp);
+    Require(!segments.MayHide(*type), ParseResultUnsupportedContent);
+  }
 }
 
 /// "/[n]app1" and "/[n]app2" add a segment of whichever kind the value's signature tells.

@@ -48,7 +48,12 @@ SegmentList::SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg)
   }
   tail_offset_ = walk.Offset();
   scan_unloaded_ = walk.StoppedAtScan();
-  scan_hidden_ = walk.StoppedAtStrayBytes();
+  hidden_length_ = walk.HiddenLength();
+}
+
+bool SegmentList::MayHide(const SegmentType& type) const {
+  return HasHiddenScan() &&
+         FindBytes(*source_, {start_ + tail_offset_, hidden_length_}, type.signature);
 }
 
 void SegmentList::SetFormatCode(u32 code) {

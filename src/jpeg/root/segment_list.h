@@ -40,7 +40,9 @@ class SegmentList {
   bool HasUnloadedScan() const { return scan_unloaded_; }
   /// Whether the rest of the header, and with it the picture, lies behind bytes that are no
   /// segment.
-  bool HasHiddenScan() const { return scan_hidden_; }
+  bool HasHiddenScan() const { return hidden_length_ != 0; }
+  /// Whether the signature of `type` stands behind such bytes.
+  bool MayHide(const SegmentType& type) const;
   /// Makes segments of the scan and the EOI, which lie in front of the offset `end`.
   void LoadScanAndEndOfImage(u64 end);
 
@@ -92,8 +94,8 @@ class SegmentList {
   u64 start_ = 0;
   std::vector<Segment> segments_;
   u64 tail_offset_ = 0;
+  u64 hidden_length_ = 0;
   bool scan_unloaded_ = false;
-  bool scan_hidden_ = false;
   bool frame_headers_complete_ = true;
   /// For each request that has been counted through, what its indexes lead to.
   std::map<SegmentKind, std::vector<SegmentHit>> positions_;

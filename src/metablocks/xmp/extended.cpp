@@ -1,5 +1,7 @@
 #include "metablocks/xmp/extended.h"
 
+#include "metablocks/xmp/language_pairs.h"
+
 namespace cux::metablocks::xmp {
 namespace {
 
@@ -27,9 +29,9 @@ std::vector<Address> NodesToMove(Packet& packet, u32 limit) {
   std::string too_large = packet.Unpadded();
   while (enough - too_few > 1) {
     const std::size_t count = too_few + (enough - too_few) / 2;
-    Model trial(too_large);
+    Model trial = ParseKeepingLanguages(too_large);
     for (std::size_t i = too_few; i < count; ++i) trial.Delete(nodes[i]);
-    std::string rest = trial.SerializeToBuffer(Layout::Unpadded);
+    std::string rest = SerializeKeepingLanguages(trial, Layout::Unpadded);
     if (rest.size() < limit) {
       enough = count;
     } else {

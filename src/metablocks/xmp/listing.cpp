@@ -31,7 +31,8 @@ Names ListArrayItemNumbers(const Model& model, const Address& array) {
 Names ListLanguages(const Model& model, const Address& array) {
   Names names(model.CountArrayItems(array));
   for (u32 i = 0; i < names.size(); ++i) {
-    const Node language = model.Get(array.Item(i + 1).Qualifier("xml:lang")).value_or(Node{});
+    const Node language =
+        model.Get(array.Item(i + 1).Qualifier(kLanguageQualifier)).value_or(Node{});
     names[i] = FromUtf8Text("{'" + language.value + "'}");
   }
   return names;

@@ -44,7 +44,7 @@ void SetOneLanguage(Model& model, const Target& target, CuxVariant_i& value) {
   Address item = array.Language(target.Language());
   if (!model.Has(item)) item = array.Item(model.CountArrayItems(array) + 1);
   model.Set(item, ToUtf8Text(TextsOf(value).at(0)));
-  model.Set(item.Qualifier("xml:lang"), target.Language());
+  model.Set(item.Qualifier(kLanguageQualifier), target.Language());
 }
 
 void CopyListed(CuxBaseBlockParse_i& object, const std::u16string& from, Model& model,

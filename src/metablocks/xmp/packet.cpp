@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "metablocks/xmp/language_pairs.h"
 #include "metablocks/xmp/packet_scan.h"
 #include "runtime/object/boundary.h"
 
@@ -28,10 +29,10 @@ std::string Padded(std::string_view unpadded, std::size_t size) {
 /// The x:xmpmeta element is optional, yet without it the toolkit's C interface finds no properties
 /// and reports no error. An edit would then write the packet without them.
 Model Parsed(std::string_view packet) {
-  Model model(packet);
+  Model model = ParseKeepingLanguages(packet);
   if (!model.IsEmpty()) return model;
   const std::optional<std::string> wrapped = WithMetadataElement(packet);
-  if (wrapped) return Model(*wrapped);
+  if (wrapped) return ParseKeepingLanguages(*wrapped);
   return model;
 }
 
@@ -45,7 +46,7 @@ Packet::Packet(std::string stored)
 
 Packet::Packet(Model model)
     : model_(std::move(model)),
-      written_(model_->SerializeToBuffer(Layout::Formatted)),
+      written_(SerializeKeepingLanguages(*model_, Layout::Formatted)),
       reserved_size_(Narrow<u32>(written_.size())) {}
 
 Model& Packet::LoadedModel() {
@@ -53,8 +54,12 @@ Model& Packet::LoadedModel() {
   return *model_;
 }
 
+std::string Packet::Serialized(Layout layout) {
+  return SerializeKeepingLanguages(LoadedModel(), layout);
+}
+
 const std::string& Packet::Unpadded() {
-  if (unpadded_.empty()) unpadded_ = LoadedModel().SerializeToBuffer(Layout::Unpadded);
+  if (unpadded_.empty()) unpadded_ = Serialized(Layout::Unpadded);
   return unpadded_;
 }
 
@@ -83,7 +88,7 @@ void Packet::Reserve(u32 size) {
 }
 
 void Packet::Commit(u32 padding_unit) {
-  std::string unpadded = LoadedModel().SerializeToBuffer(Layout::Unpadded);
+  std::string unpadded = Serialized(Layout::Unpadded);
   Require(!NestsTooDeeply(unpadded), ParseResultBadData);
   const u32 size = Narrow<u32>(unpadded.size());
   if (padding_unit != 0 && size > reserved_size_) {

@@ -21,6 +21,7 @@ class Packet {
 
   const Model& Properties() { return LoadedModel(); }
 
+  std::string Serialized(Layout layout);
   /// The serialisation that takes the least room in a file.
   const std::string& Unpadded();
   const std::string& Written();

@@ -1,6 +1,8 @@
 #include "metablocks/xmp/packet_scan.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 namespace cux::metablocks::xmp {
 namespace {
@@ -118,6 +120,45 @@ std::string_view RdfElementOf(std::string_view text) {
   return {};
 }
 
+/// Drops all up to the value of the next language attribute. Returns whether there is one.
+bool SkipToLanguage(std::string_view& text) {
+  if (!SkipPast(text, kLanguageQualifier)) return false;
+  text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n=\"'"), text.size()));
+  return true;
+}
+
+/// Language tags know no case.
+bool StartsWithLanguage(std::string_view text, std::string_view language) {
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; };
+  return std::ranges::equal(text.substr(0, language.size()), language, {}, lower);
+}
+
+/// Where the attributes of start tags name `language`.
+std::vector<std::size_t> PlacesOfLanguage(std::string_view markup, std::string_view language) {
+  std::vector<std::size_t> places;
+  for (std::string_view text = markup; SkipPast(text, "<");) {
+    if (SkipOpaqueSection(text)) continue;
+    const char* const start = text.data();
+    SkipStartTag(text);
+    for (std::string_view tag(start, text.data()); SkipToLanguage(tag);) {
+      if (StartsWithLanguage(tag, language)) places.push_back(tag.data() - markup.data());
+    }
+  }
+  return places;
+}
+
+/// The two languages are of one length.
+std::string WithLanguageRenamed(std::string packet, std::string_view from, std::string_view to) {
+  const bool is_utf8 = IsUtf8Packet(packet);
+  const std::string ascii = is_utf8 ? std::string() : AsciiOf(packet);
+  const std::string name = InEncodingOf(packet, to);
+  const std::size_t unit = name.size() / to.size();
+  for (const std::size_t place : PlacesOfLanguage(is_utf8 ? packet : ascii, from)) {
+    packet.replace(place * unit, name.size(), name);
+  }
+  return packet;
+}
+
 }  // namespace
 
 bool IsUtf8Packet(std::string_view packet) {
@@ -144,6 +185,22 @@ std::optional<std::string> WithMetadataElement(std::string_view packet) {
   wrapped.insert((start + rdf.size()) * unit, InEncodingOf(packet, kMetadataEndTag));
   wrapped.insert(start * unit, InEncodingOf(packet, kMetadataStartTag));
   return wrapped;
+}
+
+bool MayNameOtherLanguages(std::string_view packet) {
+  if (!IsUtf8Packet(packet)) return true;
+  while (SkipToLanguage(packet)) {
+    if (!packet.starts_with(kDefaultLanguage)) return true;
+  }
+  return false;
+}
+
+std::string WithDefaultLanguageMasked(std::string_view packet) {
+  return WithLanguageRenamed(std::string(packet), kDefaultLanguage, kMaskedDefaultLanguage);
+}
+
+std::string WithDefaultLanguageUnmasked(std::string packet) {
+  return WithLanguageRenamed(std::move(packet), kMaskedDefaultLanguage, kDefaultLanguage);
 }
 
 }  // namespace cux::metablocks::xmp

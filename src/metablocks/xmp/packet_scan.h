@@ -13,6 +13,11 @@ namespace cux::metablocks::xmp {
 /// The toolkit recurses once for each level of elements, so deeper packets are refused.
 constexpr u32 kMaxNesting = 256;
 
+constexpr std::string_view kLanguageQualifier = "xml:lang";
+constexpr std::string_view kDefaultLanguage = "x-default";
+/// As long as x-default, and the tag of no language.
+constexpr std::string_view kMaskedDefaultLanguage = "x~default";
+
 /// Judged by the first two bytes.
 bool IsUtf8Packet(std::string_view packet);
 
@@ -21,5 +26,13 @@ bool NestsTooDeeply(std::string_view packet);
 
 /// The packet with an x:xmpmeta element around its first RDF element, if it has one.
 std::optional<std::string> WithMetadataElement(std::string_view packet);
+
+/// False only if x-default is the one language that the packet names, or it names none.
+bool MayNameOtherLanguages(std::string_view packet);
+
+/// The packet with x-default, where an attribute names it as a language, turned into its mask.
+std::string WithDefaultLanguageMasked(std::string_view packet);
+/// The reverse, for a packet that the toolkit has written.
+std::string WithDefaultLanguageUnmasked(std::string packet);
 
 }  // namespace cux::metablocks::xmp

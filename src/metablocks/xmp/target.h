@@ -61,7 +61,9 @@ class Target {
   Address Own() const { return Last().IsItem() ? Holder().Item(Last().item) : Holder(); }
 
   /// The language that the path asks for.
-  std::string Language() const { return Last().IsLanguage() ? Last().language : "x-default"; }
+  std::string Language() const {
+    return Last().IsLanguage() ? Last().language : std::string(kDefaultLanguage);
+  }
 
   /// Creates the structs and arrays that the steps name, as far as they are missing.
   void CreateMissingNodes(Model& model) const;

@@ -142,7 +142,7 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix) {
 
 void Model::Free::operator()(void* handle) const { xmp_free(static_cast<XmpPtr>(handle)); }
 
-Model::Model(std::string_view packet) {
+Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(packet)) {
   EnsureXmpToolkitInitialized();
   handle_.reset(xmp_new_empty());
   Done(handle_ != nullptr);
@@ -217,6 +217,7 @@ std::vector<Child> Model::Children(const Address& parent) const {
 
 void Model::Set(const Address& address, const std::string& value, u32 options) {
   ++revision_;
+  multilingual_ |= address.path.ends_with(kLanguageQualifier) && value != kDefaultLanguage;
   Done(xmp_set_property(Raw(handle_), address.uri.c_str(), address.path.c_str(), value.c_str(),
                         options));
 }
@@ -230,6 +231,7 @@ void Model::InsertItemAfter(const Address& array, u32 number, const std::string&
 void Model::SetLocalizedText(const Address& array, const std::string& language,
                              const std::string& text) {
   ++revision_;
+  multilingual_ |= language != kDefaultLanguage;
   Done(xmp_set_localized_text(Raw(handle_), array.uri.c_str(), array.path.c_str(), "",
                               language.c_str(), text.c_str(), kSimple));
 }

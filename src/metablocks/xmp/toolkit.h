@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cux/result.h"
+#include "metablocks/xmp/packet_scan.h"
 #include "runtime/types.h"
 
 // The bridge to the XMP Toolkit. Texts are UTF-8, and its errors arrive as result codes.
@@ -101,6 +102,8 @@ class Model {
   void SetLocalizedText(const Address& array, const std::string& language, const std::string& text);
   void Delete(const Address& address);
 
+  /// False as long as the model has never seen another language than x-default.
+  bool MayBeMultilingual() const { return multilingual_; }
   /// How many edits were begun.
   u64 Revision() const { return revision_; }
 
@@ -111,6 +114,7 @@ class Model {
 
   std::unique_ptr<void, Free> handle_;
   u64 revision_ = 0;
+  bool multilingual_;
 };
 
 }  // namespace cux::metablocks::xmp

@@ -132,7 +132,8 @@ Result CuxXMPParser::WriteAt(CuxStream_i* stream, u64 base, u32* written_offset)
 Result CuxXMPParser::ExportPacket(CuxStream_i* out) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(out);
-    WriteExact(target, AsBytes(Properties().SerializeToBuffer(Layout::Bare)));
+    Require(parsed_, ParseResultNotOpened);
+    WriteExact(target, AsBytes(packet_.Serialized(Layout::Bare)));
   });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "paths/changes/placement.h"
 #include "paths/changes/status.h"
 
@@ -13,7 +15,8 @@ class TrailerHost {
 
   /// Looks for a trailer at the end of the `file` bytes of `source`, unless that has been done.
   /// Bytes that are no trailer are no failure, but a failed read or allocation is.
-  void Probe(CuxStream_i& source, Extent file);
+  /// `is_foreign` is asked once one is found, and may disown it.
+  void Probe(CuxStream_i& source, Extent file, const std::function<bool()>& is_foreign = {});
 
   /// After an open or a save over the source: the trailer is whatever the next probe finds.
   void Reset() noexcept;
