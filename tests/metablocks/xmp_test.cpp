@@ -341,6 +341,20 @@ TEST(XmpSubtrees, AnyParserMergesByItsListing) {
   EXPECT_EQ(xmp.Exported(), before);
 }
 
+TEST(XmpPacket, RepairsStrayBytesAndKeepsShortReferences) {
+  const std::pair<Blob, std::string> cases[] = {
+      {"caf\xE9 \x80", "caf\u00E9 \u20AC"},
+      {"\xC3\xC3\xA9\xE2\x82", "\u00C3\u00E9\u00E2\u201A"},
+      {"\x01\x7F\x81&#x1;&#x1f;", "     "},
+      {"caf&#xE9;&#x3c;&#xA;&#x20AC;&amp;#x1;", "caf\u00E9<\n\u20AC&#x1;"},
+  };
+  for (const auto& [stored, text] : cases) {
+    const Xmp xmp;
+    ASSERT_EQ(xmp.Open(XmpPacketOf("<dc:format>(" + stored + ")</dc:format>")), ResultOk);
+    EXPECT_EQ(xmp.Get("/dc:format"), "Text (" + text + ")");
+  }
+}
+
 TEST(XmpPacket, RefusesWhatItCannotRead) {
   const auto nested = [](int levels, std::string_view start_tag) {
     Blob open, close;

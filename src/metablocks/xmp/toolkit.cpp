@@ -6,6 +6,7 @@
 #include <atomic>
 #include <type_traits>
 
+#include "metablocks/xmp/packet_repair.h"
 #include "runtime/object/boundary.h"
 
 namespace cux::metablocks::xmp {
@@ -146,6 +147,8 @@ Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(pack
   EnsureXmpToolkitInitialized();
   handle_.reset(xmp_new_empty());
   Done(handle_ != nullptr);
+  const std::optional<std::string> repaired = Repaired(packet);
+  if (repaired) packet = *repaired;
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
 }
 

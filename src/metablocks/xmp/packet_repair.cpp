@@ -1,0 +1,83 @@
+#include "metablocks/xmp/packet_repair.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+
+#include "metablocks/xmp/packet_scan.h"
+#include "runtime/text/conversions.h"
+
+namespace cux::metablocks::xmp {
+namespace {
+
+constexpr u8 kDelete = 0x7F;
+/// The bytes that the ANSI code page leaves undefined decode to control characters below this.
+constexpr char16_t kFirstAnsiLetter = 0xA0;
+constexpr std::string_view kReferenceStart = "&#x";
+/// The toolkit leaves longer references alone.
+constexpr std::size_t kMaxShortDigits = 2;
+constexpr int kHexadecimal = 16;
+
+/// The first `length` bytes of a text, and what is to stand for them unless they are sound.
+struct Piece {
+  std::size_t length = 1;
+  std::optional<std::string> repair = {};
+};
+
+bool IsControl(char16_t c) {
+  return c < u' ' ? c != u'\t' && c != u'\n' && c != u'\r' : c >= kDelete && c < kFirstAnsiLetter;
+}
+
+bool IsPlain(char c) {
+  return c != '&' && static_cast<u8>(c) < kDelete && !IsControl(static_cast<u8>(c));
+}
+
+int LeadingOnes(char c) { return std::countl_one(static_cast<u8>(c)); }
+
+Piece ReferencePiece(std::string_view text) {
+  if (!text.starts_with(kReferenceStart)) return {};
+  const std::string_view rest = text.substr(kReferenceStart.size(), kMaxShortDigits + 1);
+  const std::string_view digits = rest.substr(0, rest.find(';'));
+  const char* const end = digits.data() + digits.size();
+  u8 character = 0;
+  const auto parsed = std::from_chars(digits.data(), end, character, kHexadecimal);
+  if (digits == rest || parsed.ec != std::errc() || parsed.ptr != end) return {};
+  return {kReferenceStart.size() + digits.size() + 1,
+          IsControl(character) ? " " : "&#" + std::to_string(character) + ';'};
+}
+
+Piece CharacterPiece(std::string_view text) {
+  const auto length = static_cast<std::size_t>(LeadingOnes(text.front()));
+  const auto continues = [](char c) { return LeadingOnes(c) == 1; };
+  if (length > 1 && length <= text.size() &&
+      std::ranges::all_of(text.substr(1, length - 1), continues)) {
+    return {length};
+  }
+  const std::u16string character = FromAnsiText(text.substr(0, 1));
+  return {1, IsControl(character.front()) ? " " : ToUtf8Text(character)};
+}
+
+}  // namespace
+
+std::optional<std::string> Repaired(std::string_view packet) {
+  if (!IsUtf8Packet(packet)) return std::nullopt;
+  std::string repaired;
+  std::size_t copied = 0;
+  for (std::size_t at = 0; at < packet.size();) {
+    if (IsPlain(packet[at])) {
+      ++at;
+      continue;
+    }
+    const std::string_view rest = packet.substr(at);
+    const Piece piece = rest.front() == '&' ? ReferencePiece(rest) : CharacterPiece(rest);
+    if (piece.repair) {
+      repaired.append(packet, copied, at - copied).append(*piece.repair);
+      copied = at + piece.length;
+    }
+    at += piece.length;
+  }
+  if (copied == 0) return std::nullopt;
+  return repaired.append(packet, copied);
+}
+
+}  // namespace cux::metablocks::xmp
