@@ -17,8 +17,7 @@ constexpr Parts kWorkedOut = {
     u"{uint=129}",       // The raw image's offset.
     u"{uint=208}",       // The trailer's offset.
     u"{uint=59933}",     // How far a maker note has moved.
-    u"mpdata/",          // The index of the further images,
-    u"app2/[0]unknown",  // also where it is opaque.
+    u"mpdata/",          // The index of the further images.
     u"free",
     u"Unknown",  // The unparsed rest of a list takes in its padding.
     u"DataLength",
@@ -51,6 +50,18 @@ bool Lists(const Survey& survey, std::u16string_view path) {
 Survey AnchorsOf(Survey survey) {
   std::erase_if(survey, [](const Reading& reading) { return !HasAny(reading.path, kAnchors); });
   return survey;
+}
+
+/// An index of further images that is not parsed. A save corrects its sizes and offsets all the same.
+bool IsOpaqueIndex(const Reading& reading) {
+  using namespace std::string_view_literals;
+  return HasAny(reading.path, {u"app2/"}) && reading.path.ends_with(u"unknown") &&
+         std::string_view(reading.value).substr(reading.value.find(':') + 1).starts_with("MPF\0"sv);
+}
+
+/// Only a file's first index is held against its images, so a second one is when the first has gone.
+bool UncoversIndex(const Survey& before, const Survey& after) {
+  return std::ranges::count_if(after, IsOpaqueIndex) < std::ranges::count_if(before, IsOpaqueIndex);
 }
 
 /// Bytes that are set as a whole segment are told apart only when the file is opened again.
@@ -86,6 +97,7 @@ bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& 
   if (ShapeOf(after).type == VariantType::Object || LostTableHeader(before, after)) return true;
   if (Succeeded(saved.GetChildNames(before.path.c_str(), NewVariant().Get()))) return true;
   if (ShapeOf(after).type == VariantType::Empty && HasAny(before.path, kNormalised)) return true;
+  if (IsOpaqueIndex(before)) return Fingerprint(after).size() == before.value.size();
   // A JPEG that is set as an image keeps its trailer's bytes, but a nested one is not probed for
   // it.
   if (HasAny(before.path, {u"/image/optionaldata"})) return true;
@@ -120,7 +132,7 @@ bool LacksRawImageOffset(CuxRootBlockParse_i& root) {
 }
 
 bool ChangesStructure(std::span<const Edit> edits, const Survey& before, const Survey& after) {
-  return std::ranges::any_of(edits, IsStructural) || AnchorsOf(before) != AnchorsOf(after);
+  return std::ranges::any_of(edits, IsStructural) || AnchorsOf(before) != AnchorsOf(after) || UncoversIndex(before, after);
 }
 
 }  // namespace cux::fuzz

@@ -8,6 +8,7 @@
 #include "harness/finding.h"
 #include "harness/path_texts.h"
 #include "harness/random_boxes.h"
+#include "harness/random_jpegs.h"
 #include "harness/random_tiffs.h"
 #include "harness/seed_files.h"
 #include "harness/xmp_packets.h"
@@ -80,7 +81,7 @@ void ExercisePacket(std::string_view packet, Script script) {
 constexpr Target kTargets[] = {
     {"path", ExercisePathText, PathSeeds},
     {"xmp", ExercisePacket, XmpSeeds, RandomPacket},
-    {"jpeg", ExerciseFormat<kFormatJpeg, kJpegPaths>, JpegSeeds},
+    {"jpeg", ExerciseFormat<kFormatJpeg, kJpegPaths>, JpegSeeds, RandomJpeg},
     {"tiff", ExerciseFormat<kFormatTiff, kTiffPaths>, TiffSeeds, RandomTiff},
     {"zr2", ExerciseFormat<kFormatZr2, kTiffPaths>, Zr2Seeds, RandomZr2},
     {"tiff_raw", ExerciseFormat<kFormatTiffRaw, kTiffPaths>, TiffRawSeeds, RandomTiffRaw},
