@@ -44,15 +44,16 @@ void ExpectSame(const std::optional<Blob>& a, const std::optional<Blob>& b,
   if (a != b) Expect(false, promise, Difference(a, b));
 }
 
-/// Every value of `survey` must be in `file`.
-void ExpectValuesIn(CuxRootBlockParse_i& file, const Survey& survey, std::string_view promise) {
+/// Every value of `survey` must be in `saved`.
+void ExpectValuesIn(const OpenFile& saved, const Survey& survey, std::string_view promise) {
+  CuxRootBlockParse_i& file = saved.Root();
   for (const Reading& reading : survey) {
     if (reading.value.empty()) continue;
     const Ref<CuxVariant_i> value = NewVariant();
     const Result result = file.GetValue(reading.path.c_str(), value.Get());
     const std::string found = Fingerprint(*value);
     if (found == reading.value || MayBecome(reading, *value, file)) continue;
-    if (LiesInCutImage(reading, survey)) continue;
+    if (LiesInCutImage(reading, survey) || IsKeptSegment(reading, saved.Content())) continue;
     Expect(false, promise,
            Printable(reading.path) + ": " + ResultName(result) + ". " +
                Difference(reading.value, found));
@@ -91,7 +92,7 @@ class Session {
     const OpenFile reopened(*copy);
     if (Succeeded(reopened.OpenResult()) &&
         CorrectsTrailerOffset(reader_.Root(), reopened.Root())) {
-      ExpectValuesIn(reopened.Root(), survey_, kPromise);
+      ExpectValuesIn(reopened, survey_, kPromise);
     } else {
       ExpectSame(copy, reader_.Content(), kPromise);
     }
@@ -120,8 +121,8 @@ class Session {
     Expect(Succeeded(reopened.OpenResult()), "a saved file opens again",
            ResultName(reopened.OpenResult()));
     ForgetBorrowedValues(reopened.Root(), *saved, survey_);
-    ExpectValuesIn(reopened.Root(), survey_, "a save writes what the tree holds");
-    ExpectValuesIn(reader_.Root(), survey_, "a root reads on after a save");
+    ExpectValuesIn(reopened, survey_, "a save writes what the tree holds");
+    ExpectValuesIn(reader_, survey_, "a root reads on after a save");
   }
 
   OpenFile reader_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "paths/changes/change_flags.h"
+#include "support/bytes.h"
 
 namespace cux::fuzz {
 namespace {
@@ -14,10 +15,10 @@ constexpr Parts kImageLocations = {u"{uint=273}", u"{uint=279}", u"{uint=324}",
                                    u"{uint=325}", u"{uint=513}", u"{uint=514}"};
 
 constexpr Parts kWorkedOut = {
-    u"{uint=129}",       // The raw image's offset.
-    u"{uint=208}",       // The trailer's offset.
-    u"{uint=59933}",     // How far a maker note has moved.
-    u"mpdata/",          // The index of the further images.
+    u"{uint=129}",    // The raw image's offset.
+    u"{uint=208}",    // The trailer's offset.
+    u"{uint=59933}",  // How far a maker note has moved.
+    u"mpdata/",       // The index of the further images.
     u"free",
     u"Unknown",  // The unparsed rest of a list takes in its padding.
     u"DataLength",
@@ -52,20 +53,40 @@ Survey AnchorsOf(Survey survey) {
   return survey;
 }
 
-/// An index of further images that is not parsed. A save corrects its sizes and offsets all the same.
-bool IsOpaqueIndex(const Reading& reading) {
-  using namespace std::string_view_literals;
-  return HasAny(reading.path, {u"app2/"}) && reading.path.ends_with(u"unknown") &&
-         std::string_view(reading.value).substr(reading.value.find(':') + 1).starts_with("MPF\0"sv);
+/// An alternative whose last item without a language has gone is parsed as one of languages, and
+/// x-default moves to its front.
+bool LiesInNewLanguageAlternative(const Reading& before, CuxRootBlockParse_i& saved) {
+  constexpr std::u16string_view kSequence = u"<xmpseq>";
+  std::u16string array = before.path.substr(0, before.path.rfind(u'/'));
+  const std::size_t kind = array.rfind(kSequence);
+  if (kind == array.npos || kind != array.rfind(u'/') + 1) return false;
+  array.replace(kind, kSequence.size(), u"<xmpalt>");
+  return Succeeded(saved.GetValue(array.c_str(), NewVariant().Get()));
 }
 
-/// Only a file's first index is held against its images, so a second one is when the first has gone.
+/// The bytes of an APP1 or APP2 segment that is not parsed; empty for any other value.
+std::string_view OpaquePayload(const Reading& reading) {
+  if (!HasAny(reading.path, {u"app1/", u"app2/"}) || !reading.path.ends_with(u"unknown")) return {};
+  return std::string_view(reading.value).substr(reading.value.find(':') + 1);
+}
+
+/// An index of further images that is not parsed. A save corrects its sizes and offsets all the
+/// same.
+bool IsOpaqueIndex(const Reading& reading) {
+  using namespace std::string_view_literals;
+  return OpaquePayload(reading).starts_with("MPF\0"sv);
+}
+
+/// Only a file's first index is held against its images, so a second one is when the first has
+/// gone.
 bool UncoversIndex(const Survey& before, const Survey& after) {
   return std::ranges::count_if(after, IsOpaqueIndex) < std::ranges::count_if(before, IsOpaqueIndex);
 }
 
 /// Bytes that are set as a whole segment are told apart only when the file is opened again.
+/// So are image resources, which may end in the middle of one or stand where one goes on.
 bool SetsWholeSegment(const Edit& edit) {
+  if (edit.kind == Edit::SetObject) return edit.path.ends_with(u"app13");
   return edit.kind == Edit::Set &&
          HasAny(std::u16string_view(edit.path).substr(edit.path.rfind(u'/')), {u"app", u"unknown"});
 }
@@ -97,10 +118,10 @@ bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& 
   if (ShapeOf(after).type == VariantType::Object || LostTableHeader(before, after)) return true;
   if (Succeeded(saved.GetChildNames(before.path.c_str(), NewVariant().Get()))) return true;
   if (ShapeOf(after).type == VariantType::Empty && HasAny(before.path, kNormalised)) return true;
-  if (IsOpaqueIndex(before)) return Fingerprint(after).size() == before.value.size();
-  // A JPEG that is set as an image keeps its trailer's bytes, but a nested one is not probed for
+  // A JPEG or TIFF that is set into a file keeps its trailer's bytes, but is no longer probed for
   // it.
-  if (HasAny(before.path, {u"/image/optionaldata"})) return true;
+  if (HasAny(before.path, {u"/image/optionaldata", u"tiff/optionaldata"})) return true;
+  if (LiesInNewLanguageAlternative(before, saved)) return true;
   return HasAny(before.path, kImageLocations) || HasAny(before.path, kWorkedOut);
 }
 
@@ -109,6 +130,14 @@ bool LiesInCutImage(const Reading& reading, const Survey& survey) {
   const std::size_t image = reading.path.rfind(kImage);
   return image != reading.path.npos &&
          !Lists(survey, reading.path.substr(0, image + kImage.size()) + u"[0]sos");
+}
+
+bool IsKeptSegment(const Reading& reading, std::string_view file) {
+  const std::string_view payload = OpaquePayload(reading);
+  if (payload.empty()) return false;
+  const std::string_view fixed =
+      IsOpaqueIndex(reading) ? payload.substr(0, sizeof("MPF")) : payload;
+  return file.find(test::Be16(sizeof(u16) + payload.size()).append(fixed)) != file.npos;
 }
 
 bool HasTangledTrailer(const Survey& survey) {
@@ -132,7 +161,8 @@ bool LacksRawImageOffset(CuxRootBlockParse_i& root) {
 }
 
 bool ChangesStructure(std::span<const Edit> edits, const Survey& before, const Survey& after) {
-  return std::ranges::any_of(edits, IsStructural) || AnchorsOf(before) != AnchorsOf(after) || UncoversIndex(before, after);
+  return std::ranges::any_of(edits, IsStructural) || AnchorsOf(before) != AnchorsOf(after) ||
+         UncoversIndex(before, after);
 }
 
 }  // namespace cux::fuzz

@@ -15,6 +15,10 @@ bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& 
 /// the rest of its last segment is read only while nothing follows it in the file.
 bool LiesInCutImage(const Reading& reading, const Survey& survey);
 
+/// Whether a value is an opaque segment that stands in `file` as it was. It may have another path
+/// there: a second XMP packet or ICC profile is parsed once the first has gone.
+bool IsKeptSegment(const Reading& reading, std::string_view file);
+
 /// Whether a JPEG has a trailer but no scan, so that its last segment may run into the trailer.
 bool HasTangledTrailer(const Survey& survey);
 

@@ -227,6 +227,17 @@ TEST(ImageResources, ResourceThatIsCutOverSegmentsSurvivesAnEdit) {
   }
 }
 
+TEST(ImageResources, NoNewSegmentIsTakenForTheRestOfACutResource) {
+  const Blob whole = Resources(Resource(1036, Pattern(30)));
+  const char* const path = "/[1]app13/{uint=8}";
+  const Document cut(SmallJpeg(Segment(kApp13, whole.substr(0, whole.size() - 10))));
+  ExpectRefusals(cut, {{path, Bytes8("added"), ParseResultUnsupportedContent}});
+
+  const Document sound(SmallJpeg(Segment(kApp13, whole)));
+  Must(sound.Set(path, Bytes8("added")));
+  EXPECT_EQ(sound.SavedAndReopened().GetBytes(path), "added");
+}
+
 TEST(ImageResources, LastRecordMayLackItsPadByte) {
   Blob payload = Resources(Resource(1000, "odd"));
   payload.pop_back();

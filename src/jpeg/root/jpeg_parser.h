@@ -91,6 +91,7 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   bool CanBeCopied() const;
   u64 WrittenSize();
   ImageWriter NewImageWriter();
+  void RequireEditsWithinFile();
   void WriteEditsInPlace(CuxStream_i& stream);
   Written WriteToStore();
   Written Rebuild();

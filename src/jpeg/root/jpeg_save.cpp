@@ -84,7 +84,16 @@ Result CuxJPEGParser::GetSize32(u32* size) {
   return ParserBoundary([&] { Required(size) = Narrow<u32>(WrittenSize()); });
 }
 
+/// An edit of a segment that the file's end cuts short may not reach into what is missing.
+void CuxJPEGParser::RequireEditsWithinFile() {
+  if (!segments_ || segments_->TailOffset() <= length_) return;
+  const Ref<StagedStream> trial = MakeObject<StagedStream>(*stream_);
+  segments_->WriteInPlace(*trial);
+  Require(SizeOf(*trial) == SizeOf(*stream_), ParseResultBadData);
+}
+
 void CuxJPEGParser::WriteEditsInPlace(CuxStream_i& stream) {
+  RequireEditsWithinFile();
   if (segments_) segments_->WriteInPlace(stream);
   if (optional_data_.Flags().Any()) optional_data_.WriteInPlace(stream, Body().End());
 }

@@ -1,5 +1,6 @@
 #include "jpeg/root/segment_edits.h"
 
+#include "jpeg/segments/resource_continuation.h"
 #include "paths/vocabulary/keys.h"
 #include "runtime/value/values.h"
 #include "tiff/tiff_header.h"
@@ -52,6 +53,21 @@ bool HasSalvageableExif(SegmentList& segments) {
   const ByteView structure = ByteView(payload).subspan(kExifHeaderSize);
   const std::optional<tiff::TiffHeader> header = tiff::TiffHeader::Decode(structure);
   return header && header->ifd0_offset < structure.size();
+}
+
+/// Whether the last image resource is cut short, so that readers would take a further segment for
+/// the rest of it.
+bool EndsInCutResource(SegmentList& segments) {
+  ResourceContinuation resources;
+  const Ref<CuxVariant_i> value = NewVariant();
+  for (i32 index = 0; const SegmentHit hit = segments.FindSegment({{kApp13}, index}); ++index) {
+    Check(hit.Node().GetValueAt(nullptr, *value, 0));
+    const Ref<CuxMemoryStream_i> payload = VariantToStream(*value);
+    if (HasSignature(BytesOf(*payload), kImageResourcesSignature)) {
+      resources.Follow(BytesOf(*payload).subspan(kImageResourcesSignature.size()));
+    }
+  }
+  return resources.IsCut();
 }
 
 /// Readers take the first Exif, XMP and frame header, and stop at the first EOI. So
@@ -118,6 +134,7 @@ Result CreateSegment(SegmentList& segments, SegmentAddress address, CuxPathBlock
     }
   }
   RequireNothingHidden(segments, kind);
+  Require(marker != kApp13 || !EndsInCutResource(segments), ParseResultUnsupportedContent);
   Segment segment = segments.Maker().Empty(marker, TypeForPath(kind, marker, path));
   const Result result = segment.node->SetValueAt(&path, value);
   if (result == ResultOk) segments.InsertSegment(std::move(segment), address.index);

@@ -13,7 +13,7 @@ bool ResourceContinuation::ContinuesCutResource(CuxStream_i& stream, Extent payl
     const u64 signature_size = kImageResourcesSignature.size();
     Follow(ReadRange(stream, previous->offset + signature_size, previous->length - signature_size));
   }
-  return missing_data_ != 0 || !cut_header_.empty();
+  return IsCut();
 }
 
 void ResourceContinuation::Follow(ByteView records) {

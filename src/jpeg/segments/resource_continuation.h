@@ -14,9 +14,11 @@ class ResourceContinuation {
   /// and length of its payload. Nothing is read until there is a second one. Keeps the position.
   bool ContinuesCutResource(CuxStream_i& stream, Extent payload);
 
- private:
+  /// The same in two steps, for the records of payloads that are at hand.
   void Follow(ByteView records);
+  bool IsCut() const { return missing_data_ != 0 || !cut_header_.empty(); }
 
+ private:
   std::optional<Extent> previous_;
   Bytes cut_header_;
   u64 missing_data_ = 0;
