@@ -83,10 +83,27 @@ bool UncoversIndex(const Survey& before, const Survey& after) {
   return std::ranges::count_if(after, IsOpaqueIndex) < std::ranges::count_if(before, IsOpaqueIndex);
 }
 
+bool NamesWholeResources(std::u16string_view path) {
+  return path.ends_with(u"app13") || path.ends_with(u"irb") || path.ends_with(u"$(IRB)");
+}
+
+/// The rest of a resource whose beginning has gone is taken for resources of any length.
+bool OrphansContinuation(std::span<const Edit> edits, const Survey& before) {
+  const auto is_continuation = [](const Reading& reading) {
+    return NamesWholeResources(reading.path) &&
+           reading.value.find("Photoshop") != reading.value.npos;
+  };
+  const auto removes_resources = [](const Edit& edit) {
+    return edit.kind == Edit::Remove && edit.result == ResultOk && NamesWholeResources(edit.path);
+  };
+  return std::ranges::any_of(before, is_continuation) &&
+         std::ranges::any_of(edits, removes_resources);
+}
+
 /// Bytes that are set as a whole segment are told apart only when the file is opened again.
 /// So are image resources, which may end in the middle of one or stand where one goes on.
 bool SetsWholeSegment(const Edit& edit) {
-  if (edit.kind == Edit::SetObject) return edit.path.ends_with(u"app13");
+  if (NamesWholeResources(edit.path)) return edit.kind != Edit::Remove;
   return edit.kind == Edit::Set &&
          HasAny(std::u16string_view(edit.path).substr(edit.path.rfind(u'/')), {u"app", u"unknown"});
 }
@@ -162,7 +179,7 @@ bool LacksRawImageOffset(CuxRootBlockParse_i& root) {
 
 bool ChangesStructure(std::span<const Edit> edits, const Survey& before, const Survey& after) {
   return std::ranges::any_of(edits, IsStructural) || AnchorsOf(before) != AnchorsOf(after) ||
-         UncoversIndex(before, after);
+         UncoversIndex(before, after) || OrphansContinuation(edits, before);
 }
 
 }  // namespace cux::fuzz
