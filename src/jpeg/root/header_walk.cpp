@@ -33,6 +33,7 @@ std::optional<FoundSegment> HeaderWalk::Next() {
   while (bytes.size() >= kMarkerSize && bytes[0] == kMarkerPrefix && bytes[1] == kMarkerPrefix) {
     bytes = Peek(++at, kSegmentHeadSize);
   }
+  ran_out_ = bytes.size() < kSegmentHeaderSize;
   if (bytes.size() < kMarkerSize) return std::nullopt;
 
   const auto marker = LoadInt<u16>(bytes, 0, kBigEndian);
@@ -46,7 +47,7 @@ std::optional<FoundSegment> HeaderWalk::Next() {
     behind_end_ = marker == kEoi;
     return FoundSegment{marker, {offset_, 0}, {}};
   }
-  if (!IsHeaderMarker(marker) || bytes.size() < kSegmentHeaderSize) return std::nullopt;
+  if (!IsHeaderMarker(marker) || ran_out_) return std::nullopt;
 
   const auto length = LoadInt<u16>(bytes, kMarkerSize, kBigEndian);
   if (length < kLengthFieldSize) return std::nullopt;

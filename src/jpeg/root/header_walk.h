@@ -26,6 +26,8 @@ class HeaderWalk {
   /// Where the bytes begin that no segment found so far covers.
   u64 Offset() const { return offset_; }
   bool StoppedAtScan() const { return at_scan_; }
+  /// Whether the JPEG has ended in its header, so that the walk would go on in any appended bytes.
+  bool RanOut() const { return ran_out_ && !at_scan_ && !behind_end_; }
   /// The rest of the JPEG, if the walk has ended, in front of any scan or EOI, at bytes that are no
   /// segment.
   u64 HiddenLength() const {
@@ -43,6 +45,7 @@ class HeaderWalk {
   u64 offset_ = 0;
   bool at_scan_ = false;
   bool behind_end_ = false;
+  bool ran_out_ = false;
   Extent window_;
   std::array<u8, 1024> buffer_;
 };

@@ -147,6 +147,8 @@ void MpImages::CommitIndex(Segment index) {
 }
 
 void MpImages::Set(MpType type, Bytes bytes) {
+  // An image behind a header that nothing ends would be read as more of that header.
+  Require(!segments_.IsCutInHeader() || segments_.FindSegment({{kSos}}), ParseResultBadData);
   images_.reserve(images_.size() + 1);
   MpImage* image = Find(type);
   Segment index = CopyOfIndex();

@@ -48,6 +48,7 @@ SegmentList::SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg)
   }
   tail_offset_ = walk.Offset();
   scan_unloaded_ = walk.StoppedAtScan();
+  cut_in_header_ = walk.RanOut();
   hidden_length_ = walk.HiddenLength();
 }
 

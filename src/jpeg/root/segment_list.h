@@ -43,6 +43,8 @@ class SegmentList {
   bool HasHiddenScan() const { return hidden_length_ != 0; }
   /// Whether the signature of `type` stands behind such bytes.
   bool MayHide(const SegmentType& type) const;
+  /// Whether the source ends in its header.
+  bool IsCutInHeader() const { return cut_in_header_; }
   /// Makes segments of the scan and the EOI, which lie in front of the offset `end`.
   void LoadScanAndEndOfImage(u64 end);
 
@@ -96,6 +98,7 @@ class SegmentList {
   u64 tail_offset_ = 0;
   u64 hidden_length_ = 0;
   bool scan_unloaded_ = false;
+  bool cut_in_header_ = false;
   bool frame_headers_complete_ = true;
   /// For each request that has been counted through, what its indexes lead to.
   std::map<SegmentKind, std::vector<SegmentHit>> positions_;
