@@ -175,6 +175,8 @@ Result MpImages::Remove(MpType type) {
   if (LiveIndex()) {
     Segment index = CopyOfIndex();
     MpIndexEditor editor = EditorOf(index);
+    // Entries that overrun their segment cannot be edited, and counting none would lose them all.
+    Require(editor.EntryCount() != 0, ParseResultBadData);
     if (const std::optional<u32> entry = editor.FindMpEntry(type)) editor.RemoveEntry(*entry);
     editor.UpdateNumberOfImages();
     std::vector<MpType> types = LiveTypes();

@@ -14,6 +14,8 @@ class MpIndexEditor {
  public:
   explicit MpIndexEditor(Block& parser) : parser_(parser) {}
 
+  /// 0 also when the entries are not parsed.
+  u32 EntryCount() const;
   /// The first entry of a type.
   std::optional<u32> FindMpEntry(MpType type) const;
 
@@ -28,7 +30,6 @@ class MpIndexEditor {
   void UpdateNumberOfImages();
 
  private:
-  u32 EntryCount() const;
   void EnsureMpfIndex();
   void SetNumber(const std::u16string& path, VariantType type, u32 number);
 
