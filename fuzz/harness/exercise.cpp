@@ -62,9 +62,9 @@ void ExpectValuesIn(const OpenFile& saved, const Survey& survey, std::string_vie
 
 /// Two roots of one file that get the same edits. The reader reads everything between them, and
 /// saves to a target first; the twin gets only the accepted edits, and loads only what they need.
-class Session {
+class Twins {
  public:
-  Session(std::string_view file, u8 options, Editor& editor)
+  Twins(std::string_view file, u8 options, Editor& editor)
       : reader_(file, options & kInMemory ? OpenFile::Medium::Memory : OpenFile::Medium::File),
         twin_(file),
         editor_(editor),
@@ -139,7 +139,7 @@ class Session {
 void ExerciseFile(std::string_view file, Script script, KnownPaths known) {
   const u8 options = script.Byte();
   Editor editor(script, known);
-  const Session session(file, options, editor);
+  const Twins twins(file, options, editor);
   editor.EditKeptObjects();
 }
 
