@@ -16,6 +16,8 @@ namespace {
 using test::Blob;
 
 constexpr int kMaxRounds = 3;
+/// Under the sanitizers, a round on more XMP than this takes seconds.
+constexpr std::size_t kMaxSizeToGoOn = 160'000;
 constexpr std::size_t kTracedBytes = 24;
 
 /// The bits of a script's first byte.
@@ -77,10 +79,10 @@ class Twins {
     unpredictable_ = HasReadWideXmp(reader_.Root(), file);
     if (options & kSaveUnedited && !unpredictable_) SaveUnedited();
     unpredictable_ |= HasSpecialXmp(file);
-    // Removing "/" leaves no file to go on with.
-    for (int round = 0; round < kMaxRounds && !editor_.AtEnd() && !reader_.Content().empty();
-         ++round) {
+    for (int round = 0; round < kMaxRounds && !editor_.AtEnd(); ++round) {
       EditAndSave();
+      // Removing "/" leaves no file to go on with.
+      if (reader_.Content().empty() || reader_.Content().size() > kMaxSizeToGoOn) break;
     }
   }
 
