@@ -7,6 +7,8 @@ namespace {
 
 constexpr u32 kLargeCounts[] = {255, 256, 1000, 3000, 65'400, 65'534, 66'000, 140'000};
 constexpr u32 kMaxTexts = 300;
+/// XML may take five bytes and an allocation for each character, which the sanitizers make slow.
+constexpr u32 kMaxTextLength = 66'000;
 
 constexpr std::u16string_view kTextMotifs[] = {
     u"Zelno", u"a",      u"12", u"eng", u"<&\"'>", u"caf\u00E9", u"\u65E5\U0001F4F7",
@@ -29,6 +31,7 @@ Sequence Repeated(const Motif& motif, std::size_t count) {
 std::string_view ChooseMotif(Script& script) { return script.Take(1 + script.Byte() % 8); }
 
 std::u16string ChooseText(Script& script, u32 length) {
+  length = std::min(length, kMaxTextLength);
   if (script.OneIn(4)) return Repeated<std::u16string>(Widened(ChooseMotif(script)), length);
   return Repeated<std::u16string>(script.Among(kTextMotifs), length);
 }
