@@ -66,6 +66,7 @@ Result CuxJPEGParser::SetChild(const PathStep& step, CuxPathBlockList_i& path,
                                CuxVariant_i* value) {
   if (step.Is(Key::OptionalData)) {
     if (step.IsLast() && step.Occurrence() > 0) return ParseResultOutOfRange;
+    Segments().RequireEndedHeader();
     return optional_data_.SetValueAt(&path, value);
   }
   if (const std::optional<MpType> type = MpTypeOfElement(step.KeyValue())) {

@@ -147,8 +147,7 @@ void MpImages::CommitIndex(Segment index) {
 }
 
 void MpImages::Set(MpType type, Bytes bytes) {
-  // An image behind a header that nothing ends would be read as more of that header.
-  Require(!segments_.IsCutInHeader() || segments_.FindSegment({{kSos}}), ParseResultBadData);
+  segments_.RequireEndedHeader();
   images_.reserve(images_.size() + 1);
   MpImage* image = Find(type);
   Segment index = CopyOfIndex();

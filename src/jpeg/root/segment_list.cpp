@@ -57,6 +57,10 @@ bool SegmentList::MayHide(const SegmentType& type) const {
          FindBytes(*source_, {start_ + tail_offset_, hidden_length_}, type.signature);
 }
 
+void SegmentList::RequireEndedHeader() {
+  Require(!cut_in_header_ || FindSegment({{kSos}}), ParseResultBadData);
+}
+
 void SegmentList::SetFormatCode(u32 code) {
   for (const Segment& segment : segments_) {
     if (segment.node) segment.node->SetFormatCode(code);

@@ -43,8 +43,9 @@ class SegmentList {
   bool HasHiddenScan() const { return hidden_length_ != 0; }
   /// Whether the signature of `type` stands behind such bytes.
   bool MayHide(const SegmentType& type) const;
-  /// Whether the source ends in its header.
-  bool IsCutInHeader() const { return cut_in_header_; }
+  /// Fails when the source ends in its header: an image or a trailer behind it would be read as
+  /// more of that header.
+  void RequireEndedHeader();
   /// Makes segments of the scan and the EOI, which lie in front of the offset `end`.
   void LoadScanAndEndOfImage(u64 end);
 

@@ -80,10 +80,11 @@ bool CuxMakerNoteBlockParser::IsMakersText(const IFDEntryRecord& record) const {
   const u32 offset = record.FieldAsOffset();
   const bool inside =
       offset >= Offset() && Fits(offset - Offset(), record.count, placement_.length);
-  if (record.type != TiffFieldType::Ascii || !inside) return false;
+  if (record.type != TiffFieldType::Ascii || record.IsInline() || !inside) return false;
 
   std::array<u8, kFirmwareText.size()> buffer;
-  const std::string_view text = AsChars(ReadSomeAt(*stream_, placement_.base + offset, buffer));
+  const std::string_view text =
+      AsChars(ReadSomeAt(*stream_, placement_.base + offset, buffer)).substr(0, record.count);
   if (record.tag == Tag::NoteFirmware) return text == kFirmwareText;
   return text.starts_with("IMG:") || text.starts_with("MVI:") || text.starts_with(kMakerName);
 }
