@@ -33,11 +33,16 @@ constexpr Parts kNormalised = {u"dc:", u"xmpDM:copyright", u"exif:UserComment",
 constexpr Parts kLayoutFields = {u"sof",  u"sos",       u"eoi",   u"app0/", u"mpf",
                                  u"keys", u"bmpheader", u"$(BMP", u"ZLCV"};
 
-/// A file opens, and its maker note is read, by these: the start marker, Make, the note's texts and
-/// the raw image's offset. A second item list decides how 'meta' is read once the first has gone.
-constexpr Parts kAnchors = {
-    u"]soi",   u"{uint=271}", u"makernote/{uint=6}", u"makernote/{uint=7}", u"makernote/{uint=129}",
-    u"[1]ilst"};
+/// A file opens, and its maker note is read, by these: the start marker, Make, how far the note has
+/// moved, its texts and the raw image's offset. A second item list decides how 'meta' is read once
+/// the first has gone.
+constexpr Parts kAnchors = {u"]soi",
+                            u"{uint=271}",
+                            u"{uint=59933}",
+                            u"makernote/{uint=6}",
+                            u"makernote/{uint=7}",
+                            u"makernote/{uint=129}",
+                            u"[1]ilst"};
 
 bool HasAny(std::u16string_view path, Parts parts) {
   return std::ranges::any_of(
@@ -128,6 +133,15 @@ bool LostTableHeader(const Reading& before, CuxVariant_i& after) {
          before.value.size() == Fingerprint(after).size() + kTableHeaderSize;
 }
 
+/// A save corrects the entries of an index where they lie, and with them any tag that borrows their
+/// bytes.
+bool MayBorrowFromEntries(const Reading& before, CuxVariant_i& after) {
+  const ValueShape shape = ShapeOf(after);
+  return HasAny(before.path, {u"app2/mpf/"}) &&
+         shape.count * ElementSize(shape.type) > sizeof(u32) &&
+         before.value.size() == Fingerprint(after).size();
+}
+
 }  // namespace
 
 bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& saved) {
@@ -138,7 +152,8 @@ bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& 
   // A JPEG or TIFF that is set into a file keeps its trailer's bytes, but is no longer probed for
   // it.
   if (HasAny(before.path, {u"/image/optionaldata", u"tiff/optionaldata"})) return true;
-  if (LiesInNewLanguageAlternative(before, saved)) return true;
+  if (LiesInNewLanguageAlternative(before, saved) || MayBorrowFromEntries(before, after))
+    return true;
   return HasAny(before.path, kImageLocations) || HasAny(before.path, kWorkedOut);
 }
 
