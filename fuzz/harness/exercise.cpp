@@ -122,6 +122,7 @@ class Twins {
     }
     Expect(Succeeded(reopened.OpenResult()), "a saved file opens again",
            ResultName(reopened.OpenResult()));
+    if (UncoversTrailer(survey_, reopened.Root())) return;
     ForgetBorrowedValues(reopened.Root(), *saved, survey_);
     ExpectValuesIn(reopened, survey_, "a save writes what the tree holds");
     ExpectValuesIn(reader_, survey_, "a root reads on after a save");

@@ -176,6 +176,12 @@ bool HasTangledTrailer(const Survey& survey) {
   return Lists(survey, u"/[0]soi") && Lists(survey, u"/optionaldata") && !Lists(survey, u"/[0]sos");
 }
 
+bool UncoversTrailer(const Survey& survey, CuxRootBlockParse_i& saved) {
+  bool has_trailer = false;
+  Ignore(saved.Exists(u"/optionaldata", &has_trailer));
+  return has_trailer && !Lists(survey, u"/optionaldata");
+}
+
 bool CorrectsTrailerOffset(CuxRootBlockParse_i& original, CuxRootBlockParse_i& saved) {
   return TrailerOffsetIn(original) != TrailerOffsetIn(saved);
 }

@@ -35,4 +35,8 @@ bool HasReadWideXmp(CuxRootBlockParse_i& root, std::string_view file);
 /// Whether a TIFF-based raw has lost the tag without which it does not open.
 bool LacksRawImageOffset(CuxRootBlockParse_i& root);
 
+/// Whether the `saved` file has a trailer that the tree had not: one that lay before a removed one,
+/// and may share its bytes with an image.
+bool UncoversTrailer(const Survey& survey, CuxRootBlockParse_i& saved);
+
 }  // namespace cux::fuzz

@@ -45,15 +45,13 @@ std::optional<MpType> MpTypeOfElement(u32 key) {
   return std::nullopt;
 }
 
-bool LiesInMpImage(u64 offset, SegmentList& segments, CuxStream_i& source, Extent jpeg) {
+bool EndsWithMpImage(SegmentList& segments, CuxStream_i& source, Extent jpeg) {
   const Segment* index = segments.FindSignedAs(kMpfKind);
   if (!index) return false;
   const MpTable table(source, {jpeg.offset + index->payload.offset, index->payload.length});
   const u64 origin = index->payload.offset + MpTable::OriginOffset();
   return std::ranges::any_of(table.Entries(), [&](const MpTable::Entry& entry) {
-    const Extent image = {origin + entry.offset, entry.size};
-    return entry.offset != 0 && image.offset <= offset && offset < image.End() &&
-           image.End() <= jpeg.length;
+    return entry.offset != 0 && origin + entry.offset + entry.size == jpeg.length;
   });
 }
 

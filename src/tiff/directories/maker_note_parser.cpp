@@ -23,6 +23,13 @@ bool IsMovie(u32 format_code) {
   return family == kFormatMov || family == kFormatAvi || family == kFormatMp4;
 }
 
+/// Whether ProbeByteOrder tells both orders of a note that begins with this record.
+bool ShowsByteOrder(const IFDEntryRecord& record) {
+  constexpr u16 kSwappedSettingsTag = Tag::NoteSettings << 8;
+  return record.tag == Tag::NoteSettings ||
+         (record.tag != kSwappedSettingsTag && VariantTypeOf(record.type) != VariantType::Empty);
+}
+
 }  // namespace
 
 Result CuxMakerNoteBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
@@ -135,6 +142,15 @@ Result CuxMakerNoteBlockParser::RemoveAt(CuxPathBlockList_i* path) {
 Result CuxMakerNoteBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) {
   if (NamesPadding(path)) return ParseResultNotImplemented;
   return MapResult(CuxMetaBlockParser::GetChildNamesAt(path, names));
+}
+
+bool CuxMakerNoteBlockParser::CanChangeByteOrder() {
+  const IFDEntryRecord* first = nullptr;
+  for (const auto& [record, entry] : AllSlots()) {
+    if (record.tag != Tag::NotePadding && (!first || record.position < first->position))
+      first = &record;
+  }
+  return (footer_ || !first || ShowsByteOrder(*first)) && CuxMetaBlockParser::CanChangeByteOrder();
 }
 
 void CuxMakerNoteBlockParser::ClaimOwn(ByteClaims& claims) {

@@ -50,6 +50,7 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
   IFDEntryRecord Corrected(const IFDEntryRecord& record) const override;
   std::span<Slot> ListedSlots() override;
 
+  bool CanChangeByteOrder() override;
   void ClaimOwn(ByteClaims& claims) override;
   void WriteOwn(const TiffTarget& target) override;
   void WriteOwnInPlace(const TiffTarget& target) override;
