@@ -89,6 +89,7 @@ bool UncoversIndex(const Survey& before, const Survey& after) {
 }
 
 bool NamesWholeResources(std::u16string_view path) {
+  while (path.ends_with(u']')) path = path.substr(0, std::min(path.rfind(u'['), path.size() - 1));
   return path.ends_with(u"app13") || path.ends_with(u"irb") || path.ends_with(u"$(IRB)");
 }
 
@@ -133,6 +134,11 @@ bool LostTableHeader(const Reading& before, CuxVariant_i& after) {
          before.value.size() == Fingerprint(after).size() + kTableHeaderSize;
 }
 
+/// A scan without an EOI takes in the bytes that lay behind a removed image.
+bool IsExtendedScan(const Reading& before, CuxVariant_i& after) {
+  return before.path.ends_with(u"]sos") && Fingerprint(after).starts_with(before.value);
+}
+
 /// A save corrects the entries of an index where they lie, and with them any tag that borrows their
 /// bytes.
 bool MayBorrowFromEntries(const Reading& before, CuxVariant_i& after) {
@@ -154,6 +160,7 @@ bool MayBecome(const Reading& before, CuxVariant_i& after, CuxRootBlockParse_i& 
   if (HasAny(before.path, {u"/image/optionaldata", u"tiff/optionaldata"})) return true;
   if (LiesInNewLanguageAlternative(before, saved) || MayBorrowFromEntries(before, after))
     return true;
+  if (IsExtendedScan(before, after)) return true;
   return HasAny(before.path, kImageLocations) || HasAny(before.path, kWorkedOut);
 }
 

@@ -193,8 +193,11 @@ void MpImages::PruneMpfImages() {
     MpIndexEditor editor = EditorOf(*index);
     listed = LiveTypes();
     std::erase_if(listed, [&](MpType type) { return !editor.FindMpEntry(type); });
-    editor.UpdateDependentImageEntries(listed);
-    editor.UpdateNumberOfImages();
+    // An index that only comes first now that another has gone is left as it is.
+    if (index->node->GetModifiedFlags().Any()) {
+      editor.UpdateDependentImageEntries(listed);
+      editor.UpdateNumberOfImages();
+    }
   }
   for (MpImage& image : images_) {
     if (std::ranges::count(listed, image.type) == 0) image.flags.MarkRemoved();
