@@ -109,10 +109,8 @@ CuxJPEGParser::Written CuxJPEGParser::Rebuild() {
   if (optional_data_.Live() || optional_data_.StoredLength() != 0) {
     kTrailerOffsetTag.Patch(*this, *store, 0, optional_data_.Live() ? trailer_offset : 0);
   }
-  // A removal may uncover a segment that was opaque, and with which the file would not open.
-  if (stream_ && ImageFlags().removed) {
-    SegmentList(Segments().Maker(), *store, {0, length}).RequireOpenable();
-  }
+  // An edit may have added or uncovered a segment with which the file would no longer open.
+  if (stream_) SegmentList(Segments().Maker(), *store, {0, length}).RequireOpenable();
   return {store, length};
 }
 
