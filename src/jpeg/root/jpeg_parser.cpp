@@ -61,9 +61,9 @@ Result CuxJPEGParser::OpenOptionalData() {
   return ParserBoundary([&] {
     if (!stream_ || start_offset_ != 0) return;
     const Extent file = {Start(), std::min(length_, LengthFrom(*stream_, Start()))};
-    // A further image may have a trailer of its own.
-    optional_data_.Probe(*stream_, file,
-                         [&] { return EndsWithMpImage(Segments(), *stream_, file); });
+    optional_data_.Probe(*stream_, file, [&](u64 offset) {
+      return IsTrailerOfMpImage(offset, Segments(), *stream_, file);
+    });
   });
 }
 

@@ -45,13 +45,18 @@ std::optional<MpType> MpTypeOfElement(u32 key) {
   return std::nullopt;
 }
 
-bool EndsWithMpImage(SegmentList& segments, CuxStream_i& source, Extent jpeg) {
+bool IsTrailerOfMpImage(u64 offset, SegmentList& segments, CuxStream_i& source, Extent jpeg) {
   const Segment* index = segments.FindSignedAs(kMpfKind);
   if (!index) return false;
   const MpTable table(source, {jpeg.offset + index->payload.offset, index->payload.length});
   const u64 origin = index->payload.offset + MpTable::OriginOffset();
+  const auto marker_at = [&](u64 at) {
+    return ReadIntAt<u16>(source, jpeg.offset + at, kBigEndian);
+  };
   return std::ranges::any_of(table.Entries(), [&](const MpTable::Entry& entry) {
-    return entry.offset != 0 && origin + entry.offset + entry.size == jpeg.length;
+    const Extent image = {origin + entry.offset, entry.size};
+    return entry.offset != 0 && image.offset < offset && image.End() == jpeg.length &&
+           marker_at(image.offset) == kSoi && marker_at(offset - kMarkerSize) == kEoi;
   });
 }
 

@@ -22,8 +22,9 @@ struct MpImage {
 /// The type of the image that a path element names, if it names one.
 std::optional<MpType> MpTypeOfElement(u32 key);
 
-/// Whether the last byte of the JPEG in the range `jpeg` is that of an image which its index lists.
-bool EndsWithMpImage(SegmentList& segments, CuxStream_i& source, Extent jpeg);
+/// Whether the trailer at `offset` of the JPEG in the range `jpeg` is the end of a whole image
+/// which its index lists.
+bool IsTrailerOfMpImage(u64 offset, SegmentList& segments, CuxStream_i& source, Extent jpeg);
 
 /// The images that "vgaimage" and "fullhdimage" name, in file order. Each edit keeps the index in
 /// the MPF segment in line, or fails and changes neither.

@@ -20,7 +20,8 @@ Result OpenEndingAt(Block& trailer, CuxStream_i& stream, u64 end) {
 
 }  // namespace
 
-void TrailerHost::Probe(CuxStream_i& source, Extent file, const std::function<bool()>& is_foreign) {
+void TrailerHost::Probe(CuxStream_i& source, Extent file,
+                        const std::function<bool(u64)>& is_foreign) {
   if (probed_) return;
   if (file.length > kEmptyTrailerSize) {
     Ref<Block> found = NewTrailer();
@@ -29,7 +30,7 @@ void TrailerHost::Probe(CuxStream_i& source, Extent file, const std::function<bo
       Check(opened);
       // One that reaches back beyond the file's first byte belongs to whatever carries the file.
       const u64 length = WrittenSizeOf(*found);
-      if (length < file.length && !(is_foreign && is_foreign())) {
+      if (length < file.length && !(is_foreign && is_foreign(file.length - length))) {
         stored_length_ = length;
         trailer_ = std::move(found);
       }

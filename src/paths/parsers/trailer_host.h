@@ -15,8 +15,8 @@ class TrailerHost {
 
   /// Looks for a trailer at the end of the `file` bytes of `source`, unless that has been done.
   /// Bytes that are no trailer are no failure, but a failed read or allocation is.
-  /// `is_foreign` is asked once one is found, and may disown it.
-  void Probe(CuxStream_i& source, Extent file, const std::function<bool()>& is_foreign = {});
+  /// `is_foreign` is given the offset in the file of one that is found, and may disown it.
+  void Probe(CuxStream_i& source, Extent file, const std::function<bool(u64)>& is_foreign = {});
 
   /// After an open or a save over the source: the trailer is whatever the next probe finds.
   void Reset() noexcept;
