@@ -134,9 +134,12 @@ bool LostTableHeader(const Reading& before, CuxVariant_i& after) {
          before.value.size() == Fingerprint(after).size() + kTableHeaderSize;
 }
 
-/// A scan without an EOI takes in the bytes that lay behind a removed image.
+/// A scan without an EOI takes in the bytes that lay behind a removed image. With them, its last
+/// byte may become the first of an EOI.
 bool IsExtendedScan(const Reading& before, CuxVariant_i& after) {
-  return before.path.ends_with(u"]sos") && Fingerprint(after).starts_with(before.value);
+  std::string_view kept = before.value;
+  if (kept.ends_with('\xFF')) kept.remove_suffix(1);
+  return before.path.ends_with(u"]sos") && Fingerprint(after).starts_with(kept);
 }
 
 /// A save corrects the entries of an index where they lie, and with them any tag that borrows their
