@@ -147,8 +147,8 @@ Result CuxMakerNoteBlockParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVar
 bool CuxMakerNoteBlockParser::CanChangeByteOrder() {
   const IFDEntryRecord* first = nullptr;
   for (const auto& [record, entry] : AllSlots()) {
-    if (record.tag != Tag::NotePadding && (!first || record.position < first->position))
-      first = &record;
+    if (record.tag == Tag::NotePadding) continue;
+    if (!first || record.position < first->position) first = &record;
   }
   return (footer_ || !first || ShowsByteOrder(*first)) && CuxMetaBlockParser::CanChangeByteOrder();
 }
