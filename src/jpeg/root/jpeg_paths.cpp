@@ -93,12 +93,12 @@ Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
       return ResultOk;
     }
     std::optional<Segment> old_index;
-    if (LeadsIntoIndex(step)) old_index = Images().CopyOfLiveIndex();
-    if (const Result result = RemoveChild(step, *path); Failed(result)) return result;
+    if (LeadsIntoIndex(step)) old_index = Images().SetIndexAside();
     // An index that no longer fits its images would lose them all.
     ScopeGuard undo([&] {
       if (old_index) Images().CommitIndex(std::move(*old_index));
     });
+    if (const Result result = RemoveChild(step, *path); Failed(result)) return result;
     HeedIndexNotice(step);
     undo.Dismiss();
     if (file_kind_stale_) Ignore(UpdateFileKind());

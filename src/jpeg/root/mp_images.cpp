@@ -138,9 +138,10 @@ Segment MpImages::CopyOfIndex() {
   return copy;
 }
 
-std::optional<Segment> MpImages::CopyOfLiveIndex() {
+std::optional<Segment> MpImages::SetIndexAside() {
   if (!LiveIndex()) return std::nullopt;
-  return CopyOfIndex();
+  Segment copy = CopyOfIndex();
+  return std::exchange(*LiveIndex(), std::move(copy));
 }
 
 void MpImages::CommitIndex(Segment index) {

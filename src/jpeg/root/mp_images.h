@@ -56,8 +56,8 @@ class MpImages {
   Result Remove(MpType type);
   /// After an edit of the index: removes the images that it no longer lists.
   void PruneMpfImages();
-  /// With CommitIndex, the way to take back an edit of the index.
-  std::optional<Segment> CopyOfLiveIndex();
+  /// Puts a copy in the place of the index. Committing the one returned takes back any edit since.
+  std::optional<Segment> SetIndexAside();
   void CommitIndex(Segment index);
 
  private:
