@@ -149,6 +149,21 @@ TEST(MultiPicture, AStaleIndexCutsNothingOff) {
   }
 }
 
+TEST(MultiPicture, RecordsThatLieOverTheirDirectoryAreLeftAlone) {
+  // The MP Entry tag's offset, in the index that MultiPictureJpeg puts first.
+  constexpr std::size_t kEntriesOffsetAt = 2 + 4 + kMpSignatureSize + 8 + 2 + 2 * 12 + 8;
+  for (const std::uint32_t entries : {0, 8, 20}) {
+    const Blob original =
+        Patched(MultiPictureJpeg({}, {{kMpVga, Vga()}}), kEntriesOffsetAt, Le32(entries));
+    const Document file(original);
+    const Blob index = file.GetBytes("/app2/unknown");
+    Must(file.Set("/com", Bytes8("moves the image")));
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(saved.GetBytes("/app2/unknown"), index);
+    EXPECT_TRUE(saved.Content().ends_with(Vga()));
+  }
+}
+
 TEST(MultiPicture, AScanWithoutEndMarkerStopsAtTheFirstImage) {
   Blob original = MultiPictureJpeg({}, {{kMpVga, Vga()}});
   original = Patched(original, original.size() - Vga().size() - 2, "xx");

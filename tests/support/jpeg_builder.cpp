@@ -8,7 +8,6 @@
 namespace cux::test {
 namespace {
 
-constexpr std::size_t kMpSignatureSize = 4;
 constexpr std::size_t kMpRecordSize = 16;
 
 /// A Huffman table whose only code, a single 0 bit, stands for `symbol`.

@@ -39,6 +39,9 @@ std::vector<SegmentView> HeaderSegments(std::string_view jpeg);
 /// All bytes from the first SOS marker on.
 Blob FromScanOn(std::string_view jpeg);
 
+/// "MPF" and a 0, in front of an index's byte-order mark.
+constexpr std::size_t kMpSignatureSize = 4;
+
 constexpr std::uint32_t kMpPrimary = 0x030000;
 constexpr std::uint32_t kMpVga = 0x010001;
 constexpr std::uint32_t kMpFullHd = 0x010002;

@@ -11,6 +11,15 @@ namespace {
 
 constexpr u16 kNumberOfImagesTag = 0xB001;
 
+/// Records that lie over the header or the directory are not records: patching them as such would
+/// change what those mean.
+bool LiesOverStructure(Extent entries, Extent directory) {
+  const auto overlaps = [&](Extent other) {
+    return entries.offset < other.End() && other.offset < entries.End();
+  };
+  return overlaps({0, tiff::TiffHeader::kSize}) || overlaps(directory);
+}
+
 }  // namespace
 
 u64 MpTable::OriginOffset() { return kMpfSignature.size(); }
@@ -29,7 +38,9 @@ MpTable::MpTable(CuxStream_i& stream, Extent payload)
 void MpTable::ReadDirectory(ByteView structure, u32 directory) {
   if (!Fits(directory, tiff::kCountSize, structure.size())) return;
   ByteReader reader(structure.subspan(directory), order_);
-  for (u16 left = reader.U16(); left > 0 && reader.Left() >= tiff::kRecordSize; --left) {
+  const u16 records = reader.U16();
+  const Extent directory_bytes = {directory, tiff::DirectorySize(records)};
+  for (u16 left = records; left > 0 && reader.Left() >= tiff::kRecordSize; --left) {
     const u16 tag = reader.U16();
     const VariantType type{reader.U16()};
     const u32 count = reader.U32();
@@ -37,7 +48,10 @@ void MpTable::ReadDirectory(ByteView structure, u32 directory) {
     if (tag == kNumberOfImagesTag && type == VariantType::Long && count == 1) {
       number_of_images_ = value;
     }
-    if (tag == Key::MpEntry && entries_.empty()) ReadEntries(structure, value, count);
+    if (tag == Key::MpEntry && entries_.empty() &&
+        !LiesOverStructure({value, count}, directory_bytes)) {
+      ReadEntries(structure, value, count);
+    }
   }
 }
 
