@@ -181,6 +181,18 @@ TEST(MetaBox, AnItemThatOverrunsItsListIsWrittenWithoutWhatFollows) {
   ExpectSavedAs(file, Movie({"a", "b"}, TextItem(1, "first") + last));
 }
 
+TEST(MetaBox, AnItemThatItsLastChildOverrunsIsWrittenWithTheWholeChild) {
+  // The last child's type lies partly in the size field of the item behind it, which overruns.
+  const Blob cut_child = Be32(8) + "da";
+  const Blob overrunning = Be32(0x74610000) + Be32(3);
+  const Document file(Movie(
+      {"a", "b"}, TextItem(1, "one") + ItemBox(2, DataBox(1, "two") + cut_child) + overrunning));
+  Must(file.Remove("/moov/meta/ilst/[0]ItemStruct"));
+  ExpectSavedAs(file, Movie({"a", "b"},
+                            ItemBox(2, DataBox(1, "two") + Be32(8) + "data") + Be32(8) + Be32(3)));
+  EXPECT_EQ(file.SavedAndReopened().Get("/moov/meta/ilst/ItemStruct/[0]data"), "Text two");
+}
+
 TEST(DataBox, ReadsByItsType) {
   const std::tuple<std::uint32_t, const char*, const char*> cases[] = {
       {1, "48 C3A9 00 48", "Text Hé"},

@@ -47,11 +47,15 @@ Result Item::ParseItemNoLocale(CuxStream_i* stream) { return ParseItem(stream, n
 // The last child may overrun the item.
 Result Item::Parse() {
   children_ = {};
+  std::optional<BoxHeader> last_child;
   const Result result = WalkBoxes(*stream_, StoredPayload(), 0, [&](const BoxHeader& header) {
     if (header.position >= list_end_) return kStopWalk;
     if (!IsChildType(header.type)) return ParseResultUnexpectedType;
+    last_child = header;
     return children_.Attach(CreateNodeForType(header.type, context_), *stream_, header);
   });
+  grows_to_last_child_ =
+      last_child && !last_child->EndsBy(StoredPayload().End()) && last_child->EndsBy(list_end_);
   UseTables(tables_);
   return result;
 }

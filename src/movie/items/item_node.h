@@ -70,7 +70,9 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
 
  private:
   /// An item that overruns its list is written without the bytes that it claims of other boxes.
-  bool IsAsStored() { return stream_ && !children_.Changed() && header_.EndsBy(list_end_); }
+  bool IsAsStored() {
+    return stream_ && !children_.Changed() && header_.EndsBy(list_end_) && !grows_to_last_child_;
+  }
   u64 Spare(u64 limit) const { return SpareOf(limit, children_.Size()); }
   BoxNode* FindItemChild(const Step& step) const;
   Result SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit);
@@ -81,6 +83,9 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
   BoxList children_;
   LocaleTables tables_;
   u64 list_end_;
+  /// Its last child reaches into the item behind it, whose bytes an edit of the list may change.
+  /// It is written whole, as it lies within the list.
+  bool grows_to_last_child_ = false;
 };
 
 }  // namespace cux::movie
