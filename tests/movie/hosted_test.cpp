@@ -5,6 +5,7 @@
 #include "support/faulty_stream.h"
 #include "support/files.h"
 #include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
 
 namespace cux::test {
 namespace {
@@ -54,6 +55,17 @@ TEST(Thumbnail, IsReplacedWithinTheSizeOfItsList) {
 
   const Document roomy(Mov(MakerUserData(ThumbnailBox(SmallJpeg(), 80000))));
   EXPECT_EQ(roomy.Set("/$(THM)", Bytes8(SmallJpeg({}, 70000))), ParseResultTooLarge);
+}
+
+TEST(Thumbnail, ASetImageReadsAsTheSavedBoxWill) {
+  // The Exif segment claims all that follows, which only the end of a file would cut short.
+  const Blob exif = ExifSegment(BuildTiff({Ifd().Ascii(0x010F, "Acme")}));
+  const Blob jpeg = Patched(SmallJpeg(exif), 4, Be16(0xFFFF));
+  const Document file(SampleMov());
+  Must(file.Set("/$(THM)", Bytes8(jpeg)));
+  const std::string names = file.Names("/$(THM)");
+  EXPECT_EQ(names.find("app1"), std::string::npos) << names;
+  EXPECT_EQ(file.SavedAndReopened().Names("/$(THM)"), names);
 }
 
 TEST(Thumbnail, ANewPropertyNeedsTwentyBytesBesideItsValue) {

@@ -319,6 +319,15 @@ TEST(ImageData, AJpegStreamIsSetAndEditedThroughItsOwnRoot) {
   EXPECT_EQ(FromScanOn(file.GetBytes(kImage)), FromScanOn(jpeg("")));
 }
 
+TEST(ImageData, ASetJpegStreamReadsAsItWillInTheFile) {
+  // The Exif segment claims all that follows, which only the end of a file would cut short.
+  const Blob exif = ExifSegment(BuildTiff({Ifd().Ascii(0x013B, "Ann A")}));
+  const Document file(BuildTiff({GrayImage()}));
+  ASSERT_EQ(file.Set(kImage, Bytes8(Patched(SmallJpeg(exif), 4, Be16(0xFFFF)))), ResultOk);
+  EXPECT_EQ(file.Names(kImage), "[0]soi");
+  EXPECT_EQ(file.SavedAndReopened().Names(kImage), "[0]soi");
+}
+
 TEST(ImageData, JpegStreamsNestOnlySoDeep) {
   Blob tiff = BuildTiff({Ifd().Shorts(1, {1})});
   std::string path = "/ifd";

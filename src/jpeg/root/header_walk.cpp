@@ -10,10 +10,13 @@ constexpr u64 kSearchChunkSize = u64{64} * 1024;
 
 }  // namespace
 
-HeaderWalk::HeaderWalk(CuxStream_i& stream, Extent jpeg) : stream_(stream), start_(jpeg.offset) {
+HeaderWalk::HeaderWalk(CuxStream_i& stream, Extent jpeg, JpegEnd end)
+    : stream_(stream), start_(jpeg.offset) {
   const u64 available = std::max(SizeOf(stream), start_) - start_;
   length_ = std::min(jpeg.length, available);
-  ends_with_stream_ = length_ == available;
+  // A copy that a host makes of the image ends with its stream, but must read as the image in the
+  // host does.
+  may_be_cut_ = end == JpegEnd::OfFile && length_ == available;
 }
 
 ByteView HeaderWalk::Peek(u64 offset, u64 count) {
@@ -53,7 +56,7 @@ std::optional<FoundSegment> HeaderWalk::Next() {
   if (length < kLengthFieldSize) return std::nullopt;
   const Extent payload = {at + kSegmentHeaderSize, length - kLengthFieldSize};
   // What is left of a file's last segment may still be read, but none reaches into a host's bytes.
-  if (payload.End() > length_ && !ends_with_stream_) return std::nullopt;
+  if (payload.End() > length_ && !may_be_cut_) return std::nullopt;
 
   offset_ = payload.End();
   const ByteView head = bytes.subspan(kSegmentHeaderSize);

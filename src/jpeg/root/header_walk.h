@@ -14,12 +14,16 @@ struct FoundSegment {
   ByteView head;   ///< The payload's first bytes, enough to classify it, until the walk goes on.
 };
 
+/// Where the range of a JPEG ends. A file may end inside its last segment, which is then read as
+/// far as it goes; an image that a host gives a length has the host's bytes behind it.
+enum class JpegEnd { OfFile, GivenByHost };
+
 /// Finds one segment after the other, up to the first SOS, an EOI, or bytes that are no segment.
 /// It reads through a window, so a run of short segments costs one read.
 class HeaderWalk {
  public:
   /// `jpeg` is the range of the stream that the JPEG takes.
-  HeaderWalk(CuxStream_i& stream, Extent jpeg);
+  HeaderWalk(CuxStream_i& stream, Extent jpeg, JpegEnd end);
 
   std::optional<FoundSegment> Next();
 
@@ -41,7 +45,7 @@ class HeaderWalk {
   CuxStream_i& stream_;
   u64 start_;
   u64 length_;
-  bool ends_with_stream_;
+  bool may_be_cut_;
   u64 offset_ = 0;
   bool at_scan_ = false;
   bool behind_end_ = false;

@@ -102,7 +102,8 @@ SegmentList& CuxJPEGParser::Segments() {
   if (segments_) return *segments_;
   const SegmentMaker maker(file_kind_, *this);
   if (!stream_) return segments_.emplace(maker);
-  return segments_.emplace(maker, *stream_, Extent{Start(), length_});
+  const JpegEnd end = given_length_ != 0 ? JpegEnd::GivenByHost : JpegEnd::OfFile;
+  return segments_.emplace(maker, *stream_, Extent{Start(), length_}, end);
 }
 
 MpImages& CuxJPEGParser::Images() {

@@ -31,10 +31,10 @@ bool IsOfKind(const Segment& other, SegmentKind kind) {
 
 }  // namespace
 
-SegmentList::SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg)
+SegmentList::SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg, JpegEnd end)
     : maker_(maker), source_(&source), start_(jpeg.offset) {
   segments_.reserve(kUsualSegmentCount);
-  HeaderWalk walk(source, jpeg);
+  HeaderWalk walk(source, jpeg, end);
   ResourceContinuation resources;
   while (const std::optional<FoundSegment> found = walk.Next()) {
     const SegmentType* type = ClassifySegment(found->marker, found->head);

@@ -4,6 +4,7 @@
 #include <span>
 #include <vector>
 
+#include "jpeg/root/header_walk.h"
 #include "jpeg/root/segment.h"
 
 namespace cux::jpeg {
@@ -26,7 +27,7 @@ class SegmentList {
  public:
   explicit SegmentList(SegmentMaker maker) : maker_(maker) {}
   /// Walks the header of the JPEG that takes the range `jpeg` of the stream.
-  SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg);
+  SegmentList(SegmentMaker maker, CuxStream_i& source, Extent jpeg, JpegEnd end = JpegEnd::OfFile);
 
   const SegmentMaker& Maker() const { return maker_; }
   void SetFormatCode(u32 code);
