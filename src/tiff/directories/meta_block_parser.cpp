@@ -28,16 +28,6 @@ bool IsSoleOwner(CuxMetaBlockParser& directory) {
   return directory.Release() == 1;
 }
 
-/// Fills the record where it lies, which takes half the time of returning one.
-void DecodeRecord(ByteView bytes, u32 position, ByteOrder order, IFDEntryRecord& record) {
-  record.tag = LoadInt<u16>(bytes, 0, order);
-  record.type = static_cast<TiffFieldType>(LoadInt<u16>(bytes, kTypeAt, order));
-  record.count = LoadInt<u32>(bytes, kCountAt, order);
-  std::ranges::copy(Slice(bytes, kFieldAt, kFieldSize), record.field.begin());
-  record.position = position;
-  record.order = order;
-}
-
 }  // namespace
 
 CuxMetaBlockParser* CuxMetaBlockParser::From(CuxUnknown_i* object) {
