@@ -47,8 +47,9 @@ Ifd& Ifd::Raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::u
   return Add({.tag = tag, .type = type, .count = count, .raw = value});
 }
 
-Ifd& Ifd::Sub(std::uint16_t tag, const Ifd& child, std::uint16_t type) {
-  return Add({.tag = tag, .type = type, .count = 1, .child = {child}});
+Ifd& Ifd::Subs(std::uint16_t tag, const std::vector<Ifd>& children, std::uint16_t type) {
+  const auto count = static_cast<std::uint32_t>(children.size());
+  return Add({.tag = tag, .type = type, .count = count, .child = children});
 }
 
 Ifd& Ifd::MakerNote(const Ifd& note, const NoteForm& form) {
@@ -141,10 +142,18 @@ class TiffWriter {
       Put(at + 4, out_.size() - start, 4);
       Put(at + 8, start, 4);
     } else if (!entry.child.empty()) {
-      Put(at + 8, Directory(entry.child[0]), 4);
+      Children(at + 8, entry.child);
     } else {
       Value(at + 8, entry);
     }
+  }
+
+  void Children(std::size_t field, const std::vector<Ifd>& children) {
+    Blob offsets;
+    for (const Ifd& child : children) offsets += Number(Directory(child), 4, order_);
+    const std::size_t at = offsets.size() > 4 ? Aligned() : field;
+    if (at != field) Put(field, at, 4);
+    out_.replace(at, offsets.size(), offsets);
   }
 
   void Value(std::size_t field, const Ifd::Entry& entry) {
@@ -232,20 +241,20 @@ Blob SampleTiff(Endian order) {
   return BuildTiff({first, GrayImage(2)}, order);
 }
 
-Blob SampleZr2(bool images_last) {
+Blob SampleZr2(bool images_last, const Ifd& first) {
   const auto build = [&](std::uint32_t raw_ifd, std::int64_t raw_image) {
-    const Ifd first = WithCameraTags(GrayImage(1), OwnNote().Longs(0x81, {raw_image}));
-    return BuildTiff({first, GrayImage(2), GrayImage(3), GrayImage(4)}, Endian::Little,
+    const Ifd page = WithCameraTags(first, OwnNote().Longs(0x81, {raw_image}));
+    return BuildTiff({page, GrayImage(2), GrayImage(3), GrayImage(4)}, Endian::Little,
                      {.lead = "ZR" + Hex("02 00") + Le32(raw_ifd), .images_last = images_last});
   };
   const IfdView raw = IfdView(build(0, 0)).Next().Next().Next();
   return build(raw.Offset(), raw.Numbers(0x0111)[0]);
 }
 
-Blob SampleTiffRaw(std::string_view jpeg) {
-  const auto build = [](std::int64_t raw_image) {
-    return BuildTiff({WithCameraTags(GrayImage(1), OwnNote().Longs(0x81, {raw_image}))},
-                     Endian::Big, {.lead = Hex("BA B0 AC BB 01 02 03 04")});
+Blob SampleTiffRaw(std::string_view jpeg, const Ifd& page) {
+  const auto build = [&](std::int64_t raw_image) {
+    return BuildTiff({WithCameraTags(page, OwnNote().Longs(0x81, {raw_image}))}, Endian::Big,
+                     {.lead = Hex("BA B0 AC BB 01 02 03 04")});
   };
   return build(std::ssize(build(0))) + Blob(jpeg);
 }

@@ -56,7 +56,11 @@ class Ifd {
   Ifd& Raw(std::uint16_t tag, std::uint16_t type, std::uint32_t count, std::uint32_t value);
 
   /// A pointer to another directory.
-  Ifd& Sub(std::uint16_t tag, const Ifd& child, std::uint16_t type = kLongField);
+  Ifd& Sub(std::uint16_t tag, const Ifd& child, std::uint16_t type = kLongField) {
+    return Subs(tag, {child}, type);
+  }
+  /// Pointers to directories; more than one are an array that follows the last directory.
+  Ifd& Subs(std::uint16_t tag, const std::vector<Ifd>& children, std::uint16_t type = kLongField);
   /// A maker note that is a directory. The library reads it as one when Make starts with "Zelno".
   Ifd& MakerNote(const Ifd& note, const NoteForm& form);
   Ifd& MakerNote(const Ifd& note) { return MakerNote(note, NoteForm{}); }
@@ -121,11 +125,11 @@ Ifd WithCameraTags(Ifd ifd = {}, const Ifd& note = OwnNote());
 
 /// Two gray pages, the first with the camera tags, XMP and IPTC.
 Blob SampleTiff(Endian order = Endian::Little);
-/// Four gray pages, the first with the camera tags; the head and maker-note tag 0x81 point at the
-/// last one's directory and image.
-Blob SampleZr2(bool images_last = true);
-/// A gray page with the camera tags, and then `jpeg`, at which maker-note tag 0x81 points.
-Blob SampleTiffRaw(std::string_view jpeg);
+/// Four gray pages, the first `first` with the camera tags; the head and maker-note tag 0x81 point
+/// at the last one's directory and image.
+Blob SampleZr2(bool images_last = true, const Ifd& first = GrayImage(1));
+/// `page` with the camera tags, and then `jpeg`, at which maker-note tag 0x81 points.
+Blob SampleTiffRaw(std::string_view jpeg, const Ifd& page = GrayImage(1));
 
 /// A directory of a TIFF structure, read without the library. What is not there throws.
 class IfdView {
