@@ -146,6 +146,135 @@ TEST(TiffSave, FileThatCannotBeRebuiltIsStillEditedInPlace) {
             Patched(original, IfdView(original).ValueOffset(0x0110), kSameSize) + SampleTrailer());
 }
 
+constexpr std::uint16_t kSubIfdsTag = 0x014A;
+constexpr std::uint16_t kGlobalParametersTag = 0x0190;
+constexpr std::uint16_t kQuantizationTablesTag = 0x0207;
+constexpr std::uint16_t kDcTablesTag = 0x0208;
+constexpr std::uint16_t kSharedTag = 0xC000;
+constexpr const char* kShared = "/$(IFD)/{ushort=0xC000}";
+
+/// Old-style JPEG tables: 64 elements, or 16 counts of codes and then the 12 codes they count.
+Blob QuantizationTable() { return Pattern(64, 7); }
+Blob HuffmanTable() {
+  return Hex("00 01 05 01 01 01 01 01 01 00 00 00 00 00 00 00") + Pattern(12, 8);
+}
+Blob JpegTables() { return QuantizationTable() + "spare" + HuffmanTable() + "after"; }
+
+/// A page that points at what the library carries but does not open: two SubIFDs, one with a value,
+/// strips and a SubIFD of its own, a GlobalParametersIFD, a directory that an Exif entry of type
+/// IFD points at, and old-style JPEG tables, which lie at `tables` behind the TIFF data. The entry
+/// 0xC000 holds the five bytes at `shared`.
+Blob WithUnopenedData(std::uint32_t shared, std::uint32_t tables) {
+  const Ifd reduced = GrayImage(2)
+                          .Ascii(0x010E, "reduced image")
+                          .Sub(kSubIfdsTag, Ifd().Ascii(0x010E, "deepest down"));
+  const Ifd exif = Ifd().Sub(0xC001, Ifd().Ascii(0x010E, "private directory"), kIfdField);
+  const Ifd page = GrayImage()
+                       .Sub(kExifTag, exif)
+                       .Subs(kSubIfdsTag, {reduced, Ifd().Shorts(0x0100, {4})}, kIfdField)
+                       .Sub(kGlobalParametersTag, Ifd().Ascii(0x010E, "global parameters"))
+                       .Raw(kQuantizationTablesTag, kLongField, 1, tables)
+                       .Raw(kDcTablesTag, kLongField, 1, tables + 69)
+                       .Raw(kSharedTag, kUndefinedField, 5, shared);
+  return BuildTiff({page}) + JpegTables();
+}
+
+TEST(TiffSave, SameSizeEditOverDataThatIsNotOpenedIsRefused) {
+  const Blob draft = WithUnopenedData(0, 0);
+  const auto tables = static_cast<std::uint32_t>(draft.size() - JpegTables().size());
+  const IfdView page(draft);
+  const Ifd::Numbers subs = page.Numbers(kSubIfdsTag);
+  const struct {
+    std::size_t shared;
+    bool refused;
+  } cases[] = {
+      {page.ValueOffset(kSubIfdsTag), true},
+      {static_cast<std::size_t>(subs.at(0)), true},
+      // The link of the second SubIFD, which holds one record.
+      {static_cast<std::size_t>(subs.at(1)) + 2 + 12, true},
+      {draft.find("reduced image"), true},
+      {draft.find(Pattern(256, 2)) + 100, true},
+      {draft.find("deepest down"), true},
+      {draft.find("global parameters"), true},
+      {draft.find("private directory"), true},
+      // The ends of the two tables, and the bytes right behind them.
+      {tables + 59, true},
+      {tables + 64, false},
+      {tables + 69 + 23, true},
+      {tables + 69 + 28, false},
+  };
+  for (const auto& [shared, refused] : cases) {
+    const Blob tiff = WithUnopenedData(static_cast<std::uint32_t>(shared), tables);
+    for (const Blob& original : {tiff, SmallJpeg(ExifSegment(tiff))}) {
+      SCOPED_TRACE(shared);
+      const Document file(original);
+      ASSERT_EQ(file.Set(kShared, Bytes8("12345")), ResultOk);
+      EXPECT_EQ(file.Save(), refused ? ParseResultUnsupportedLayout : ResultOk);
+      const Blob edited = Patched(original, original.find(tiff) + shared, "12345");
+      EXPECT_EQ(file.Content(), refused ? original : edited);
+    }
+  }
+}
+
+TEST(TiffSave, UnopenedDataBeyondTheBoundsKeepsEveryEditFromItsPlace) {
+  Ifd nested = Ifd().Ascii(0x010E, "far down");
+  for (int level = 0; level < 12; ++level) nested = Ifd().Sub(kSubIfdsTag, nested);
+  const auto build = [&](std::uint32_t shared) {
+    return BuildTiff(
+               {GrayImage().Sub(kSubIfdsTag, nested).Raw(kSharedTag, kUndefinedField, 5, shared)}) +
+           "spare";
+  };
+  const Blob original = build(static_cast<std::uint32_t>(build(0).size() - 5));
+  const Document file(original);
+  ASSERT_EQ(file.Set(kShared, Bytes8("12345")), ResultOk);
+  EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout);
+  EXPECT_EQ(file.Content(), original);
+}
+
+TEST(TiffSave, MalformedUnopenedDataLeavesAnEditInPlace) {
+  const struct {
+    Ifd (*add)(Ifd page, std::uint32_t target);
+    /// Where `target` points, found in a first build; none when null.
+    std::uint32_t (*locate)(const Blob& draft);
+    Blob tail;
+  } cases[] = {
+      // Beyond the data, and an array of offsets that runs beyond it.
+      {[](Ifd page, std::uint32_t) { return page.Raw(kSubIfdsTag, kLongField, 1, 0xFFFFFFF0); }},
+      {[](Ifd page, std::uint32_t) { return page.Raw(kSubIfdsTag, kLongField, 1 << 30, 8); }},
+      // A SubIFD that is its own SubIFD and its own successor.
+      {[](Ifd page, std::uint32_t itself) {
+         return page.Sub(
+             kSubIfdsTag,
+             Ifd().Ascii(0x010E, "loops").Raw(kSubIfdsTag, kIfdField, 1, itself).Link(itself));
+       },
+       [](const Blob& draft) { return IfdView(draft).Sub(kSubIfdsTag).Offset(); }},
+      // Records, strips and a Huffman table that the data cuts short.
+      {[](Ifd page, std::uint32_t end) { return page.Raw(kSubIfdsTag, kLongField, 1, end); },
+       [](const Blob& draft) { return static_cast<std::uint32_t>(draft.size() - 2); },
+       Hex("FF FF")},
+      {[](Ifd page, std::uint32_t) {
+        return page.Sub(kSubIfdsTag, Ifd().Longs(0x0111, {8}).Longs(0x0117, {0xFFFFFFF0}));
+      }},
+      {[](Ifd page, std::uint32_t end) { return page.Raw(kDcTablesTag, kLongField, 1, end); },
+       [](const Blob& draft) { return static_cast<std::uint32_t>(draft.size() - 2); },
+       Hex("01 01")},
+  };
+  for (const auto& c : cases) {
+    const auto build = [&](std::uint32_t shared, std::uint32_t target) {
+      return BuildTiff({c.add(GrayImage().Raw(kSharedTag, kUndefinedField, 5, shared), target)}) +
+             "spare" + c.tail;
+    };
+    const Blob draft = build(0, 0);
+    const auto shared = static_cast<std::uint32_t>(draft.size() - c.tail.size() - 5);
+    const Blob original = build(shared, c.locate ? c.locate(draft) : 0);
+    SCOPED_TRACE(&c - cases);
+    const Document file(original);
+    ASSERT_EQ(file.Set(kShared, Bytes8("12345")), ResultOk);
+    EXPECT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(file.Content(), Patched(original, shared, "12345"));
+  }
+}
+
 TEST(TiffSave, AValueThatLiesInAnotherPartIsNotChangedThere) {
   const Blob jpeg = SmallJpeg();
   const auto build = [&](std::size_t value, std::size_t image) {
@@ -350,6 +479,22 @@ TEST(RawTiff, RebuildWithoutATrailerPointsAtTheEnd) {
       const bool cleared = removed && file.Root().GetFileKind() == kFormatZr2;
       EXPECT_EQ(Document(saved).Get(kTrailerOffset), LongText(cleared ? 0 : saved.size()));
     }
+  }
+}
+
+TEST(RawTiff, SameSizeEditOverASubIfdIsRefused) {
+  const auto page = [](std::size_t shared) {
+    return GrayImage(1)
+        .Sub(kSubIfdsTag, Ifd().Ascii(0x010E, "reduced image"))
+        .Raw(kSharedTag, kUndefinedField, 5, static_cast<std::uint32_t>(shared));
+  };
+  for (const auto build : {+[](const Ifd& first) { return SampleZr2(true, first); },
+                           +[](const Ifd& first) { return SampleTiffRaw(SmallJpeg(), first); }}) {
+    const Blob original = build(page(build(page(0)).find("reduced image")));
+    const Document file(original);
+    ASSERT_EQ(file.Set(kShared, Bytes8("12345")), ResultOk);
+    EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout);
+    EXPECT_EQ(file.Content(), original);
   }
 }
 

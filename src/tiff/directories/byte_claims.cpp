@@ -14,6 +14,13 @@ void ByteClaims::Add(Extent extent, bool rewritten) {
   }
 }
 
+void ByteClaims::AddPieces(std::span<const u32> offsets, std::span<const u32> sizes,
+                           bool rewritten) {
+  for (std::size_t i = 0; i < std::min(offsets.size(), sizes.size()); ++i) {
+    if (offsets[i] != 0) Add({offsets[i], sizes[i]}, rewritten);
+  }
+}
+
 bool ByteClaims::Collide() {
   std::ranges::sort(claims_, {}, [](const Claim& claim) { return claim.extent.offset; });
   u64 end = 0;

@@ -3,17 +3,13 @@
 #include <algorithm>
 
 #include "paths/parsers/answers.h"
+#include "tiff/directories/unopened_data.h"
 
 // An image directory's data: finding it and writing it. ifd_image_paths.cpp has the element
 // "image".
 
 namespace cux::tiff {
 namespace {
-
-/// These point to directories and tables whose extent the library does not know.
-constexpr u16 kUnmovableTags[] = {Tag::SubIfds, Tag::GlobalParametersIfd,
-                                  Tag::JpegQuantizationTables, Tag::JpegDcTables,
-                                  Tag::JpegAcTables};
 
 /// Samples of this many bits are stored in the byte order of the file.
 constexpr u32 kWideSampleBits = 16;
@@ -76,10 +72,14 @@ bool CuxIFDBlockParser::LacksByteCounts(const ImagePair& pair) {
   return !counted && PointsIntoFile(pair.offsets);
 }
 
+bool CuxIFDBlockParser::LeadsToUnopenedData(const IFDEntryRecord& record) const {
+  return PointsAtUnopenedData(record);
+}
+
 bool CuxIFDBlockParser::HasUnmovableData() {
   if (CuxMetaBlockParser::HasUnmovableData()) return true;
   return LiesInFile() &&
-         (std::ranges::any_of(kUnmovableTags, [this](u16 tag) { return PointsIntoFile(tag); }) ||
+         (std::ranges::any_of(kUnopenedDataTags, [this](u16 tag) { return PointsIntoFile(tag); }) ||
           std::ranges::any_of(kImagePairs, [this](auto& pair) { return LacksByteCounts(pair); }));
 }
 
@@ -113,11 +113,8 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   CuxMetaBlockParser::ClaimOwn(claims);
   for (const ImagePair& pair : kImagePairs) {
     const bool edited = image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified;
-    const std::vector<u32> offsets = IntegersOf(FindSoundEntry(pair.offsets));
-    const std::vector<u32> counts = IntegersOf(FindSoundEntry(pair.byte_counts));
-    for (std::size_t i = 0; i < std::min(offsets.size(), counts.size()); ++i) {
-      if (offsets[i] != 0) claims.Add({offsets[i], counts[i]}, edited);
-    }
+    claims.AddPieces(IntegersOf(FindSoundEntry(pair.offsets)),
+                     IntegersOf(FindSoundEntry(pair.byte_counts)), edited);
   }
 }
 

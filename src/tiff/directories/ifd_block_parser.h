@@ -42,6 +42,7 @@ class CuxIFDBlockParser
   void LoadOwn() override;
   ChangeFlags OwnFlags() override;
   void ClaimOwn(ByteClaims& claims) override;
+  bool LeadsToUnopenedData(const IFDEntryRecord& record) const override;
   void WriteOwnInPlace(const TiffTarget& target) override;
   void DropOwnRecords(Drop how) override;
   void ForgetEntries() noexcept override;

@@ -142,6 +142,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual void LoadOwn();
   virtual ChangeFlags OwnFlags();
   virtual void ClaimOwn(ByteClaims& claims);
+  /// Whether a record points at data that the library carries through a save but does not open.
+  virtual bool LeadsToUnopenedData(const IFDEntryRecord& record) const {
+    return record.type == TiffFieldType::Ifd;
+  }
   virtual void WriteOwnInPlace(const TiffTarget& target);
   virtual void DropOwnRecords(Drop how);
   virtual void ForgetEntries() noexcept;

@@ -53,6 +53,7 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
     } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
       claims.Add(AsBlockRecord(record).Value(), modified);
     }
+    if (LeadsToUnopenedData(record)) claims.AddUnopened(Source(), Corrected(record));
   };
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
