@@ -152,7 +152,7 @@ u64 CuxMetaBlockParser::RebuiltChainSize() {
 
 void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryList& entries) {
   const u32 position = target.Offset();
-  const u32 padding = position % 2;
+  const u32 padding = EvenPadding(position);
   const u64 size = DirectorySize(entries.size());
   const u32 end = Narrow<u32>(u64{position} + padding + size);
   placement_.writes.Add({position + padding, size});

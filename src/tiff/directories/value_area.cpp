@@ -21,7 +21,7 @@ u64 EndOfValues(u64 position, const EntryList& entries, Padding padding) {
 void WriteValues(const TiffTarget& target, const EntryList& entries, Padding padding) {
   for (CuxIFDEntryNode* entry : entries) {
     if (entry->FitsRecord()) continue;
-    if (StartsEven(*entry, padding)) WriteZeros(target.stream, PositionOf(target.stream) % 2);
+    if (StartsEven(*entry, padding)) WriteZeros(target.stream, EvenPadding(target.Offset()));
     entry->WriteValueData(target);
   }
   // The last value, too, must end where an offset can reach.

@@ -26,7 +26,9 @@ constexpr u32 kFieldSize = 4;
 constexpr Result kWrongFieldType = ResultNullArgument;
 
 constexpr u64 DirectorySize(u64 records) { return kCountSize + kRecordSize * records + kLinkSize; }
-constexpr u64 AlignEven(u64 offset) { return offset + offset % 2; }
+/// The zero bytes that bring `offset` to the even offset at which a directory or value must start.
+constexpr u32 EvenPadding(u64 offset) { return static_cast<u32>(offset % 2); }
+constexpr u64 AlignEven(u64 offset) { return offset + EvenPadding(offset); }
 
 /// The field types with a rule of their own. 1 to 12 are also the numbers of VariantType.
 enum class TiffFieldType : u16 {

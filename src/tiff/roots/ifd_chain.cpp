@@ -79,7 +79,9 @@ ChangeFlags IfdChain::Flags() const {
 
 u64 IfdChain::EndOfWrite(u64 position) const {
   const std::vector<Ifd*> ifds = Live();
-  for (const std::size_t i : FileOrder(ifds)) position += position % 2 + ifds[i]->RebuiltSize();
+  for (const std::size_t i : FileOrder(ifds)) {
+    position = AlignEven(position) + ifds[i]->RebuiltSize();
+  }
   return position;
 }
 
