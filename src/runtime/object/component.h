@@ -43,6 +43,9 @@ class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
   CuxInterfaceImplObjectRoot(const CuxInterfaceImplObjectRoot&) = delete;
   CuxInterfaceImplObjectRoot& operator=(const CuxInterfaceImplObjectRoot&) = delete;
 
+  /// Whether the caller holds the only reference, so that nobody else can reach the object.
+  bool HasSingleReference() const { return references_.load(std::memory_order_acquire) == 1; }
+
   /// Expires with the object.
   std::weak_ptr<void> Lifetime() {
     if (!lifetime_) lifetime_ = std::make_shared<char>();

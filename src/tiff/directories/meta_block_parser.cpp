@@ -23,11 +23,6 @@ constexpr u64 kHeldAnyway = u64{4} << 20;
 /// What a nested directory counts for beside its records.
 constexpr u64 kHeldPerDirectory = 64;
 
-bool IsSoleOwner(CuxMetaBlockParser& directory) {
-  directory.AddRef();
-  return directory.Release() == 1;
-}
-
 }  // namespace
 
 CuxMetaBlockParser* CuxMetaBlockParser::From(CuxUnknown_i* object) {
@@ -37,7 +32,7 @@ CuxMetaBlockParser* CuxMetaBlockParser::From(CuxUnknown_i* object) {
 
 CuxMetaBlockParser::~CuxMetaBlockParser() {
   // One by one, or a long chain would overflow the stack.
-  while (next_ && IsSoleOwner(*next_)) next_ = std::move(next_->next_);
+  while (next_ && next_->HasSingleReference()) next_ = std::move(next_->next_);
 }
 
 Result CuxMetaBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
