@@ -4,7 +4,9 @@
 
 #include "paths/language/query_parser.h"
 #include "paths/parsers/child_requests.h"
+#include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
+#include "tiff/directories/maker_note_parser.h"
 #include "tiff/tags.h"
 
 namespace cux::jpeg {
@@ -34,7 +36,8 @@ std::optional<u16> ShortAt(CuxBaseBlockParse_i& root, const char16_t* path) {
 }
 
 bool IsMakerName(CuxVariant_i& make) {
-  return ShapeOf(make).IsScalar(VariantType::Text) && TextsOf(make).front().starts_with(u"Zelno");
+  return ShapeOf(make).IsScalar(VariantType::Text) &&
+         TextsOf(make).front().starts_with(FromUtf8Text(tiff::kMakerName));
 }
 
 bool IsThumbnailInterop(CuxBaseBlockParse_i& root) {
