@@ -1,8 +1,9 @@
 #pragma once
 
+#include "paths/vocabulary/keys.h"
 #include "runtime/types.h"
 
-// The markers of ITU-T T.81, with their leading FF.
+// The markers of ITU-T T.81, with their leading FF. Those that paths name are their keys.
 
 namespace cux::jpeg {
 
@@ -10,21 +11,21 @@ constexpr u8 kMarkerPrefix = 0xFF;
 
 constexpr u16 kTem = 0xFF01;
 constexpr u16 kSof0 = 0xFFC0;
-constexpr u16 kDht = 0xFFC4;
+constexpr u16 kDht = Key::Dht;
 constexpr u16 kJpg = 0xFFC8;
 constexpr u16 kDac = 0xFFCC;
 constexpr u16 kSof15 = 0xFFCF;
 constexpr u16 kRst0 = 0xFFD0;
 constexpr u16 kRst7 = 0xFFD7;
-constexpr u16 kSoi = 0xFFD8;
-constexpr u16 kEoi = 0xFFD9;
-constexpr u16 kSos = 0xFFDA;
-constexpr u16 kApp0 = 0xFFE0;
-constexpr u16 kApp1 = 0xFFE1;
-constexpr u16 kApp2 = 0xFFE2;
-constexpr u16 kApp13 = 0xFFED;
-constexpr u16 kApp15 = 0xFFEF;
-constexpr u16 kCom = 0xFFFE;
+constexpr u16 kSoi = Key::Soi;
+constexpr u16 kEoi = Key::Eoi;
+constexpr u16 kSos = Key::Sos;
+constexpr u16 kApp0 = Key::App0;
+constexpr u16 kApp1 = Key::App1;
+constexpr u16 kApp2 = Key::App2;
+constexpr u16 kApp13 = Key::App13;
+constexpr u16 kApp15 = Key::App15;
+constexpr u16 kCom = Key::Com;
 
 constexpr u32 kMarkerSize = 2;
 constexpr u32 kLengthFieldSize = 2;

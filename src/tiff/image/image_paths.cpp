@@ -10,7 +10,7 @@
 namespace cux::tiff {
 namespace {
 
-constexpr u16 kStartOfImage = 0xFFD8;
+constexpr u16 kStartOfImage = Key::Soi;
 
 bool StartsWithSoi(const TiffSource& source, Extent extent) {
   return extent.length >= sizeof(kStartOfImage) &&
