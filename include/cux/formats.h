@@ -20,8 +20,13 @@ enum FormatCode : std::uint32_t {
   kFormatZr3 = 0x900,
 };
 
+/// The bits of a file kind that its refinement leaves alone.
+constexpr std::uint32_t kFormatFamilyMask = 0xFF00;
+
 /// A file kind without its refinement: kFormatJpeg for 0x207.
-constexpr std::uint32_t FormatFamily(std::uint32_t file_kind) { return file_kind & 0xFF00; }
+constexpr std::uint32_t FormatFamily(std::uint32_t file_kind) {
+  return file_kind & kFormatFamilyMask;
+}
 
 /// What the first bytes of a file say that it is.
 enum DetectedFileType : std::uint32_t {

@@ -29,6 +29,8 @@ enum class VariantType : std::uint16_t {
 
 /// Added to the VariantType in the type code of an array.
 constexpr std::uint16_t VariantArrayFlag = 0x1000;
+/// The bits of a type code that hold the VariantType.
+constexpr std::uint16_t VariantTypeMask = 0xFF;
 
 /// One typed value: nothing, a number, a text, an object, or an array of one of these.
 struct CuxVariant_i : CuxUnknown_i {

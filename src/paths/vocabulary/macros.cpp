@@ -152,21 +152,20 @@ constexpr MacroRow kZr3Macros[] = {
     {u"MODELNAME", u"$(IFD)/{uint=272}"},
 };
 
-constexpr u32 kFamily = 0xFF00;
 constexpr u32 kExact = 0xFFFFFFFF;
 
 }  // namespace
 
 constinit const std::array<MacroTable, kMacroTableCount> MacroTableList = {{
-    {kFormatTiff, kFamily, kTiffMacros},
-    {kFormatJpeg, kFamily, kJpegMacros},
+    {kFormatTiff, kFormatFamilyMask, kTiffMacros},
+    {kFormatJpeg, kFormatFamilyMask, kJpegMacros},
     {kFormatZr2, kExact, kTiffRawMacros},
     {kFormatZrw, kExact, kZrwMacros},
     {kFormatTiffRaw, kExact, kTiffRawMacros},
-    {kFormatBitmap, kFamily, kBitmapMacros},
-    {kFormatMov, kFamily, kMovMacros},
-    {kFormatMp4, kFamily, kMp4Macros},
-    {kFormatZr3, kFamily, kZr3Macros},
+    {kFormatBitmap, kFormatFamilyMask, kBitmapMacros},
+    {kFormatMov, kFormatFamilyMask, kMovMacros},
+    {kFormatMp4, kFormatFamilyMask, kMp4Macros},
+    {kFormatZr3, kFormatFamilyMask, kZr3Macros},
 }};
 
 }  // namespace cux

@@ -81,7 +81,7 @@ ValueShape ShapeOf(CuxVariant_i& value) {
   u32 count = 0;
   Check(value.GetType(&code));
   Check(value.GetCount(&count));
-  return {static_cast<VariantType>(code & 0xFF), (code & VariantArrayFlag) != 0, count};
+  return {static_cast<VariantType>(code & VariantTypeMask), (code & VariantArrayFlag) != 0, count};
 }
 
 u32 SwapUnitSize(VariantType type) { return IsRational(type) ? sizeof(u32) : ElementSize(type); }
