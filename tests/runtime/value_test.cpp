@@ -84,8 +84,6 @@ TEST(Values, EncodeAndDecodeInBothByteOrders) {
   }
   EXPECT_EQ(ContentOf(*VariantToStream(*Texts({"é", ""}))), Hex("C3A900 00"));
   EXPECT_EQ(VariantByteSize(*Texts({"é", ""})), 3);
-  EXPECT_EQ(TiffTypeByteSize(4, 0x40000001), 0x100000004);
-  EXPECT_EQ(TiffTypeByteSize(14, 9), 0);
   EXPECT_EQ(ParserBoundary([] { OpaqueBytesOf(*Short(1)); }), ParseResultBadValueType);
 }
 

@@ -39,12 +39,6 @@ inline u32 ElementSize(VariantType type) {
 /// The bytes that change places with the byte order: the element, or one half of a rational.
 u32 SwapUnitSize(VariantType type);
 
-/// The size of `count` elements of a TIFF field type; 0 for a type outside 1 to 12.
-inline u64 TiffTypeByteSize(u16 type, u32 count) {
-  const auto element = static_cast<VariantType>(type);
-  return element <= VariantType::Double ? u64{count} * ElementSize(element) : 0;
-}
-
 /// The size of a value's elements. Texts count UTF-16 units and a terminator each; an object counts
 /// its GetSize.
 u64 VariantByteSize(CuxVariant_i& value);

@@ -51,7 +51,7 @@ constexpr VariantType VariantTypeOf(TiffFieldType type) {
 
 /// The bytes that `count` elements take; 0 for an unknown type.
 inline u64 FieldByteSize(TiffFieldType type, u32 count) {
-  return type == TiffFieldType::Utf8 ? count : TiffTypeByteSize(static_cast<u16>(type), count);
+  return type == TiffFieldType::Utf8 ? count : u64{count} * ElementSize(VariantTypeOf(type));
 }
 
 /// One record as the file holds it.
