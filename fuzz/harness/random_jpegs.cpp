@@ -18,7 +18,6 @@ const std::vector<SegmentView>& SeedSegments() {
     std::vector<SegmentView> all;
     for (const Blob& seed : JpegSeeds()) {
       for (const SegmentView& segment : HeaderSegments(seed)) {
-        constexpr std::uint16_t kApp0 = 0xFFE0;
         if (segment.marker >= kApp0) all.push_back(segment);
       }
     }

@@ -14,10 +14,6 @@ namespace {
 
 using namespace test;
 
-constexpr std::uint16_t kApp0 = 0xFFE0;
-constexpr std::uint16_t kApp1 = 0xFFE1;
-constexpr std::uint16_t kApp2 = 0xFFE2;
-constexpr std::uint16_t kApp13 = 0xFFED;
 constexpr std::uint16_t kComment = 0xFFFE;
 
 constexpr std::uint16_t kMakeTag = 0x010F;

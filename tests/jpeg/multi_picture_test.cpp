@@ -9,7 +9,6 @@ namespace {
 
 using Blobs = std::vector<Blob>;
 
-constexpr char kMake[] = "/app1/ifd/{ushort=0x010F}";
 constexpr char kCount[] = "/app2/mpf/ifd/{uint=0xB001}";
 
 Blob Vga() { return SmallJpeg({}, 40, 2); }
@@ -39,7 +38,7 @@ TEST(MultiPicture, ImagesAndTheBytesAroundThemSurviveEdits) {
     Must(file.Root().GetSize(&size));
     EXPECT_EQ(size, file.Content().size() - Vga().size() - FullHd().size());
 
-    Must(file.Set(kMake, Text("Acme")));
+    Must(file.Set(kJpegMake, Text("Acme")));
     Must(file.Set("/com", Bytes8("behind the index")));
     Must(file.Save());
     EXPECT_EQ(FurtherImages(file.Content()), (Blobs{Vga(), FullHd()}));
@@ -123,7 +122,7 @@ TEST(MultiPicture, AnIndexOfOtherImagesIsOpaqueButFollowsThem) {
       EXPECT_EQ(file.Exists("/app2/mpf") + file.Exists("/app2/unknown"), "falsetrue");
       EXPECT_EQ(file.Set("/vgaimage", Bytes8(Vga())), ParseResultUnsupportedContent);
       Must(file.Set("/com", Bytes8("behind the index")));
-      Must(file.Set(kMake, Text("in front of it")));
+      Must(file.Set(kJpegMake, Text("in front of it")));
       Must(file.Save());
       EXPECT_EQ(FurtherImages(file.Content()), FurtherImages(original));
     }
@@ -144,7 +143,7 @@ TEST(MultiPicture, AStaleIndexCutsNothingOff) {
     const Blob original = SmallJpeg(MpfSegment(records), 500);
     const Document file(original);
     EXPECT_EQ(file.Exists("/vgaimage"), "false");
-    Must(file.Set(kMake, Text("Acme")));
+    Must(file.Set(kJpegMake, Text("Acme")));
     EXPECT_EQ(FromScanOn(file.SavedAndReopened().Content()), FromScanOn(original));
   }
 }

@@ -11,14 +11,13 @@
 namespace cux::test {
 namespace {
 
-constexpr char kMake[] = "/app1/ifd/{ushort=0x010F}";
 constexpr char kTables[] = "[0]dqt [0]sof [0]dht [1]dht [0]sos [0]eoi";
 
 Blob ExifOf(const Ifd& ifd) { return ExifSegment(BuildTiff({ifd})); }
 Blob AcmeExif() { return ExifOf(Ifd().Ascii(0x010F, "Acme")); }
 Blob RatingXmp() { return XmpSegment(XmpPacketOf("<xmp:Rating>3</xmp:Rating>")); }
 Blob IccChunk(int number, int count, const Blob& data) {
-  return Segment(0xFFE2, "ICC_PROFILE" + Zeros(1) + U8(number) + U8(count) + data);
+  return Segment(kApp2, "ICC_PROFILE" + Zeros(1) + U8(number) + U8(count) + data);
 }
 
 std::string NamesEx(const Tree& tree) {
@@ -46,7 +45,7 @@ Document NewJpeg() {
 }
 
 TEST(JpegPaths, ListsSegmentsImagesAndTrailer) {
-  const Blob segments = JfifSegment() + RatingXmp() + AcmeExif() + Segment(0xFFE1, "Exif!?") +
+  const Blob segments = JfifSegment() + RatingXmp() + AcmeExif() + Segment(kApp1, "Exif!?") +
                         IccChunk(1, 2, "ab") + IccChunk(2, 2, "cd") + Segment(0xFFF0, "ext");
   const Document file(MultiPictureJpeg(segments, {{kMpVga, SmallJpeg()}}) + SampleTrailer());
   EXPECT_EQ(file.Names("/"), std::string("[0]soi [0]app0 app1 app2 [0]{uint=65520} ") + kTables +
@@ -66,14 +65,14 @@ TEST(JpegPaths, ListsSegmentsImagesAndTrailer) {
 }
 
 TEST(JpegPaths, ResolvesTheFirstElement) {
-  const Document file(SmallJpeg(RatingXmp() + AcmeExif() + Segment(0xFFE1, "A") +
-                                Segment(0xFFE1, "B") + Segment(0xFFE5, "C") + Segment(0xFFFE, "")));
+  const Document file(SmallJpeg(RatingXmp() + AcmeExif() + Segment(kApp1, "A") +
+                                Segment(kApp1, "B") + Segment(0xFFE5, "C") + Segment(0xFFFE, "")));
   const struct {
     const char* path;
     const char* value;
     const char* exists;
   } cases[] = {
-      {kMake, "Text Acme", "true"},
+      {kJpegMake, "Text Acme", "true"},
       {"/$(IFD)/{uint=271}", "Text Acme", "true"},
       {"/app1/xmp/xmp:Rating", "Text 3", "true"},
       {"/sof/width", "Short 128", "true"},
@@ -113,10 +112,10 @@ TEST(JpegPaths, TheScanEndsAtTheFirstEndMarker) {
 }
 
 TEST(JpegPaths, RefusedSegmentsStayOpaqueButABadFrameHeaderFailsTheOpen) {
-  const Blob broken = Segment(0xFFE1, "Exif" + Zeros(2) + "no TIFF header");
+  const Blob broken = Segment(kApp1, "Exif" + Zeros(2) + "no TIFF header");
   const Document file(
       SmallJpeg(broken + AcmeExif() + IccChunk(1, 1, "ab") + IccChunk(1, 1, "again")));
-  EXPECT_EQ(file.Get(kMake), "Text Acme");
+  EXPECT_EQ(file.Get(kJpegMake), "Text Acme");
   EXPECT_EQ(file.GetBytes("/app1/unknown"), broken.substr(4));
   EXPECT_EQ(file.Names("/app2"), "icc [0]unknown");
 
@@ -127,7 +126,7 @@ TEST(JpegPaths, RefusedSegmentsStayOpaqueButABadFrameHeaderFailsTheOpen) {
 TEST(JpegPaths, ReadingATagLeavesTheOtherSegmentsUnread) {
   FaultyStream stream(SmallJpeg(
       AcmeExif() + XmpSegment(RichXmpPacket(60000)) + IccChunk(1, 1, Pattern(60000)), 1000000));
-  EXPECT_EQ(Document(Ref<CuxStream_i>(&stream)).Get(kMake), "Text Acme");
+  EXPECT_EQ(Document(Ref<CuxStream_i>(&stream)).Get(kJpegMake), "Text Acme");
   EXPECT_LT(stream.bytes_read, 16384U);
 }
 
@@ -136,7 +135,7 @@ TEST(JpegPaths, PlacesNewSegments) {
   const Document file(SmallJpeg(JfifSegment() + Segment(0xFFE5, "five")));
   Must(file.Set("/app1/xmp/xmp:Rating", Text("1")));
   Must(file.Set("/app1/unknown", data));
-  Must(file.Set(kMake, Text("Acme")));
+  Must(file.Set(kJpegMake, Text("Acme")));
   Must(file.Set("/app7", data));
   Must(file.Set("/app2/icc", Bytes8("profile")));
   Must(file.Set("/com", Bytes8("")));
@@ -199,22 +198,23 @@ TEST(JpegPaths, RefusedEditsChangeNothing) {
 TEST(JpegPaths, NoNewSegmentHidesOneThatCannotBeAddressed) {
   // A directory that claims more entries than the segment holds; lenient readers take those there.
   const Document damaged(SmallJpeg(Patched(AcmeExif(), 18, Le16(300))));
-  EXPECT_EQ(damaged.Set(kMake, Text("Other")), ParseResultUnsupportedContent);
+  EXPECT_EQ(damaged.Set(kJpegMake, Text("Other")), ParseResultUnsupportedContent);
   EXPECT_EQ(damaged.Set("/[1]app1", Bytes8(AcmeExif().substr(4))), ParseResultUnsupportedContent);
   EXPECT_EQ(damaged.Flags(), "");
   Must(damaged.Remove("/app1/unknown"));
-  EXPECT_EQ(damaged.Set(kMake, Text("Other")), ResultOk);
-  EXPECT_EQ(Document(SmallJpeg(ExifSegment("no TIFF header"))).Set(kMake, Text("Other")), ResultOk);
+  EXPECT_EQ(damaged.Set(kJpegMake, Text("Other")), ResultOk);
+  EXPECT_EQ(Document(SmallJpeg(ExifSegment("no TIFF header"))).Set(kJpegMake, Text("Other")),
+            ResultOk);
 
   const Document stray(SmallJpeg(JfifSegment() + Zeros(1)));
   EXPECT_EQ(stray.Set("/eoi", EmptyValue()), ParseResultUnsupportedContent);
   EXPECT_EQ(stray.Set("/sos", Bytes8("scan")), ParseResultUnsupportedContent);
   EXPECT_EQ(stray.Set("/sof/width", Short(8)), ParseResultUnsupportedContent);
   EXPECT_EQ(stray.Flags(), "");
-  EXPECT_EQ(stray.Set(kMake, Text("Other")), ResultOk);
+  EXPECT_EQ(stray.Set(kJpegMake, Text("Other")), ResultOk);
 
   const Document hidden(SmallJpeg(JfifSegment() + Zeros(1) + AcmeExif() + XmpSegment("<a/>")));
-  EXPECT_EQ(hidden.Set(kMake, Text("Other")), ParseResultUnsupportedContent);
+  EXPECT_EQ(hidden.Set(kJpegMake, Text("Other")), ParseResultUnsupportedContent);
   EXPECT_EQ(hidden.Set("/$(XMP)/xmp:Label", Text("Red")), ParseResultUnsupportedContent);
   EXPECT_EQ(hidden.Flags(), "");
 }
@@ -250,7 +250,7 @@ TEST(JpegPaths, AWholeSegmentFollowsItsSignature) {
 
   const Document saved = file.SavedAndReopened();
   EXPECT_EQ(saved.Get("/app0/x-resolution"), "Short 72");
-  EXPECT_EQ(saved.Get(kMake), "Text Zelno");
+  EXPECT_EQ(saved.Get(kJpegMake), "Text Zelno");
   EXPECT_EQ(saved.Get("/app1/xmp/xmp:Rating"), "Text 3");
 }
 
@@ -258,10 +258,10 @@ TEST(JpegPaths, TheWholeFileReadsAsAnIndependentCopy) {
   const Document file(SmallJpeg(AcmeExif() + Segment(0xFFFE, "a") + Segment(0xFFFE, "b")) +
                       SampleTrailer());
   Must(file.Remove("/[0]com"));
-  Must(file.Set(kMake, Text("Other")));
+  Must(file.Set(kJpegMake, Text("Other")));
   const Tree copy = file.GetTree("/");
-  Must(file.Set(kMake, Text("Third")));
-  EXPECT_EQ(copy.Get(kMake), "Text Other");
+  Must(file.Set(kJpegMake, Text("Third")));
+  EXPECT_EQ(copy.Get(kJpegMake), "Text Other");
   EXPECT_EQ(copy.GetBytes("/com"), "b");
   EXPECT_EQ(copy.GetBytes("/optionaldata/{uint=3}"), "ABCDE");
   EXPECT_EQ(copy.Flags(), "modified resized");
@@ -292,7 +292,7 @@ TEST(JpegKind, FollowsMakeMakerNoteAndInteropIndex) {
   }
 
   const Document file(camera("Zelno", 2, -1, "THM"));
-  Must(file.Set(kMake, Text("Acme")));
+  Must(file.Set(kJpegMake, Text("Acme")));
   EXPECT_EQ(file.Root().GetFileKind(), 0x207U);
   EXPECT_EQ(Document(SampleJpeg()).Root().GetModelId(), 0x80000001U);
   EXPECT_EQ(file.Root().GetDetectedFileType(), kDetectedJpeg);
@@ -305,7 +305,7 @@ TEST(JpegRoot, ANewFileIsItsTwoMarkers) {
   const Document file = NewJpeg();
   EXPECT_EQ(file.Save(), ParseResultNullArgument);
   EXPECT_EQ(file.SavedCopy(), Hex("FFD8 FFD9"));
-  Must(file.Set(kMake, Text("Acme")));
+  Must(file.Set(kJpegMake, Text("Acme")));
   EXPECT_EQ(Document(file.SavedCopy()).Names("/"), "[0]soi app1 [0]eoi");
 }
 
@@ -335,20 +335,20 @@ TEST(JpegRoot, AnEmbeddedOneStaysWithinItsLength) {
   EXPECT_EQ(tree.Written(), jpeg);
 
   // The host moves it, and then edits it where it has come to lie.
-  Must(tree.Set(kMake, Text("A longer name")));
+  Must(tree.Set(kJpegMake, Text("A longer name")));
   EXPECT_EQ(root->Save(nullptr), ParseResultUnsupportedLayout);
   const Ref<CuxStream_i> moved = MemoryStream("a new head");
   Must(moved->Seek(0, kSeekEnd));
   Must(root->WriteAt(moved.Get(), 2));
   Must(moved->Write("tail", 4, nullptr));
   Must(root->Rebase(moved.Get(), 2));
-  Must(tree.Set(kMake, Text("Another name!")));
+  Must(tree.Set(kJpegMake, Text("Another name!")));
   Must(root->WriteInPlace(moved.Get()));
 
   const Blob content = ContentOf(*moved);
   std::uint32_t offset = 0;
   bool found = false;
-  Must(root->GetOffsetOfText(Wide(kMake).c_str(), &offset, &found));
+  Must(root->GetOffsetOfText(Wide(kJpegMake).c_str(), &offset, &found));
   EXPECT_EQ(content.substr(2 + offset, 13), "Another name!");
   EXPECT_EQ("a new head" + tree.Written() + "tail", content);
 }

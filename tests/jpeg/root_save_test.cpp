@@ -14,7 +14,6 @@ namespace {
 
 using testing::HasSubstr;
 
-constexpr char kMake[] = "/app1/ifd/{ushort=0x010F}";
 constexpr char kTrailerTag[] = "/$(MAKERNOTE)/{ushort=0xD0}";
 
 /// What cjpeg makes of 64 by 48 noisy pixels.
@@ -44,7 +43,7 @@ TEST(JpegSave, AddsExifAndThenEditsItInPlace) {
   const Blob original = Compressed();
   FaultyStream stream(original);
   const Document file{Ref<CuxStream_i>(&stream)};
-  Must(file.Set(kMake, Text("Abcde")));
+  Must(file.Set(kJpegMake, Text("Abcde")));
   Must(file.Save());
   const Blob first = stream.content;
   EXPECT_EQ(HeaderSegments(first)[1].payload.substr(0, 4), "Exif");
@@ -53,7 +52,7 @@ TEST(JpegSave, AddsExifAndThenEditsItInPlace) {
   EXPECT_EQ(file.Flags(), "");
 
   stream.bytes_written = 0;
-  Must(file.Set(kMake, Text("Vwxyz")));
+  Must(file.Set(kJpegMake, Text("Vwxyz")));
   Must(file.Save());
   EXPECT_EQ(stream.content, Patched(first, first.find("Abcde"), "Vwxyz"));
   EXPECT_LE(stream.bytes_written, 6U);
@@ -83,9 +82,9 @@ TEST(JpegSave, CarriesAllBehindTheHeaderThrough) {
       const Document file(original);
       for (const char* make : {"Short", "Quite a bit longer"}) {
         if (list_first) file.Names("/");
-        Must(file.Set(kMake, Text(make)));
+        Must(file.Set(kJpegMake, Text(make)));
         const std::uint64_t size = SizeOf(file);
-        EXPECT_EQ(file.SavedAndReopened().Get(kMake), std::string("Text ") + make);
+        EXPECT_EQ(file.SavedAndReopened().Get(kJpegMake), std::string("Text ") + make);
         EXPECT_EQ(file.Content().size(), size);
         EXPECT_TRUE(file.Content().ends_with(rest));
       }
@@ -125,7 +124,7 @@ TEST(JpegSave, RefusesWhatCannotBeWrittenWhole) {
 
   const Blob cut = Hex("FFD8") + JfifSegment() + Segment(0xFFE5, Pattern(100)).substr(0, 50);
   const Document cut_file(cut);
-  Must(cut_file.Set(kMake, Text("Acme")));
+  Must(cut_file.Set(kJpegMake, Text("Acme")));
   EXPECT_EQ(cut_file.Save(), ParseResultBadData);
   EXPECT_EQ(cut_file.Content(), cut);
 }
@@ -145,7 +144,7 @@ TEST(JpegSave, ATargetGetsTheEditsAndTheRootKeepsThem) {
     for (const Blob& lead : {Blob(), Blob("lead")}) {
       SCOPED_TRACE(make + lead);
       const Document file(WithTrailer());
-      Must(file.Set(kMake, Text(make)));
+      Must(file.Set(kJpegMake, Text(make)));
       Must(file.Set("/optionaldata/{uint=3}", Bytes8("VWXYZ")));
       const Ref<CuxStream_i> target = MemoryStream(lead.empty() ? Pattern(90000) : lead);
       Must(target->SetPosition(lead.size()));
@@ -154,7 +153,7 @@ TEST(JpegSave, ATargetGetsTheEditsAndTheRootKeepsThem) {
       EXPECT_EQ(file.Content(), WithTrailer());
 
       const Document saved = file.SavedAndReopened();
-      EXPECT_EQ(saved.Get(kMake), std::string("Text ") + make);
+      EXPECT_EQ(saved.Get(kJpegMake), std::string("Text ") + make);
       EXPECT_EQ(saved.GetBytes("/optionaldata/{uint=3}"), "VWXYZ");
       EXPECT_EQ(ContentOf(*target), lead + saved.Content());
       EXPECT_EQ(copy, saved.Content());
@@ -175,7 +174,7 @@ TEST(JpegSave, RemovingTheWholeFileEmptiesIt) {
 TEST(JpegSave, TheThresholdPicksTheWorkStore) {
   const Document file(SampleJpeg(200000));
   const auto config = As<CuxBaseParseConfig_i>(Ref<CuxRootBlockParse_i>(&file.Root()));
-  Must(file.Set(kMake, Text("Zelno and more")));
+  Must(file.Set(kJpegMake, Text("Zelno and more")));
   const Blob through_memory = file.SavedCopy();
 
   Must(config->SetConfig(kConfigWorkStoreThreshold, Text("none").Get()));
@@ -199,7 +198,7 @@ TEST(JpegSave, AFullDiskLeavesTheFileAsItWas) {
 }
 
 TEST(JpegSave, NoFailedReadOrWriteEndsInAWrongFile) {
-  const Blob original = MultiPictureJpeg(Segment(0xFFE1, HeaderSegments(WithTrailer())[0].payload),
+  const Blob original = MultiPictureJpeg(Segment(kApp1, HeaderSegments(WithTrailer())[0].payload),
                                          {{kMpVga, SmallJpeg({}, 64)}}) +
                         SampleTrailer();
   const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
@@ -208,7 +207,7 @@ TEST(JpegSave, NoFailedReadOrWriteEndsInAWrongFile) {
     if (Failed(factory->ParseStream(&stream, root.Put()))) return false;
     const Document file(root, nullptr);
     // Each step is tried a second time, when the stream works again.
-    const std::function<Result()> steps[] = {[&] { return file.Set(kMake, Text(make)); },
+    const std::function<Result()> steps[] = {[&] { return file.Set(kJpegMake, Text(make)); },
                                              [&] { return file.Save(); }};
     return std::ranges::all_of(
         steps, [](const auto& step) { return Succeeded(step()) || Succeeded(step()); });
@@ -233,7 +232,7 @@ TEST(JpegTrailer, TheMakerNoteFollowsIt) {
   for (const Endian order : {Endian::Little, Endian::Big}) {
     const Document file(WithTrailer(order));
     for (const char* make : {"Zelno and more", "Zelno and much, much more"}) {
-      Must(file.Set(kMake, Text(make)));
+      Must(file.Set(kJpegMake, Text(make)));
       const Document saved = file.SavedAndReopened();
       const Blob content = saved.Content();
       EXPECT_TRUE(content.ends_with(FromScanOn(WithTrailer())));
@@ -251,7 +250,7 @@ TEST(JpegTrailer, RemovingItKeepsTheScanAndClearsTheMakerNote) {
     if (save_between) {
       EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag), "Long 0");
     }
-    Must(file.Set(kMake, Text("Zelno and more")));
+    Must(file.Set(kJpegMake, Text("Zelno and more")));
     EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag), "Long 0");
     EXPECT_EQ(FromScanOn(file.Content()), FromScanOn(SmallJpeg()));
   }
@@ -283,10 +282,8 @@ TEST(JpegSave, AFileOnDiskFaresAsOneInMemory) {
   const Document on_disk = Document::OnDisk(path);
   const Document in_memory(original);
   const std::pair<const char*, Value> edits[] = {
-      {kMake, Text("Zelnx")},
-      {kMake, Text("Zelno and more")},
-      {"/app1/xmp/xmp:Rating", Text("5")},
-      {"/optionaldata/{uint=3}", Bytes8("A")},
+      {kJpegMake, Text("Zelnx")},          {kJpegMake, Text("Zelno and more")},
+      {"/app1/xmp/xmp:Rating", Text("5")}, {"/optionaldata/{uint=3}", Bytes8("A")},
       {"/com", Bytes8(Pattern(5000))},
   };
   for (const auto& [where, value] : edits) {

@@ -16,11 +16,6 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr std::uint16_t kApp0 = 0xFFE0;
-constexpr std::uint16_t kApp1 = 0xFFE1;
-constexpr std::uint16_t kApp2 = 0xFFE2;
-constexpr std::uint16_t kApp13 = 0xFFED;
-
 Blob Terminated(std::string_view text) { return Blob(text) + '\0'; }
 
 std::vector<Blob> PayloadsOf(std::string_view jpeg, std::uint16_t marker) {

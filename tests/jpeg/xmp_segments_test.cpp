@@ -17,7 +17,6 @@ using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-constexpr std::uint16_t kApp1 = 0xFFE1;
 constexpr std::size_t kChunkHeaderSize = 75;
 constexpr std::string_view kGuid = "0123456789ABCDEF0123456789ABCDEF";
 constexpr const char* kLabel = "/app1/xmp/xmp:Label";

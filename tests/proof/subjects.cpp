@@ -96,11 +96,11 @@ Subject EditorJpeg() {
   const Blob resources = "Photoshop 3.0" + Zeros(1) + "8BIM" + Hex("0404 0000") +
                          Be32(iptc.size()) + iptc + "8BIM" + Hex("040A 0000 00000002 0101");
   const auto profile = [](int number) {
-    return Segment(0xFFE2, "ICC_PROFILE" + Zeros(1) + U8(number) + U8(2) + Pattern(70, number));
+    return Segment(kApp2, "ICC_PROFILE" + Zeros(1) + U8(number) + U8(2) + Pattern(70, number));
   };
   Subject subject =
       Jpeg("EditorJpeg", SmallJpeg(JfifSegment() + profile(1) + profile(2) +
-                                   Segment(0xFFED, resources) + Segment(0xFFFE, "Hello")));
+                                   Segment(kApp13, resources) + Segment(0xFFFE, "Hello")));
   subject.same_size = {SetText("/[0]app13/iim/{ushort=5}", "Other")};
   subject.growing.push_back(SetLetters("/[0]app13/iim/{ushort=120}", 100));
   subject.later = {SetText("/app1/xmp/xmp:Rating", "5"), Remove("/[0]com")};

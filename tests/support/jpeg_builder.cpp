@@ -31,12 +31,12 @@ Blob Segment(std::uint16_t marker, std::string_view payload) {
   return Be16(marker) + Be16(payload.size() + 2) + Blob(payload);
 }
 
-Blob JfifSegment() { return Segment(0xFFE0, "JFIF" + Hex("00 0101 01 0048 0048 00 00")); }
+Blob JfifSegment() { return Segment(kApp0, "JFIF" + Hex("00 0101 01 0048 0048 00 00")); }
 
-Blob ExifSegment(std::string_view tiff) { return Segment(0xFFE1, "Exif" + Zeros(2) + Blob(tiff)); }
+Blob ExifSegment(std::string_view tiff) { return Segment(kApp1, "Exif" + Zeros(2) + Blob(tiff)); }
 
 Blob XmpSegment(std::string_view packet) {
-  return Segment(0xFFE1, "http://ns.adobe.com/xap/1.0/" + Zeros(1) + Blob(packet));
+  return Segment(kApp1, "http://ns.adobe.com/xap/1.0/" + Zeros(1) + Blob(packet));
 }
 
 Blob SmallJpeg(std::string_view segments, std::size_t scan_size, std::uint32_t seed) {
@@ -99,7 +99,7 @@ Blob MpfSegment(const std::vector<MpRecord>& records, Endian order) {
   for (const MpRecord& record : records) {
     index += u32(record.attribute) + u32(record.size) + u32(record.offset) + Zeros(4);
   }
-  return Segment(0xFFE2, "MPF" + Zeros(1) + index);
+  return Segment(kApp2, "MPF" + Zeros(1) + index);
 }
 
 Blob MultiPictureJpeg(std::string_view segments, const std::vector<MpImage>& images, Endian order) {
@@ -122,7 +122,7 @@ Blob MultiPictureJpeg(std::string_view segments, const std::vector<MpImage>& ima
 std::vector<Blob> MpImagesOf(std::string_view jpeg) {
   std::vector<Blob> images;
   for (const SegmentView& segment : HeaderSegments(jpeg)) {
-    if (segment.marker != 0xFFE2 || !segment.payload.starts_with("MPF")) continue;
+    if (segment.marker != kApp2 || !segment.payload.starts_with("MPF")) continue;
     const std::size_t origin = segment.offset + kMpSignatureSize;
     const Endian order = jpeg[origin] == 'I' ? Endian::Little : Endian::Big;
     const auto number = [&](std::size_t at, std::size_t size) {

@@ -8,7 +8,15 @@
 
 namespace cux::test {
 
-/// Marker (such as 0xFFE1), length field and payload.
+constexpr std::uint16_t kApp0 = 0xFFE0;
+constexpr std::uint16_t kApp1 = 0xFFE1;
+constexpr std::uint16_t kApp2 = 0xFFE2;
+constexpr std::uint16_t kApp13 = 0xFFED;
+
+/// Where the make lies in the Exif of a JPEG.
+constexpr char kJpegMake[] = "/app1/ifd/{ushort=0x010F}";
+
+/// Marker (such as kApp1), length field and payload.
 Blob Segment(std::uint16_t marker, std::string_view payload);
 
 /// Version 1.1, 72 dots per inch, no thumbnail.
