@@ -32,7 +32,7 @@ std::string Outline(std::string_view jpeg) {
   for (const SegmentView& segment : HeaderSegments(jpeg)) {
     outline += "0123456789ABCDEF"[segment.marker >> 4 & 15];
     outline += "0123456789ABCDEF"[segment.marker & 15];
-    if (segment.marker >= 0xFFE0) outline += segment.payload.substr(0, 1);
+    if (segment.marker >= kApp0) outline += segment.payload.substr(0, 1);
     outline += ' ';
   }
   return outline;

@@ -18,14 +18,6 @@ using ::testing::IsEmpty;
 
 Blob Terminated(std::string_view text) { return Blob(text) + '\0'; }
 
-std::vector<Blob> PayloadsOf(std::string_view jpeg, std::uint16_t marker) {
-  std::vector<Blob> payloads;
-  for (SegmentView& segment : HeaderSegments(jpeg)) {
-    if (segment.marker == marker) payloads.push_back(std::move(segment.payload));
-  }
-  return payloads;
-}
-
 /// The file after a save that had to move every segment.
 Blob Rebuilt(const Document& file) {
   Must(file.Set("/app1/ifd/{ushort=0x013B}", Text("Someone")));

@@ -23,14 +23,6 @@ constexpr const char* kLabel = "/app1/xmp/xmp:Label";
 constexpr const char* kRating = "/app1/xmp/xmp:Rating";
 constexpr const char* kAnnouncement = "/app1/xmp/xmpNote:HasExtendedXMP";
 
-std::vector<Blob> App1Payloads(std::string_view jpeg) {
-  std::vector<Blob> payloads;
-  for (SegmentView& segment : HeaderSegments(jpeg)) {
-    if (segment.marker == kApp1) payloads.push_back(std::move(segment.payload));
-  }
-  return payloads;
-}
-
 Blob Announcing(std::string_view guid) {
   return XmpSegment(XmpPacketOf("<xmp:Rating>3</xmp:Rating>",
                                 " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
@@ -88,7 +80,7 @@ TEST(XmpSegment, PacketThatDoesNotParseIsCarriedThrough) {
   EXPECT_THAT(file.Content(), HasSubstr(segment));
 
   Must(file.Set("/app1/xmp", Bytes8(Extension())));
-  EXPECT_THAT(App1Payloads(file.SavedCopy()), ElementsAre(XmpSegment(Extension()).substr(4)));
+  EXPECT_THAT(PayloadsOf(file.SavedCopy(), kApp1), ElementsAre(XmpSegment(Extension()).substr(4)));
 }
 
 TEST(XmpSegment, IsSplitFromTheLimitOn) {
@@ -117,7 +109,7 @@ TEST(ExtendedXmp, SplitKeepsEveryNodeAndNamesTheExtensionByItsDigest) {
   EXPECT_EQ(reopened.Names("/app1/xmp/<xmpalt>dc:title"), languages);
   EXPECT_EQ(reopened.Flags() + file.Flags(), "");
 
-  const std::vector<Blob> payloads = App1Payloads(file.Content());
+  const std::vector<Blob> payloads = PayloadsOf(file.Content(), kApp1);
   ASSERT_EQ(payloads.size(), 4U);
   Blob data;
   for (std::size_t i = 1; i < payloads.size(); ++i) data += payloads[i].substr(kChunkHeaderSize);
@@ -130,7 +122,7 @@ TEST(ExtendedXmp, SplitKeepsEveryNodeAndNamesTheExtensionByItsDigest) {
 
   Must(file.Set(kLabel, Text("Short")));
   EXPECT_EQ(file.SavedAndReopened().Names("/app1/xmp/<xmpalt>dc:title"), languages);
-  EXPECT_THAT(App1Payloads(file.Content()), ElementsAre(Not(HasSubstr("HasExtendedXMP"))));
+  EXPECT_THAT(PayloadsOf(file.Content(), kApp1), ElementsAre(Not(HasSubstr("HasExtendedXMP"))));
 }
 
 TEST(ExtendedXmp, ChunksAreJoinedByOffset) {
@@ -149,7 +141,8 @@ TEST(ExtendedXmp, ChunksAreJoinedByOffset) {
   // Now all fits the standard segment.
   Must(file.Set(kRating, Text("4")));
   EXPECT_THAT(file.Flags(), HasSubstr("resized"));
-  EXPECT_THAT(App1Payloads(file.SavedCopy()), ElementsAre(HasSubstr("Far"), stranger.substr(4)));
+  EXPECT_THAT(PayloadsOf(file.SavedCopy(), kApp1),
+              ElementsAre(HasSubstr("Far"), stranger.substr(4)));
 }
 
 TEST(ExtendedXmp, MissingDataLeavesTheStandardPacketAndSurplusFailsTheOpen) {

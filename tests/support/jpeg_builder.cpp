@@ -82,6 +82,14 @@ std::vector<SegmentView> HeaderSegments(std::string_view jpeg) {
   return segments;
 }
 
+std::vector<Blob> PayloadsOf(std::string_view jpeg, std::uint16_t marker) {
+  std::vector<Blob> payloads;
+  for (SegmentView& segment : HeaderSegments(jpeg)) {
+    if (segment.marker == marker) payloads.push_back(std::move(segment.payload));
+  }
+  return payloads;
+}
+
 Blob FromScanOn(std::string_view jpeg) {
   const std::vector<SegmentView> segments = HeaderSegments(jpeg);
   const std::size_t end =

@@ -44,6 +44,8 @@ struct SegmentView {
 
 /// The segments between SOI and the first SOS.
 std::vector<SegmentView> HeaderSegments(std::string_view jpeg);
+/// The payloads of those among them with `marker`.
+std::vector<Blob> PayloadsOf(std::string_view jpeg, std::uint16_t marker);
 /// All bytes from the first SOS marker on.
 Blob FromScanOn(std::string_view jpeg);
 
