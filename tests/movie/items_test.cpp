@@ -7,7 +7,6 @@ namespace {
 
 constexpr std::uint16_t kUs = 0x5553;
 constexpr std::uint16_t kFrance = 0x4652;
-constexpr std::uint16_t kEnglish = 0x15C7;
 constexpr std::uint16_t kJapanese = 0x2A0E;
 
 Blob Keyed(std::string_view selectors) { return "/moov/meta/ilst['key:" + Blob(selectors) + "']"; }

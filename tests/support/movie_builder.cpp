@@ -12,7 +12,6 @@ constexpr std::uint32_t kFramesPerSecond = 25;
 constexpr std::uint32_t kWidth = 128;
 constexpr std::uint32_t kHeight = 8;
 constexpr std::uint32_t kFixedOne = 0x10000;
-constexpr std::uint16_t kEnglish = 0x15C7;
 
 Blob Frame(std::uint32_t index) { return SmallJpeg({}, 16, index + 1); }
 

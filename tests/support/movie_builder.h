@@ -37,6 +37,9 @@ Blob MovieThumbnail(std::size_t scan_size = 256);
 /// A packet of `size` bytes in which xmp:Rating is 3.
 Blob MovieXmpPacket(std::size_t size = 2048);
 
+/// The packed language code of the texts that TextBox and LocationBox write.
+constexpr std::uint16_t kEnglish = 0x15C7;
+
 /// 'auth', 'cprt', 'manu' or 'modl', in English.
 Blob TextBox(std::string_view type, std::string_view text);
 Blob RatingBox(std::uint8_t stars);
