@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <limits>
 
 // This program replaces operator new, so that a test can fail one allocation of the library.
 
@@ -11,8 +10,6 @@ namespace cux::test {
 /// the given number or, if that is the XMP toolkit's, the library's own next one.
 class AllocationFault {
  public:
-  static constexpr std::uint64_t kNever = std::numeric_limits<std::uint64_t>::max();
-
   explicit AllocationFault(std::uint64_t number);
   AllocationFault(const AllocationFault&) = delete;
   AllocationFault& operator=(const AllocationFault&) = delete;
