@@ -256,6 +256,17 @@ TEST(JpegTrailer, RemovingItKeepsTheScanAndClearsTheMakerNote) {
   }
 }
 
+TEST(JpegTrailer, AnOffsetThatLeadsToNoneIsLeftAsItIs) {
+  const Ifd note = OwnNote().Longs(0xD0, {1234});
+  const Blob original = SmallJpeg(ExifSegment(BuildTiff({WithCameraTags({}, note)})));
+  // The same size is written in place; the longer make rebuilds the file.
+  for (const char* make : {"Zelno", "Zelno and more"}) {
+    const Document file(original);
+    Must(file.Set(kJpegMake, Text(make)));
+    EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag), "Long 1234") << make;
+  }
+}
+
 TEST(JpegTrailer, IsAddedAndTakenAwayBehindAnUntouchedImage) {
   const Blob original = Compressed();
   const Document file(original);
