@@ -1,5 +1,6 @@
 #include "runtime/io/stream_io.h"
 
+#include "runtime/object/scope_guard.h"
 #include "runtime/streams/memory_stream.h"
 
 namespace cux {
@@ -17,15 +18,6 @@ bool SeekToData(CuxStream_i& stream, u64 position) {
   if (Succeeded(result)) return true;
   Require(position > SizeOf(stream), result);
   return false;
-}
-
-/// The next `count` bytes of a stream that already holds them in memory; otherwise none.
-ByteSpan RoomInMemory(CuxStream_i& stream, u64 count) {
-  const Ref<CuxMemoryStream_i> memory = TryQuery<CuxMemoryStream_i>(stream);
-  if (!memory) return {};
-  const ByteSpan bytes = BytesOf(*memory);
-  const u64 position = PositionOf(stream);
-  return Fits(position, count, bytes.size()) ? bytes.subspan(position, count) : ByteSpan();
 }
 
 }  // namespace
@@ -110,11 +102,14 @@ void CopyExact(CuxStream_i& source, u64 count, CuxStream_i& target, Result when_
     return WriteExact(target, bytes);
   }
   Require(!IsSameObject(source, target), ResultInvalidArgument);
-  // A work store is read into directly, which saves a pass over the bytes.
-  if (const ByteSpan room = RoomInMemory(target, count); !room.empty()) {
-    ReadExact(source, room, when_short);
-    SeekTo(target, PositionOf(target) + count);
-    return;
+  // A memory stream of ours is read into directly, which saves a pass over the bytes.
+  if (auto* memory = dynamic_cast<CuxMemoryStream*>(&target)) {
+    if (count > kHarmlessAllocation) RequireRange(source, PositionOf(source), count, when_short);
+    const u64 size = SizeOf(*memory);
+    ScopeGuard unfilled([&] { Ignore(memory->SetSize(size)); });
+    ReadExact(source, memory->RoomToFill(count), when_short);
+    unfilled.Dismiss();
+    return SeekTo(target, PositionOf(target) + count);
   }
   u64 read = 0;
   u64 written = 0;

@@ -23,8 +23,10 @@ WorkStreamKind ChooseWorkStreamKind(u64 size, CuxVariant_i* threshold) {
 
 Ref<CuxStream_i> CreateWorkStream(WorkStreamKind kind, u64 size) {
   if (kind == WorkStreamKind::Memory) {
-    Ref<CuxMemoryStream_i> memory = MakeObject<CuxMemoryStream>();
-    Check(memory->Init(size, 0));
+    // The store starts empty, as a file would: what its writer skips is never left unset.
+    Ref<CuxMemoryStream> memory = MakeObject<CuxMemoryStream>();
+    Check(memory->SetChunkSize(0));
+    memory->Reserve(size);
     return memory;
   }
   Ref<CuxTemporaryFileStream_i> file = MakeObject<CuxTemporaryFileStream>();

@@ -94,6 +94,18 @@ Result CuxMemoryStream::Init(u64 size, u32 chunk_size) {
   return SetSize(size);
 }
 
+void CuxMemoryStream::Reserve(u64 capacity) {
+  Require(capacity <= kLargestSize, ResultOutOfMemory);
+  bytes_.Reserve(capacity);
+  capacity_ = std::max(capacity_, capacity);
+}
+
+ByteSpan CuxMemoryStream::RoomToFill(u64 count) {
+  Require(count <= kLargestSize, ResultOutOfMemory);
+  if (position_ + count > bytes_.size()) Resize(position_ + count);
+  return {bytes_.data() + position_, count};
+}
+
 Result CuxMemoryStream::SetChunkSize(u32 chunk_size) {
   chunk_size_ = chunk_size;
   return ResultOk;

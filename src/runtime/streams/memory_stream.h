@@ -29,6 +29,12 @@ class CuxMemoryStream : public Component<CuxMemoryStream_i, CuxStream64_i> {
   Result GetCapacity(u64* capacity) override { return Answer(capacity, capacity_); }
   Result GetPointer(u64 offset, void** out) override;
 
+  /// Makes room for `capacity` bytes, for a store that is then written from its start.
+  void Reserve(u64 capacity);
+  /// The `count` bytes from the position on, which the stream grows to hold; the position stays.
+  /// Bytes that it gains are not zeroed, so the caller fills them or cuts the stream back.
+  ByteSpan RoomToFill(u64 count);
+
  private:
   static constexpr u32 kDefaultChunkSize = 1024;
 
