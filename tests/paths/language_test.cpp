@@ -28,6 +28,13 @@ std::string Describe(CuxPathBlockList_i& list) {
   return out.str();
 }
 
+/// A list of its own, which no other request shares.
+Ref<CuxPathBlockList_i> CopyOf(const char16_t* text, u32 format_code) {
+  Ref<CuxPathBlockList_i> list;
+  Must(ParsePathString(text, list.Put(), format_code));
+  return list;
+}
+
 std::string Parse(std::string_view text, u32 format_code = kFormatJpeg) {
   Ref<CuxPathBlockList_i> list;
   const Result result = ParsePathString(Wide(text).c_str(), list.Put(), format_code);
@@ -118,6 +125,31 @@ TEST(PathList, CopiesCarryEverything) {
   const auto xmp = ParsedPath(u"/<xmpalt>dc:title/{'fr'}", kFormatNone, PathContext::Xmp);
   ASSERT_EQ(copy->CopyFrom(xmp.Get()), ResultOk);
   EXPECT_EQ(Describe(*copy), "10200 5502=dc|title| 5507=||fr");
+}
+
+TEST(PathList, ParsedTextsAreSharedButReadApart) {
+  // The same text under other macros, or as XMP, is another path.
+  const auto jpeg = ParsedPath(u"/$(IFD)", kFormatJpeg);
+  const auto tiff = ParsedPath(u"/$(IFD)", kFormatTiff);
+  EXPECT_EQ(Describe(*jpeg), Describe(*CopyOf(u"/app1/tiff/ifd", kFormatJpeg)));
+  EXPECT_EQ(Describe(*tiff), "10200 10206");
+  EXPECT_EQ(Describe(*ParsedPath(u"/ifd", kFormatNone)), "10200 10206");
+  EXPECT_NE(Describe(*ParsedPath(u"/ifd", kFormatNone, PathContext::Xmp)), "10200 10206");
+
+  const auto again = ParsedPath(u"/$(IFD)", kFormatJpeg);
+  EXPECT_EQ(again->GetAt(1), jpeg->GetAt(1));
+  EXPECT_TRUE(jpeg->MoveTo(2));
+  EXPECT_EQ(again->GetCurrentIndex(), 0);
+  EXPECT_TRUE(jpeg->MoveTo(jpeg->GetCount()));
+  EXPECT_EQ(jpeg->Next(), nullptr);
+  EXPECT_EQ(Utf8(again->GetPathText()), "/$(IFD)");
+
+  // Nothing that one request does reaches another's path.
+  EXPECT_EQ(again->Clear(), ResultNotSupported);
+  EXPECT_EQ(Query<CuxPathBlockListInternal_i>(*again)->SetPathText(u"/"), ResultNotSupported);
+  EXPECT_EQ(Describe(*ParsedPath(u"/$(IFD)", kFormatJpeg)), Describe(*jpeg));
+  EXPECT_EQ(ParserBoundary([] { ParsedPath(u"/$(NONE)", kFormatJpeg); }), ResultPathMacroNotFound);
+  EXPECT_EQ(ParserBoundary([] { ParsedPath(nullptr, kFormatJpeg); }), ResultNullArgument);
 }
 
 TEST(PathList, IsBuiltElementByElement) {

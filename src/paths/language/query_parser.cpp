@@ -1,9 +1,12 @@
 #include "paths/language/query_parser.h"
 
+#include <array>
+#include <memory_resource>
 #include <string>
 
 #include "paths/language/element_parser.h"
 #include "paths/language/numbers.h"
+#include "paths/language/path_cache.h"
 #include "paths/model/path_block_list.h"
 #include "runtime/object/scope_guard.h"
 
@@ -17,6 +20,8 @@ constexpr Text kMacroOpening = u"$(";
 constexpr int kMostMacroReplacements = 20;
 constexpr u64 kUsualElementCount = 8;
 constexpr std::size_t kUsualExpansionLength = 48;
+/// Room on the stack for the expansions of a usual path, in bytes.
+constexpr std::size_t kExpansionArenaSize = 1024;
 
 /// Takes "@[options]," and all before it off the text, and returns the options.
 Text TakeOptionPrefix(Text& text) {
@@ -31,15 +36,15 @@ Text TakeOptionPrefix(Text& text) {
 }
 
 /// Expands from the outside in: an expansion may begin with another macro.
-std::u16string ExpandMacros(Text path, const QuickLookUpTable& vocabulary, u32 format_code) {
+void ExpandMacros(Text path, const QuickLookUpTable& vocabulary, u32 format_code,
+                  std::pmr::u16string& text) {
   const auto* macros = vocabulary.FindMacros(format_code);
   Require(macros != nullptr, ResultPathNoMacroTable);
-  std::u16string text;
   text.reserve(path.size() + kUsualExpansionLength);
   text = path;
   for (int replacements = 0;; ++replacements) {
     const std::size_t opening = text.find(kMacroOpening);
-    if (opening == Text::npos) return text;
+    if (opening == Text::npos) return;
     Require(replacements < kMostMacroReplacements, ResultPathMacroTooDeep);
     const std::size_t first = opening + kMacroOpening.size();
     const std::size_t closing = text.find(u')', first);
@@ -100,9 +105,11 @@ void ParsePath(const char16_t* text, CuxPathBlockList_i& target, u32 format_code
   const QuickLookUpTable& vocabulary = GetQuickLookUpTable();
   Text path = text;
   const Text options = TakeOptionPrefix(path);
-  std::u16string expanded;
+  std::array<std::byte, kExpansionArenaSize> arena_bytes;
+  std::pmr::monotonic_buffer_resource arena(arena_bytes.data(), arena_bytes.size());
+  std::pmr::u16string expanded(&arena);
   if (path.find(kMacroOpening) != Text::npos) {
-    expanded = ExpandMacros(path, vocabulary, format_code);
+    ExpandMacros(path, vocabulary, format_code, expanded);
     path = expanded;
   }
   Require(!path.empty(), ResultPathMalformed);
@@ -143,9 +150,16 @@ Result ParsePathString(const char16_t* text, CuxPathBlockList_i** out, u32 forma
 }
 
 Ref<CuxPathBlockList_i> ParsedPath(const char16_t* text, u32 format_code, PathContext context) {
-  Ref<CuxPathBlockList_i> list = CreatePathBlockList();
+  Require(text != nullptr, ResultNullArgument);
+  ParsedPathCache& cache = GetParsedPathCache();
+  const ParsedPathCache::Key key = {text, format_code, context};
+  if (SharedPath shared = cache.Find(key)) return CursorOver(std::move(shared));
+
+  const Ref<CuxPathBlockListInternal_i> list = CreatePathBlockList();
   Check(CuxQueryParser(context).ParsePathInto(text, list.Get(), format_code));
-  return list;
+  SharedPath shared = ShareParsedPath(*list);
+  cache.Keep(key, shared);
+  return CursorOver(std::move(shared));
 }
 
 }  // namespace cux

@@ -1,12 +1,15 @@
 #include "paths/model/path_block_list.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "paths/model/block_info.h"
 #include "paths/model/path_cursor.h"
 #include "paths/model/path_view.h"
 #include "paths/vocabulary/keys.h"
+#include "runtime/pod_array.h"
 
 namespace cux {
 namespace {
@@ -60,22 +63,110 @@ PathCategory CategoryAfter(PathCategory category, u32 id) {
   return category;
 }
 
-class CuxPathBlockList : public WithPathCursor<Component<CuxPathBlockListInternal_i>> {
+}  // namespace
+
+/// What a parsed path holds. Once it is parsed, requests share it and only read it.
+struct PathContents {
+  using OptionMap = std::map<u32, u32>;
+
+  /// Paths of more elements or characters than these have storage of their own.
+  static constexpr std::size_t kInlineElements = 8;
+  static constexpr std::size_t kInlineText = 64;
+
+  PathContents() = default;
+  PathContents(PathContents&&) noexcept = default;
+  PathContents& operator=(PathContents&&) = delete;
+  ~PathContents() { DestroyElements(); }
+
+  bool HasOptions() const { return options && !options->empty(); }
+
+  void DestroyElements() {
+    for (BlockInfo_i* element : elements) element->Destroy();
+    elements.Resize(0);
+  }
+
+  /// Owned, and destroyed with the contents.
+  uxContainer::pod_array<BlockInfo_i*, kInlineElements> elements;
+  std::unique_ptr<OptionMap> options;
+  /// Ends in a NUL once set.
+  uxContainer::pod_array<char16_t, kInlineText> text;
+  PathCategory category = PathCategory::None;
+  u32 format_code = 0;
+};
+
+namespace {
+
+/// The key that asks how many options there are.
+constexpr u32 kOptionCount = 0;
+
+/// What reads a path's contents, which `Contents()` gives.
+template <class Base>
+class PathReader : public WithPathCursor<Base> {
+ public:
+  Result CreateView(CuxPathBlockList_i** out) override {
+    return CreatePathBlockListWrapper(*this, out);
+  }
+
+  Result Clone(CuxPathBlockList_i** out, bool empty) override;
+
+  u64 GetCount() override { return Contents().elements.size(); }
+  u32 GetCategory() override { return static_cast<u32>(Contents().category); }
+  u32 GetFormatCode() override { return Contents().format_code; }
+
+  const char16_t* GetPathText() override {
+    return Contents().text.empty() ? u"" : Contents().text.data();
+  }
+
+  BlockInfo_i* GetAt(u64 index) override {
+    return index < GetCount() ? Contents().elements[index] : nullptr;
+  }
+
+  Result GetPathOption(u32 key, u32* value) override {
+    if (!value) return ResultNullArgument;
+    const PathContents& contents = Contents();
+    if (!contents.HasOptions() || (key != kOptionCount && !contents.options->contains(key))) {
+      return ResultPathNoEntry;
+    }
+    *value = key == kOptionCount ? static_cast<u32>(contents.options->size())
+                                 : contents.options->at(key);
+    return ResultOk;
+  }
+
+  BlockInfo_i* CreateBlockInfo(BlockKind kind) override {
+    BlockInfo_i* block = nullptr;
+    Ignore(RuntimeBoundary([&] { block = NewBlockInfo(kind).release(); }));
+    return block;
+  }
+
+  Result CopyPathOptionsTo(CuxPathBlockListInternal_i* other) override {
+    if (!other) return ResultNullArgument;
+    if (!Contents().HasOptions()) return ResultPathNoOptions;
+    return RuntimeBoundary([&] {
+      for (const auto& [key, value] : *Contents().options) Check(other->SetPathOption(key, value));
+    });
+  }
+
+ protected:
+  virtual const PathContents& Contents() const = 0;
+};
+
+// Every request that names its path by a text parses it anew or shares it, so the usual path is
+// held without an allocation of its own.
+class CuxPathBlockList : public PathReader<Component<CuxPathBlockListInternal_i>> {
  public:
   Result Reserve(u64 count) override {
-    return RuntimeBoundary([&] { elements_.reserve(count); });
+    return RuntimeBoundary([&] { contents_.elements.Reserve(count); });
   }
 
-  Result ShrinkToFit() override {
-    return RuntimeBoundary([&] { elements_.shrink_to_fit(); });
-  }
+  /// The storage is kept; it is small, and the list is seldom long.
+  Result ShrinkToFit() override { return ResultOk; }
 
   Result Clear() override {
-    elements_.clear();
-    if (options_) options_->clear();
-    text_.clear();
-    format_code_ = 0;
-    category_ = PathCategory::None;
+    contents_.DestroyElements();
+    if (contents_.options) contents_.options->clear();
+    contents_.text.Resize(0);
+    contents_.format_code = 0;
+    contents_.category = PathCategory::None;
     MoveFirst();
     return ResultOk;
   }
@@ -90,118 +181,123 @@ class CuxPathBlockList : public WithPathCursor<Component<CuxPathBlockListInterna
     return result;
   }
 
-  Result Clone(CuxPathBlockList_i** out, bool empty) override {
-    return RuntimeBoundary([&] {
-      CuxPathBlockList_i*& result = Required(out);
-      Ref<CuxPathBlockList> copy = MakeObject<CuxPathBlockList>();
-      if (!empty) copy->Fill(*this);
-      result = copy.Detach();
-    });
-  }
-
-  Result CreateView(CuxPathBlockList_i** out) override {
-    return CreatePathBlockListWrapper(*this, out);
-  }
-
-  u64 GetCount() override { return elements_.size(); }
-  u32 GetCategory() override { return static_cast<u32>(category_); }
-  const char16_t* GetPathText() override { return text_.c_str(); }
-  u32 GetFormatCode() override { return format_code_; }
-
-  BlockInfo_i* GetAt(u64 index) override {
-    return index < elements_.size() ? elements_[index].get() : nullptr;
-  }
-
   Result AppendBlock(BlockInfo_i* block) override {
     return RuntimeBoundary([&] {
       const u32 id = Required(block).GetId();
-      elements_.emplace_back(block);
-      category_ = CategoryAfter(category_, id);
+      contents_.elements.PushBack(block);
+      contents_.category = CategoryAfter(contents_.category, id);
     });
   }
 
-  BlockInfo_i* CreateBlockInfo(BlockKind kind) override {
-    BlockInfo_i* block = nullptr;
-    Ignore(RuntimeBoundary([&] { block = NewBlockInfo(kind).release(); }));
-    return block;
-  }
-
   Result SetPathText(const char16_t* text) override {
-    return RuntimeBoundary([&] { text_ = &Required(text); });
+    return RuntimeBoundary([&] {
+      const std::u16string_view given = &Required(text);
+      contents_.text.Resize(given.size() + 1);
+      std::ranges::copy(given, contents_.text.begin());
+      contents_.text[given.size()] = 0;
+    });
   }
 
   Result SetFormatCode(u32 code) override {
-    format_code_ = code;
-    return ResultOk;
-  }
-
-  Result GetPathOption(u32 key, u32* value) override {
-    if (!value) return ResultNullArgument;
-    if (!HasOptions() || (key != kOptionCount && !options_->contains(key))) {
-      return ResultPathNoEntry;
-    }
-    *value = key == kOptionCount ? static_cast<u32>(options_->size()) : options_->at(key);
+    contents_.format_code = code;
     return ResultOk;
   }
 
   Result SetPathOption(u32 key, u32 value) override {
     if (key == kOptionCount) return ResultPathEmptyArgument;
     return RuntimeBoundary([&] {
-      if (!options_) options_ = std::make_unique<PathOptionMap>();
-      options_->emplace(key, value);
+      if (!contents_.options) contents_.options = std::make_unique<PathContents::OptionMap>();
+      contents_.options->emplace(key, value);
     });
   }
 
   Result RemovePathOption(u32 key) override {
-    if (!HasOptions()) return ResultPathNoEntry;
+    if (!contents_.HasOptions()) return ResultPathNoEntry;
     if (key == kOptionCount) return ResultNotSupported;
-    return options_->erase(key) != 0 ? ResultOk : ResultPathNoEntry;
+    return contents_.options->erase(key) != 0 ? ResultOk : ResultPathNoEntry;
   }
 
   Result ClearPathOptions() override {
-    if (!options_) return ResultPathNoEntry;
-    options_->clear();
+    if (!contents_.options) return ResultPathNoEntry;
+    contents_.options->clear();
     return ResultOk;
   }
 
-  Result CopyPathOptionsTo(CuxPathBlockListInternal_i* other) override {
-    if (!other) return ResultNullArgument;
-    if (!HasOptions()) return ResultPathNoOptions;
-    return RuntimeBoundary([&] {
-      for (const auto& [key, value] : *options_) Check(other->SetPathOption(key, value));
-    });
-  }
-
- private:
-  using PathOptionMap = std::map<u32, u32>;
-
-  /// The key that asks how many options there are.
-  static constexpr u32 kOptionCount = 0;
-
-  bool HasOptions() const { return options_ && !options_->empty(); }
-
   void Fill(CuxPathBlockList_i& source) {
-    elements_.reserve(source.GetCount());
+    contents_.elements.Reserve(source.GetCount());
     for (u64 i = 0; i < source.GetCount(); ++i) {
       BlockInfo_i* original = source.GetAt(i);
       Require(original != nullptr, ResultFailed);
-      elements_.push_back(CopyOfBlockInfo(*original));
+      std::unique_ptr<BlockInfo_i> copy = CopyOfBlockInfo(*original);
+      contents_.elements.PushBack(copy.get());
+      static_cast<void>(copy.release());  // The list has taken it over.
     }
-    category_ = static_cast<PathCategory>(source.GetCategory());
-    format_code_ = source.GetFormatCode();
+    contents_.category = static_cast<PathCategory>(source.GetCategory());
+    contents_.format_code = source.GetFormatCode();
     Check(SetPathText(source.GetPathText()));
     Check(Query<CuxPathBlockListInternal_i>(source)->CopyPathOptionsTo(this));
   }
 
-  std::vector<std::unique_ptr<BlockInfo_i>> elements_;
-  std::unique_ptr<PathOptionMap> options_;
-  std::u16string text_;
-  PathCategory category_ = PathCategory::None;
-  u32 format_code_ = 0;
+  /// Leaves the list empty.
+  PathContents TakeContents() {
+    PathContents taken = std::move(contents_);
+    Ignore(Clear());
+    return taken;
+  }
+
+ protected:
+  const PathContents& Contents() const override { return contents_; }
+
+ private:
+  PathContents contents_;
+};
+
+template <class Base>
+Result PathReader<Base>::Clone(CuxPathBlockList_i** out, bool empty) {
+  return RuntimeBoundary([&] {
+    CuxPathBlockList_i*& result = Required(out);
+    Ref<CuxPathBlockList> copy = MakeObject<CuxPathBlockList>();
+    if (!empty) copy->Fill(*this);
+    result = copy.Detach();
+  });
+}
+
+/// A cursor of one request over a path that others may read at the same time; nothing changes it.
+class SharedPathCursor : public PathReader<Component<CuxPathBlockListInternal_i>> {
+ public:
+  explicit SharedPathCursor(std::shared_ptr<const PathContents> path) : path_(std::move(path)) {}
+
+  Result Reserve(u64 /*count*/) override { return ResultNotSupported; }
+  Result ShrinkToFit() override { return ResultNotSupported; }
+  Result Clear() override { return ResultNotSupported; }
+  Result CopyFrom(CuxPathBlockList_i* /*source*/) override { return ResultNotSupported; }
+  Result AppendBlock(BlockInfo_i* /*block*/) override { return ResultNotSupported; }
+  Result SetPathText(const char16_t* /*text*/) override { return ResultNotSupported; }
+  Result SetFormatCode(u32 /*code*/) override { return ResultNotSupported; }
+  Result SetPathOption(u32 /*key*/, u32 /*value*/) override { return ResultNotSupported; }
+  Result RemovePathOption(u32 /*key*/) override { return ResultNotSupported; }
+  Result ClearPathOptions() override { return ResultNotSupported; }
+
+ protected:
+  const PathContents& Contents() const override { return *path_; }
+
+ private:
+  std::shared_ptr<const PathContents> path_;
 };
 
 }  // namespace
 
 Ref<CuxPathBlockListInternal_i> CreatePathBlockList() { return MakeObject<CuxPathBlockList>(); }
+
+SharedPath ShareParsedPath(CuxPathBlockListInternal_i& list) {
+  auto* own = dynamic_cast<CuxPathBlockList*>(&list);
+  Require(own != nullptr, ResultUnexpectedException);
+  return std::make_shared<const PathContents>(own->TakeContents());
+}
+
+Ref<CuxPathBlockList_i> CursorOver(SharedPath path) {
+  Require(path != nullptr, ResultNullArgument);
+  return MakeObject<SharedPathCursor>(std::move(path));
+}
 
 }  // namespace cux

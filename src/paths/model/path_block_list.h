@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 #include "cux/path.h"
 #include "runtime/object/component.h"
 
@@ -35,6 +37,15 @@ struct CuxPathBlockSafeIterater_i : CuxUnknown_i {
 
 /// A new, empty list.
 Ref<CuxPathBlockListInternal_i> CreatePathBlockList();
+
+/// A parsed path that any number of requests read at once.
+using SharedPath = std::shared_ptr<const struct PathContents>;
+
+/// Moves what a list of CreatePathBlockList holds into a path to be shared; the list is left empty.
+SharedPath ShareParsedPath(CuxPathBlockListInternal_i& list);
+
+/// A list that reads `path`, with a cursor of its own. It cannot be changed.
+Ref<CuxPathBlockList_i> CursorOver(SharedPath path);
 
 /// The selectors of an item-list element; null for an element of another kind.
 inline const MetaILstBlockInfo_i* SelectorsOf(BlockInfo_i& element) {
