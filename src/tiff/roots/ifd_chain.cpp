@@ -85,10 +85,10 @@ u64 IfdChain::EndOfWrite(u64 position) const {
   return position;
 }
 
-u32 IfdChain::Write(CuxStream_i& store) const {
+u32 IfdChain::Write(CuxStream_i& store, u64 base) const {
   const std::vector<Ifd*> ifds = Live();
   std::vector<u32> offsets(ifds.size());
-  for (const std::size_t i : FileOrder(ifds)) Check(ifds[i]->WriteIfd(&store, 0, &offsets[i]));
+  for (const std::size_t i : FileOrder(ifds)) Check(ifds[i]->WriteIfd(&store, base, &offsets[i]));
   for (std::size_t i = 1; i < ifds.size(); ++i) {
     Check(ifds[i - 1]->PatchNextIfdLink(&store, offsets[i]));
   }

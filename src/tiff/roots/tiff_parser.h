@@ -85,8 +85,9 @@ class CuxTIFFParser : public HostableRootParser {
   virtual void ClaimBody(ByteClaims& claims);
   /// Exactly the bytes of RebuildBody.
   virtual u64 RebuiltBodySize() { return ifds_.EndOfWrite(TiffHeader::kSize); }
-  /// Writes the body but for the header, behind which the store stands; returns IFD0's offset.
-  virtual u32 RebuildBody(CuxStream_i& store) { return ifds_.Write(store); }
+  /// Writes the body but for the header, behind which the store stands, with offsets from `base`,
+  /// where the header lies; returns IFD0's offset.
+  virtual u32 RebuildBody(CuxStream_i& store, u64 base) { return ifds_.Write(store, base); }
   /// Whether the maker note of a rebuilt file points at the body's end, or else holds 0.
   virtual bool RebuildPointsAtTrailer() { return optional_data_.Live() != nullptr; }
 
@@ -133,10 +134,16 @@ class CuxTIFFParser : public HostableRootParser {
   bool StaysShared(Extent bytes);
   u64 SavedSize();
   Draft Rebuilt();
+  /// Writes the whole structure at `start` of `store`, where the store stands.
+  Draft RebuiltInto(Ref<CuxStream_i> store, u64 start);
   Draft Staged(StagedStream& staged);
   void WriteBodyInPlace(CuxStream_i& stream);
   void UpdateOptionalDataOffset(const Draft& draft, u64 offset);
-  void WriteAndRecord(CuxStream_i& target, u64 base);
+
+  /// A target of the client's is written only once the whole structure stands ready elsewhere; a
+  /// host's work store, which it throws away if the write fails, may take a rebuild directly.
+  enum class Target { Client, HostStore };
+  void WriteAndRecord(CuxStream_i& target, u64 base, Target kind);
   void SaveOverSource();
   void CutOffSource();
 

@@ -115,19 +115,19 @@ u64 CuxTIFFRawParser::RebuiltBodySize() {
   return size + (WasRemoved(*image_root_) ? 0 : WrittenSize32Of(*image_root_));
 }
 
-u32 CuxTIFFRawParser::RebuildBody(CuxStream_i& store) {
+u32 CuxTIFFRawParser::RebuildBody(CuxStream_i& store, u64 base) {
   WriteExact(store, lead_bytes_);
   u32 ifd0_offset = 0;
-  if (ifds_.Head()) Check(ifds_.Head()->WriteAt(&store, 0, &ifd0_offset));
+  if (ifds_.Head()) Check(ifds_.Head()->WriteAt(&store, base, &ifd0_offset));
 
-  const u64 image_offset = PositionOf(store);
+  const u64 image_offset = PositionOf(store) - base;
   image_writes_.Add(image_offset);
-  kRawImageOffsetTag.Patch(*this, store, 0, image_offset);
+  kRawImageOffsetTag.Patch(*this, store, base, image_offset);
   if (!IsImageEdited()) {
     const Extent image = StoredImage();
     if (image.length != 0) CopyRange(*stream_, image.offset, image.length, store);
   } else if (!WasRemoved(*image_root_)) {
-    Check(image_root_->WriteAt(&store, 0));
+    Check(image_root_->WriteAt(&store, base));
   }
   return ifd0_offset;
 }

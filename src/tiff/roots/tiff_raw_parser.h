@@ -34,7 +34,7 @@ class CuxTIFFRawParser : public RawTiffRoot {
   ChangeFlags BodyFlags() override;
   void ClaimBody(ByteClaims& claims) override;
   u64 RebuiltBodySize() override;
-  u32 RebuildBody(CuxStream_i& store) override;
+  u32 RebuildBody(CuxStream_i& store, u64 base) override;
   /// Also without a trailer, for that is where the raw image ends.
   bool RebuildPointsAtTrailer() override { return true; }
 

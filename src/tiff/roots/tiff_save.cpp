@@ -62,15 +62,19 @@ Result CuxTIFFParser::GetSize32(u32* size) {
 
 CuxTIFFParser::Draft CuxTIFFParser::Rebuilt() {
   // Offsets have 32 bits.
-  Draft draft = {NewWorkStore(Narrow<u32>(SavedSize())), {}};
-  CuxStream_i& store = *draft.stream;
-  WriteZeros(store, TiffHeader::kSize);
-  draft.ifd0_offset = RebuildBody(store);
-  PatchAt(store, 0, TiffHeader{header_.order, draft.ifd0_offset}.Encode());
+  return RebuiltInto(NewWorkStore(Narrow<u32>(SavedSize())), 0);
+}
 
-  const u64 body_length = PositionOf(store);
-  optional_data_.Append(store);
-  draft.data.length = PositionOf(store);
+CuxTIFFParser::Draft CuxTIFFParser::RebuiltInto(Ref<CuxStream_i> store, u64 start) {
+  Draft draft = {std::move(store), {start, 0}};
+  CuxStream_i& written = *draft.stream;
+  WriteZeros(written, TiffHeader::kSize);
+  draft.ifd0_offset = RebuildBody(written, start);
+  PatchAt(written, start, TiffHeader{header_.order, draft.ifd0_offset}.Encode());
+
+  const u64 body_length = PositionOf(written) - start;
+  optional_data_.Append(written);
+  draft.data.length = PositionOf(written) - start;
   UpdateOptionalDataOffset(draft, RebuildPointsAtTrailer() ? body_length : 0);
   return draft;
 }
@@ -96,12 +100,21 @@ void CuxTIFFParser::UpdateOptionalDataOffset(const Draft& draft, u64 offset) {
   kTrailerOffsetTag.Patch(*this, *draft.stream, draft.data.offset, offset);
 }
 
-void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base) {
+void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base, Target kind) {
   ScopeGuard failed([&] { Ignore(DropWriteRecords(Drop::All)); });
   const u64 position = PositionOf(target);
+  const bool over_source = stream_ && IsSameObject(target, *stream_);
+  if (kind == Target::HostStore && !over_source && NeedsRebuild()) {
+    const Draft draft = RebuiltInto(&target, position);
+    if (position == 0) ResizeTo(target, draft.data.length);
+    writes_.Add({{position - base, draft.data.length}, draft.ifd0_offset});
+    failed.Dismiss();
+    return;
+  }
+
   Draft draft = NeedsRebuild() ? Rebuilt() : Staged(*MakeObject<StagedStream>(*stream_));
   const u64 length = draft.data.length;
-  if (stream_ && IsSameObject(target, *stream_)) {
+  if (over_source) {
     // A staged draft reads from the source, which cannot be written meanwhile.
     Ref<CuxStream_i> store = NewWorkStore(length);
     CopyRange(*draft.stream, std::exchange(draft.data.offset, 0), length, *store);
@@ -160,13 +173,13 @@ Result CuxTIFFParser::WriteTo(CuxStream_i* target) {
   return ParserBoundary([&] {
     const CuxStreamPositionGuard position(Required(target));
     source_writer_.RequireIntact();
-    WriteAndRecord(*target, 0);
+    WriteAndRecord(*target, 0, Target::Client);
     return DropWriteRecords(Drop::Newest);
   });
 }
 
 Result CuxTIFFParser::WriteAt(CuxStream_i* target, u64 base) {
-  return ParserBoundary([&] { WriteAndRecord(Required(target), base); });
+  return ParserBoundary([&] { WriteAndRecord(Required(target), base, Target::HostStore); });
 }
 
 Result CuxTIFFParser::WriteInPlace(CuxStream_i* stream) {

@@ -30,22 +30,22 @@ u64 CuxZR2Parser::RebuiltBodySize() {
   return size;
 }
 
-u32 CuxZR2Parser::RebuildBody(CuxStream_i& store) {
+u32 CuxZR2Parser::RebuildBody(CuxStream_i& store, u64 base) {
   WriteZeros(store, kLeadSize);
   u32 ifd0_offset = 0;
   u64 raw_image_offset = 0;
   if (IsImageFirst()) {
-    Check(Ifd0().WriteImageFirst(&store, 0, &ifd0_offset));
+    Check(Ifd0().WriteImageFirst(&store, base, &ifd0_offset));
     raw_image_offset = GetRelativeOffsetOf(u"/[3]ifd/image");
   } else {
-    Check(Ifd0().WriteChainFirst(&store, 0, &ifd0_offset));
-    raw_image_offset = WriteIfdImageData(store);
+    Check(Ifd0().WriteChainFirst(&store, base, &ifd0_offset));
+    raw_image_offset = WriteIfdImageData(store, base);
   }
-  kRawImageOffsetTag.Patch(*this, store, 0, raw_image_offset);
+  kRawImageOffsetTag.Patch(*this, store, base, raw_image_offset);
 
   Bytes lead;
   ByteWriter(lead, Ifd0().Order()).Append(kMarker).U32(GetRelativeOffsetOf(u"/[3]ifd"));
-  PatchAt(store, TiffHeader::kSize, lead);
+  PatchAt(store, base + TiffHeader::kSize, lead);
   return ifd0_offset;
 }
 
@@ -54,14 +54,14 @@ bool CuxZR2Parser::RebuildPointsAtTrailer() {
   return optional_data_.Live() || !optional_data_.Flags().removed;
 }
 
-u64 CuxZR2Parser::WriteIfdImageData(CuxStream_i& store) const {
+u64 CuxZR2Parser::WriteIfdImageData(CuxStream_i& store, u64 base) const {
   std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
   // The thumbnail, in IFD 1, comes before the preview.
   if (ifds.size() > 1) std::swap(ifds[0], ifds[1]);
   u64 raw_image_offset = 0;
   for (std::size_t i = 0; i < ifds.size(); ++i) {
-    if (i == kRawIfd) raw_image_offset = PositionOf(store);
-    Check(ifds[i]->WriteImageData(&store, 0));
+    if (i == kRawIfd) raw_image_offset = PositionOf(store) - base;
+    Check(ifds[i]->WriteImageData(&store, base));
   }
   return raw_image_offset;
 }

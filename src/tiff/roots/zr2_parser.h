@@ -18,7 +18,7 @@ class CuxZR2Parser : public RawTiffRoot {
   Ref<Block> CreateIfdParser() override { return NewChild(ClassId::IFDBlockParserZR2); }
   Ref<CuxRootBlockParsePrivate_i> Clone() override { return CloneAs(ClassId::ZR2Parser); }
   u64 RebuiltBodySize() override;
-  u32 RebuildBody(CuxStream_i& store) override;
+  u32 RebuildBody(CuxStream_i& store, u64 base) override;
   bool RebuildPointsAtTrailer() override;
 
  private:
@@ -26,7 +26,7 @@ class CuxZR2Parser : public RawTiffRoot {
   CuxIFDBlockParserZR2& Ifd0() const;
   bool IsImageFirst() const;
   /// Writes the image data of all IFDs, and returns where that of the raw IFD starts, or 0.
-  u64 WriteIfdImageData(CuxStream_i& store) const;
+  u64 WriteIfdImageData(CuxStream_i& store, u64 base) const;
   /// 0 for what is not there.
   u32 GetRelativeOffsetOf(const char16_t* path);
 };
