@@ -9,7 +9,8 @@
 #include "runtime/pod_array.h"
 #include "runtime/text/portable_string.h"
 
-// Every request parses its path anew, so an ordinary element is a single allocation.
+// A path that is not cached is parsed for its request, so an ordinary element is a single
+// allocation.
 
 namespace cux {
 namespace {
