@@ -256,14 +256,16 @@ TEST(JpegTrailer, RemovingItKeepsTheScanAndClearsTheMakerNote) {
   }
 }
 
-TEST(JpegTrailer, AnOffsetThatLeadsToNoneIsLeftAsItIs) {
+TEST(JpegTrailer, AnOffsetThatLeadsToNoneIsClearedInPlace) {
   const Ifd note = OwnNote().Longs(0xD0, {1234});
   const Blob original = SmallJpeg(ExifSegment(BuildTiff({WithCameraTags({}, note)})));
-  // The same size is written in place; the longer make rebuilds the file.
-  for (const char* make : {"Zelno", "Zelno and more"}) {
+  // The same size is written in place; the longer make rebuilds the file, which appends no
+  // trailer and so has no offset to give.
+  for (const auto& [make, offset] :
+       {std::pair{"Zelno", "Long 0"}, {"Zelno and more", "Long 1234"}}) {
     const Document file(original);
     Must(file.Set(kJpegMake, Text(make)));
-    EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag), "Long 1234") << make;
+    EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag), offset) << make;
   }
 }
 

@@ -91,9 +91,6 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   bool CanBeCopied() const;
   u64 WrittenSize();
   ImageWriter NewImageWriter();
-  /// Points the maker note's trailer tag at `trailer_offset` of `written`, whose JPEG begins at
-  /// `start`, or at nothing once the trailer is gone.
-  void PatchTrailerOffset(CuxStream_i& written, u64 start, u64 trailer_offset);
   void RequireEditsWithinFile();
   void WriteEditsInPlace(CuxStream_i& stream);
   Written WriteToStore();

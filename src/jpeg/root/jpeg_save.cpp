@@ -84,12 +84,6 @@ Result CuxJPEGParser::GetSize32(u32* size) {
   return ParserBoundary([&] { Required(size) = Narrow<u32>(WrittenSize()); });
 }
 
-/// Where the file neither had a trailer nor has one now, the tag has nothing to follow.
-void CuxJPEGParser::PatchTrailerOffset(CuxStream_i& written, u64 start, u64 trailer_offset) {
-  if (!optional_data_.Live() && optional_data_.StoredLength() == 0) return;
-  kTrailerOffsetTag.Patch(*this, written, start, optional_data_.Live() ? trailer_offset : 0);
-}
-
 /// An edit of a segment that the file's end cuts short may not reach into what is missing.
 void CuxJPEGParser::RequireEditsWithinFile() {
   if (!segments_ || segments_->TailOffset() <= length_) return;
@@ -110,9 +104,11 @@ CuxJPEGParser::Written CuxJPEGParser::Rebuild() {
   writer.Write(*store);
 
   const u64 trailer_offset = PositionOf(*store);
-  optional_data_.Append(*store);
+  optional_data_.Append(*store, 0);
   const u64 length = PositionOf(*store);
-  PatchTrailerOffset(*store, 0, trailer_offset);
+  if (optional_data_.Live() || optional_data_.StoredLength() != 0) {
+    kTrailerOffsetTag.Patch(*this, *store, 0, optional_data_.Live() ? trailer_offset : 0);
+  }
   // An edit may have added or uncovered a segment with which the file would no longer open.
   if (stream_) SegmentList(Segments().Maker(), *store, {0, length}).RequireOpenable();
   return {store, length};
@@ -177,7 +173,7 @@ void CuxJPEGParser::SaveInPlace(CuxStream_i* target) {
   Check(DropWriteRecords(Drop::All));
   const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
   WriteEditsInPlace(*staged);
-  PatchTrailerOffset(*staged, Start(), Body().length);
+  kTrailerOffsetTag.Patch(*this, *staged, Start(), optional_data_.Live() ? Body().length : 0);
   const u64 length = Body().length + optional_data_.InPlaceSize();
   if (target) {
     CopyRange(*staged, Start(), length, *target);

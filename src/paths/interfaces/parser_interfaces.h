@@ -104,6 +104,9 @@ struct CuxBaseFileBlockParsePrivate_i : CuxRootBlockParsePrivate_i {
 
   virtual Result GetSize32(u32* size) = 0;
   virtual Result WriteInPlace(CuxStream_i* stream) = 0;
+  /// Writes the whole root at the target's position, with offsets from `base`. The target is a work
+  /// store of the host's that shares no bytes with the root's source, and that the host throws away
+  /// when the write fails: a root may build itself there directly.
   virtual Result WriteAt(CuxStream_i* target, u64 base) = 0;
   /// Tells the root, before Open, where its data ends.
   virtual Result SetSize32(u32 size) = 0;

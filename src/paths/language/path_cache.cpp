@@ -1,16 +1,11 @@
 #include "paths/language/path_cache.h"
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
 
 #include "runtime/object/boundary.h"
 
 namespace cux {
 namespace {
-
-constinit std::mutex CacheCreationLock;
-constinit std::atomic<ParsedPathCache*> instance = nullptr;
 
 constexpr u64 kFnvOffsetBasis = 0xCBF29CE484222325;
 constexpr u64 kFnvPrime = 0x100000001B3;
@@ -62,19 +57,10 @@ void ParsedPathCache::Keep(const Key& key, SharedPath path) noexcept {
 }
 
 void ParsedPathCache::Destroy() noexcept {
-  instance.store(nullptr, std::memory_order_release);
+  ManagedGlobal<ParsedPathCache>::Forget();
   delete this;
 }
 
-ParsedPathCache& GetParsedPathCache() {
-  if (ParsedPathCache* cache = instance.load(std::memory_order_acquire)) return *cache;
-  const std::lock_guard lock(CacheCreationLock);
-  if (instance.load(std::memory_order_relaxed) == nullptr) {
-    auto cache = std::make_unique<ParsedPathCache>();
-    Check(cache->Register());
-    instance.store(cache.release(), std::memory_order_release);
-  }
-  return *instance.load(std::memory_order_relaxed);
-}
+ParsedPathCache& GetParsedPathCache() { return ManagedGlobal<ParsedPathCache>::Get(); }
 
 }  // namespace cux

@@ -121,7 +121,7 @@ void TrailerHost::WriteInPlace(CuxStream_i& staged, u64 start) {
     if (stored_length_ != 0) ResizeTo(staged, start);
   } else if (MustBeRewritten()) {
     SeekTo(staged, start);
-    Append(staged);
+    Append(staged, 0);
     ResizeTo(staged, PositionOf(staged));
   } else if (Flags().modified) {
     Check(trailer_->WriteInPlace(&staged));
@@ -132,8 +132,8 @@ u64 TrailerHost::InPlaceSize() {
   return Live() && !MustBeRewritten() ? stored_length_ : AppendedSize();
 }
 
-void TrailerHost::Append(CuxStream_i& store) {
-  if (Live()) Check(trailer_->WriteAt(&store, 0, nullptr));
+void TrailerHost::Append(CuxStream_i& store, u64 base) {
+  if (Live()) Check(trailer_->WriteAt(&store, base, nullptr));
 }
 
 u64 TrailerHost::AppendedSize() {

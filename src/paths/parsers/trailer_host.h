@@ -51,9 +51,9 @@ class TrailerHost {
   /// How many bytes the trailer takes after WriteInPlace.
   u64 InPlaceSize();
 
-  /// Writes a live trailer at the position of `store`, which advances. Cut the store there: bytes
-  /// behind a trailer hide it.
-  void Append(CuxStream_i& store);
+  /// Writes a live trailer at the position of `store`, which advances, with offsets from `base`.
+  /// Cut the store there: bytes behind a trailer hide it.
+  void Append(CuxStream_i& store, u64 base);
   /// How many bytes Append writes.
   u64 AppendedSize();
 

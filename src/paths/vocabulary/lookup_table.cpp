@@ -1,17 +1,11 @@
 #include "paths/vocabulary/lookup_table.h"
 
 #include <algorithm>
-#include <atomic>
-#include <memory>
-#include <mutex>
 
 #include "runtime/object/boundary.h"
 
 namespace cux {
 namespace {
-
-constinit std::mutex LookupTableCreationLock;
-constinit std::atomic<QuickLookUpTable*> instance = nullptr;
 
 /// Any order serves a binary search, and most names already differ in length.
 struct KeyOrder {
@@ -51,7 +45,7 @@ QuickLookUpTable::QuickLookUpTable() : kinds_(SortedBy(KindTable, &KindRow::name
 }
 
 void QuickLookUpTable::Destroy() noexcept {
-  instance.store(nullptr, std::memory_order_release);
+  ManagedGlobal<QuickLookUpTable>::Forget();
   delete this;
 }
 
@@ -83,15 +77,6 @@ const MacroRow* QuickLookUpTable::FindMacro(const MacroIndex& macros, std::u16st
   return Find(macros, &MacroRow::name, name);
 }
 
-const QuickLookUpTable& GetQuickLookUpTable() {
-  if (const QuickLookUpTable* table = instance.load(std::memory_order_acquire)) return *table;
-  const std::lock_guard lock(LookupTableCreationLock);
-  if (instance.load(std::memory_order_relaxed) == nullptr) {
-    auto table = std::make_unique<QuickLookUpTable>();
-    Check(table->Register());
-    instance.store(table.release(), std::memory_order_release);
-  }
-  return *instance.load(std::memory_order_relaxed);
-}
+const QuickLookUpTable& GetQuickLookUpTable() { return ManagedGlobal<QuickLookUpTable>::Get(); }
 
 }  // namespace cux

@@ -23,7 +23,8 @@ WorkStreamKind ChooseWorkStreamKind(u64 size, CuxVariant_i* threshold) {
 
 Ref<CuxStream_i> CreateWorkStream(WorkStreamKind kind, u64 size) {
   if (kind == WorkStreamKind::Memory) {
-    // The store starts empty, as a file would: what its writer skips is never left unset.
+    // The store starts empty, as one in a temporary file does, and its writer fills it from the
+    // start; the room is taken at once.
     Ref<CuxMemoryStream> memory = MakeObject<CuxMemoryStream>();
     Check(memory->SetChunkSize(0));
     memory->Reserve(size);

@@ -1,6 +1,11 @@
 #pragma once
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+
 #include "cux/result.h"
+#include "runtime/object/boundary.h"
 
 namespace cux {
 
@@ -24,5 +29,28 @@ class ManagedGlobalObject {
 
 /// Destroys the registered objects, oldest first. Runs at unload.
 void DestroyManagedGlobals() noexcept;
+
+/// The one `T` of the process, built and registered on first use. Once built it is only read, so
+/// finding it takes no lock. `T::Destroy` calls `Forget` before it deletes the object.
+template <class T>
+class ManagedGlobal {
+ public:
+  static T& Get() {
+    if (T* object = instance_.load(std::memory_order_acquire)) return *object;
+    const std::lock_guard lock(creation_lock_);
+    if (instance_.load(std::memory_order_relaxed) == nullptr) {
+      auto object = std::make_unique<T>();
+      Check(object->Register());
+      instance_.store(object.release(), std::memory_order_release);
+    }
+    return *instance_.load(std::memory_order_relaxed);
+  }
+
+  static void Forget() noexcept { instance_.store(nullptr, std::memory_order_release); }
+
+ private:
+  static constinit inline std::atomic<T*> instance_ = nullptr;
+  static constinit inline std::mutex creation_lock_;
+};
 
 }  // namespace cux

@@ -36,7 +36,7 @@ class IfdChain {
   /// Where Write ends when it starts at `position`.
   u64 EndOfWrite(u64 position) const;
   /// Writes the directories with their values and image data, in the order in which the source
-  /// holds them, into a store whose position 0 is the header's. Returns the offset of IFD0.
+  /// holds them, into a store whose position `base` is the header's. Returns the offset of IFD0.
   u32 Write(CuxStream_i& store, u64 base) const;
 
   /// After a save: the chain lies in the `data` bytes of `stream`.

@@ -4,8 +4,9 @@
 #include "runtime/object/scope_guard.h"
 #include "tiff/roots/tiff_parser.h"
 
-// Writing a TIFF structure. Every write first makes a complete draft, so that whatever can be
-// refused is refused before the target is touched.
+// Writing a TIFF structure. A write to a client's target first makes a complete draft, so that
+// whatever can be refused is refused before the target is touched. A host writes into a work store
+// of its own, which it throws away when the write fails; a rebuild goes there directly.
 
 namespace cux::tiff {
 
@@ -73,7 +74,7 @@ CuxTIFFParser::Draft CuxTIFFParser::RebuiltInto(Ref<CuxStream_i> store, u64 star
   PatchAt(written, start, TiffHeader{header_.order, draft.ifd0_offset}.Encode());
 
   const u64 body_length = PositionOf(written) - start;
-  optional_data_.Append(written);
+  optional_data_.Append(written, start);
   draft.data.length = PositionOf(written) - start;
   UpdateOptionalDataOffset(draft, RebuildPointsAtTrailer() ? body_length : 0);
   return draft;
@@ -104,25 +105,21 @@ void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base, Target kind) {
   ScopeGuard failed([&] { Ignore(DropWriteRecords(Drop::All)); });
   const u64 position = PositionOf(target);
   const bool over_source = stream_ && IsSameObject(target, *stream_);
-  if (kind == Target::HostStore && !over_source && NeedsRebuild()) {
-    const Draft draft = RebuiltInto(&target, position);
-    if (position == 0) ResizeTo(target, draft.data.length);
-    writes_.Add({{position - base, draft.data.length}, draft.ifd0_offset});
-    failed.Dismiss();
-    return;
-  }
-
-  Draft draft = NeedsRebuild() ? Rebuilt() : Staged(*MakeObject<StagedStream>(*stream_));
+  const bool rebuilt_in_target = kind == Target::HostStore && !over_source && NeedsRebuild();
+  Draft draft = rebuilt_in_target ? RebuiltInto(&target, position)
+                : NeedsRebuild()  ? Rebuilt()
+                                  : Staged(*MakeObject<StagedStream>(*stream_));
   const u64 length = draft.data.length;
-  if (over_source) {
-    // A staged draft reads from the source, which cannot be written meanwhile.
-    Ref<CuxStream_i> store = NewWorkStore(length);
-    CopyRange(*draft.stream, std::exchange(draft.data.offset, 0), length, *store);
-    draft.stream = std::move(store);
+  if (!rebuilt_in_target) {
+    if (over_source) {
+      // A staged draft reads from the source, which cannot be written meanwhile.
+      Ref<CuxStream_i> store = NewWorkStore(length);
+      CopyRange(*draft.stream, std::exchange(draft.data.offset, 0), length, *store);
+      draft.stream = std::move(store);
+    }
+    SeekTo(target, position);
+    CopyRange(*draft.stream, draft.data.offset, length, target);
   }
-
-  SeekTo(target, position);
-  CopyRange(*draft.stream, draft.data.offset, length, target);
   if (position == 0) ResizeTo(target, length);
   writes_.Add({{position - base, length}, draft.ifd0_offset});
   failed.Dismiss();
