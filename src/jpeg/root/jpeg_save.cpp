@@ -173,8 +173,11 @@ void CuxJPEGParser::SaveInPlace(CuxStream_i* target) {
   Check(DropWriteRecords(Drop::All));
   const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
   WriteEditsInPlace(*staged);
-  kTrailerOffsetTag.Patch(*this, *staged, Start(), optional_data_.Live() ? Body().length : 0);
-  const u64 length = Body().length + optional_data_.InPlaceSize();
+  // Where the tag is not in use and the trailer untouched, the end of the file need not be read.
+  kTrailerOffsetTag.Patch(*this, *staged, Start(),
+                          [&] { return optional_data_.Live() ? Body().length : 0; });
+  const u64 length =
+      optional_data_.Flags().Any() ? Body().length + optional_data_.InPlaceSize() : length_;
   if (target) {
     CopyRange(*staged, Start(), length, *target);
     ResizeTo(*target, length);

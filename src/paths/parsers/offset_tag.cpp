@@ -30,8 +30,9 @@ std::optional<u32> OffsetTag::Read(HostedRoot& root) const {
   return offset != 0 ? std::optional(offset) : std::nullopt;
 }
 
-void OffsetTag::Patch(HostedRoot& root, CuxStream_i& written, u64 start, u64 offset) const {
-  if (const std::optional<u32> present = Read(root); !present || *present == offset) return;
+void OffsetTag::Store(HostedRoot& root, CuxStream_i& written, u64 start, u32 present,
+                      u64 offset) const {
+  if (present == offset) return;
   u32 root_offset = 0;
   u32 value_offset = 0;
   bool found = false;
