@@ -7,7 +7,9 @@ namespace cux::tiff::Tag {
 enum : u16 {
   // Image directories.
   ImageWidth = 0x0100,
+  ImageLength = 0x0101,
   BitsPerSample = 0x0102,
+  Compression = 0x0103,
   Make = 0x010F,
   StripOffsets = 0x0111,
   RowsPerStrip = 0x0116,

@@ -9,6 +9,8 @@ namespace cux::tiff {
 /// The first bytes of a TIFF structure, from which all its offsets count.
 struct TiffHeader {
   static constexpr u32 kSize = 8;
+  /// Where the offset of IFD0 lies.
+  static constexpr u32 kIfd0OffsetAt = 4;
 
   ByteOrder order = kLittleEndian;
   /// 0 when there is no IFD.

@@ -296,7 +296,9 @@ TEST(HeapInTag, IsEditedInPlaceAfterASaveHasMovedIt) {
     const Document file(bytes);
     const char* const model = "/$(DECAMERA)/{uint=0x080A}[1]";
     EXPECT_EQ(file.Get(model), "Text DE");
+    // A heap that is set anew moves.
     Must(file.Set("/$(IFD)/{ushort=0x010F}", Text("Zelno, with a much longer name")));
+    Must(file.Set("/$(HEAP)", Bytes8(value)));
     Must(file.Save());
     const Blob moved = file.Content();
     ASSERT_NE(moved.find(value), bytes.find(value));

@@ -330,4 +330,11 @@ std::size_t IfdView::ValueSize(std::uint16_t tag) const {
   return Read(Record(tag) + 4, 4) * ElementSize(Type(tag));
 }
 
+Blob KeptBytes(const Blob& original, const Blob& saved, std::initializer_list<Span> released) {
+  Blob kept = original;
+  kept.replace(4, 4, saved.substr(4, 4));
+  for (const Span& span : released) kept.replace(span.offset, span.length, span.length, '\0');
+  return kept;
+}
+
 }  // namespace cux::test

@@ -138,6 +138,8 @@ class IfdView {
   explicit IfdView(Blob tiff);
 
   std::uint32_t Offset() const { return offset_; }
+  /// The bytes of the count, the records and the link.
+  std::size_t Size() const { return 2 + 12 * Tags().size() + 4; }
   std::uint32_t Link() const;
   IfdView Next() const { return At(Link()); }
   /// The directory, or the maker note in the file's byte order, to which an entry points.
@@ -163,5 +165,15 @@ class IfdView {
   Blob tiff_;
   std::uint32_t offset_;
 };
+
+/// A run of bytes of a file.
+struct Span {
+  std::size_t offset;
+  std::size_t length;
+};
+
+/// What a save that keeps the layout makes of the first `original.size()` bytes: `original` with
+/// the header's IFD0 offset of `saved`, and zeros over the `released` spans.
+Blob KeptBytes(const Blob& original, const Blob& saved, std::initializer_list<Span> released);
 
 }  // namespace cux::test

@@ -200,25 +200,34 @@ TEST(ImageData, StripsReadAsOneRunOfBytes) {
   EXPECT_EQ(file.Remove(kImage + "[0]"), ParseResultOutOfRange);
 }
 
-TEST(ImageData, WhatCannotBeMovedWholeFailsTheRebuild) {
+TEST(ImageData, WhatCannotBeMovedStaysWhereItIs) {
   const struct {
     Ifd page;
     Result result;
   } cases[] = {
-      {GrayImage().Longs(0x0117, {64}), ParseResultBadFormat},
-      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ParseResultBadData},
-      {GrayImage().Without(0x0117), ParseResultUnsupportedLayout},
-      {GrayImage().Longs(0x0117, {0, 0, 0, 0}), ParseResultUnsupportedLayout},
-      {GrayImage().Longs(519, {8}), ParseResultUnsupportedLayout},
-      {GrayImage().Sub(kGpsTag, Ifd().Sub(7, Ifd(), kIfdField)), ParseResultUnsupportedLayout},
+      {GrayImage().Longs(0x0117, {64}), ResultOk},
+      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ResultOk},
+      {GrayImage().Without(0x0117), ResultOk},
+      {GrayImage().Longs(0x0117, {0, 0, 0, 0}), ResultOk},
+      {GrayImage().Longs(519, {300}), ResultOk},
+      {GrayImage().Sub(kGpsTag, Ifd().Sub(7, Ifd(), kIfdField)), ResultOk},
       {GrayImage().Longs(330, {0}).Raw(7, kIfdField, 1, 1 << 20), ResultOk},
+      {GrayImage().Sub(kGpsTag, Ifd().Longs(1, {1}).Raw(2, kLongField, 2, 1 << 20)),
+       ParseResultBadData},
   };
   for (const auto& c : cases) {
     const Blob original = BuildTiff({c.page});
     const Document file(original);
     Grow(file);
     EXPECT_EQ(file.Save(), c.result);
-    EXPECT_EQ(file.Content() == original, Failed(c.result));
+    const Blob saved = file.Content();
+    if (Failed(c.result)) {
+      EXPECT_EQ(saved, original);
+      continue;
+    }
+    const IfdView ifd0(original);
+    EXPECT_EQ(saved.substr(0, original.size()),
+              KeptBytes(original, saved, {{ifd0.Offset(), ifd0.Size()}}));
   }
 }
 
@@ -291,12 +300,14 @@ TEST(ImageData, AnUnreadableTagFailsTheSetBeforeTheImageChanges) {
 }
 
 TEST(ImageData, ARemovedImageTakesItsTagsAlong) {
-  const Document file(BuildTiff({Ifd().Shorts(1, {1}).Strips({Pattern(40)})}));
+  const Blob original = BuildTiff({Ifd().Shorts(1, {1}).Strips({Pattern(40)})});
+  const Document file(original);
   ASSERT_EQ(file.Remove(kImage), ResultOk);
   EXPECT_EQ(file.Set(kImage + "/app0", Short(1)), ParseResultNotImplemented);
   ASSERT_EQ(file.Save(), ResultOk);
   EXPECT_EQ(file.Names("/ifd"), "{uint=1}");
-  EXPECT_EQ(file.Content(), BuildTiff({Ifd().Shorts(1, {1})}));
+  EXPECT_EQ(file.Content().find(Pattern(40)), Blob::npos);
+  EXPECT_EQ(IfdView(file.Content()).Tags(), std::vector<std::uint16_t>{1});
 }
 
 TEST(ImageData, AJpegStreamIsSetAndEditedThroughItsOwnRoot) {
@@ -350,7 +361,7 @@ TEST(MakerNote, OnlyTheMakersNoteIsADirectory) {
   }
 }
 
-TEST(MakerNote, TheOffsetSchemaAddsUpTheMovesOfAForeignNote) {
+TEST(MakerNote, AForeignNoteStaysAndTheOffsetSchemaAddsUpItsMoves) {
   const Blob note = Pattern(33);
   const Blob original = BuildTiff({Ifd().Sub(kExifTag, Ifd().Data(kMakerNoteTag, note))});
   const auto offset_in = [](const Blob& tiff) {
@@ -363,10 +374,13 @@ TEST(MakerNote, TheOffsetSchemaAddsUpTheMovesOfAForeignNote) {
     const Document saved = file.SavedAndReopened();
     EXPECT_EQ(file.Content(), copy);
     EXPECT_EQ(saved.GetBytes(kNote), note);
-    const std::int64_t moved_back = offset_in(original) - offset_in(copy);
-    EXPECT_EQ(saved.Get(kOffsetSchema), "SLong " + std::to_string(moved_back));
-    EXPECT_EQ(file.Get(kOffsetSchema), saved.Get(kOffsetSchema));
+    EXPECT_EQ(offset_in(copy), offset_in(original));
+    EXPECT_EQ(saved.Get(kOffsetSchema), "ParseResultNotFound");
   }
+  // An edit of the Exif directory writes it anew, and the tag tells that the note has not moved.
+  ASSERT_EQ(file.Set("/ifd/exif/{ushort=0x9000}", Bytes8("0231")), ResultOk);
+  EXPECT_EQ(file.SavedAndReopened().Get(kOffsetSchema), "SLong 0");
+  EXPECT_EQ(offset_in(file.Content()), offset_in(original));
 
   const Document other(BuildTiff({GrayImage()}));
   ASSERT_EQ(other.Set("/ifd/exif", file.GetValue("/ifd/exif")), ResultOk);
@@ -375,7 +389,7 @@ TEST(MakerNote, TheOffsetSchemaAddsUpTheMovesOfAForeignNote) {
             "SLong " + std::to_string(offset_in(original) - offset_in(other.Content())));
 }
 
-TEST(MakerNote, IsFoundInAnyFormAndRebuiltWithAFooter) {
+TEST(MakerNote, IsFoundInAnyFormAndRewrittenWithAFooterOnlyWhenItChanges) {
   const Ifd::NoteForm forms[] = {
       {.footer = false},
       {.footer = false, .order = Endian::Big},
@@ -383,15 +397,20 @@ TEST(MakerNote, IsFoundInAnyFormAndRebuiltWithAFooter) {
       {.footer = true, .moved_by = -20},
   };
   for (const Ifd::NoteForm& form : forms) {
-    const Document file(WithNote(OwnNote().Raw(0, 0, 0, 0), form));
+    const Blob original = WithNote(OwnNote().Raw(0, 0, 0, 0), form);
+    const Document file(original);
     EXPECT_EQ(file.Names(kNote), "{uint=1} {uint=6} {uint=7} {uint=9} {uint=16}");
     EXPECT_EQ(file.GetTree(kNote).Get("/{ushort=7}"), "Text Firmware Version 1.0");
     Grow(file);
+    EXPECT_EQ(file.SavedAndReopened().Get(kNote + "/{ushort=1}"), "Short[6,2,3]");
+    EXPECT_EQ(IfdView(file.Content()).Sub(kExifTag).Value(kMakerNoteTag),
+              IfdView(original).Sub(kExifTag).Value(kMakerNoteTag));
+
+    ASSERT_EQ(file.Set(kNote + "/{ushort=9}", Text("A longer owner name")), ResultOk);
     std::uint64_t size = 0;
     ASSERT_EQ(file.Root().GetSize(&size), ResultOk);
     EXPECT_EQ(file.SavedAndReopened().Get(kNote + "/{ushort=1}"), "Short[6,2,3]");
     EXPECT_EQ(file.Content().size(), size);
-
     const IfdView exif = IfdView(file.Content()).Sub(kExifTag);
     EXPECT_THAT(exif.Tags(), ElementsAre(kMakerNoteTag));
     EXPECT_THAT(exif.Sub(kMakerNoteTag).Tags(), ElementsAre(1, 6, 7, 9, 0x10));

@@ -278,9 +278,10 @@ TEST_P(EntryTest, AnEditedPacketUsesItsPaddingBeforeItMoves) {
   }
 }
 
-TEST(Entry, ANewPacketOfARawFileIsRoomyAndFollowsTheOtherValues) {
+TEST(Entry, ANewPacketOfARawFileIsRoomyAndGoesBehindTheData) {
   for (const bool images_last : {false, true}) {
-    const Document file(SampleZr2(images_last));
+    const Blob original = SampleZr2(images_last);
+    const Document file(original);
     ASSERT_EQ(file.Set(kFormat, Text("raw")), ResultOk);
     std::uint64_t size = 0;
     ASSERT_EQ(file.Root().GetSize(&size), ResultOk);
@@ -290,8 +291,7 @@ TEST(Entry, ANewPacketOfARawFileIsRoomyAndFollowsTheOtherValues) {
     const IfdView saved(file.Content());
     EXPECT_EQ(saved.Type(700), kByteField);
     EXPECT_GE(saved.Value(700).size(), 8192U);
-    EXPECT_GT(saved.ValueOffset(700), saved.Sub(kGpsTag).Offset());
-    EXPECT_EQ(saved.ValueOffset(700) > saved.Next().Next().Next().Offset(), images_last);
+    EXPECT_GE(saved.ValueOffset(700), original.size());
   }
 }
 

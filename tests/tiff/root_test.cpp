@@ -115,7 +115,8 @@ TEST(TiffRoot, PagesCloseUpWhenOneIsRemoved) {
 }
 
 TEST(TiffRoot, PagesAreAppendedAndReplaced) {
-  const Document file(BuildTiff({Page(1), Page(2), Page(3)}, Endian::Big, {.reversed = true}));
+  const Blob original = BuildTiff({Page(1), Page(2), Page(3)}, Endian::Big, {.reversed = true});
+  const Document file(original);
   const Value other = Document(BuildTiff({Ifd().Shorts(0x0129, {7})})).GetValue("/ifd");
   const Blob bytes = BuildTiff({Ifd().Shorts(0x0129, {9})}, Endian::Big).substr(8);
   ASSERT_EQ(file.Set("/[1]ifd", other), ResultOk);
@@ -125,13 +126,15 @@ TEST(TiffRoot, PagesAreAppendedAndReplaced) {
   EXPECT_EQ(file.Flags(), "modified resized");
   EXPECT_EQ(PageNumbers(file.SavedAndReopened()), "17389");
 
-  // The first three keep their order in the file, and the new ones follow.
+  // The pages that stay keep their images where they were, and what is new goes behind them.
+  const IfdView before(original);
   const IfdView first(file.Content());
   const IfdView third = first.Next().Next();
-  EXPECT_EQ(third.Offset(), 8u);
-  EXPECT_LT(first.Next().Offset(), first.Offset());
-  EXPECT_GT(third.Next().Offset(), first.Offset());
+  EXPECT_EQ(first.Numbers(0x0111), before.Numbers(0x0111));
+  EXPECT_EQ(third.Numbers(0x0111), before.Next().Next().Numbers(0x0111));
   EXPECT_EQ(third.Image(), Pattern(256, 3));
+  EXPECT_GE(first.Next().Offset(), original.size());
+  EXPECT_EQ(file.Content().find(Pattern(256, 2)), Blob::npos);
 }
 
 TEST(TiffRoot, NewFileIsBuiltFromNothing) {

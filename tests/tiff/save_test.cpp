@@ -130,20 +130,24 @@ TEST(TiffSave, FailedReadOrFullDiskLosesNothing) {
   }
 }
 
-TEST(TiffSave, FileThatCannotBeRebuiltIsStillEditedInPlace) {
+TEST(TiffSave, FileWithSubIfdsTakesAGrowingEdit) {
   const Blob original = BuildTiff({WithCameraTags(GrayImage()).Sub(330, GrayImage(2))});
+  const IfdView page(original);
   const Document file(original);
   ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
-  EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout);
-  const auto target = MemoryStream("untouched");
-  EXPECT_EQ(file.Root().Save(target.Get()), ParseResultUnsupportedLayout);
-  EXPECT_EQ(ContentOf(*target), "untouched");
-  EXPECT_EQ(file.Content(), original);
+  const Blob saved = Saved(file);
+  EXPECT_EQ(saved.substr(0, original.size()),
+            KeptBytes(original, saved,
+                      {{page.Offset(), page.Size()},
+                       {page.ValueOffset(0x0110), page.Value(0x0110).size()}}));
+  const IfdView reduced = IfdView(saved).Sub(330);
+  EXPECT_EQ(reduced.Offset(), page.Sub(330).Offset());
+  EXPECT_EQ(reduced.Image(), Pattern(256, 2));
+  EXPECT_EQ(Document(saved).Get(kModel), std::string("Text ") + kLonger);
 
-  ASSERT_EQ(file.Set(kModel, Text(kSameSize)), ResultOk);
+  ASSERT_EQ(file.Set(kModel, Text("Same length as the longer one")), ResultOk);
   ASSERT_EQ(file.Set("/optionaldata", Bytes8(SampleTrailer())), ResultOk);
-  EXPECT_EQ(Saved(file),
-            Patched(original, IfdView(original).ValueOffset(0x0110), kSameSize) + SampleTrailer());
+  EXPECT_TRUE(Saved(file).ends_with(SampleTrailer()));
 }
 
 constexpr std::uint16_t kSubIfdsTag = 0x014A;
@@ -179,14 +183,14 @@ Blob WithUnopenedData(std::uint32_t shared, std::uint32_t tables) {
   return BuildTiff({page}) + JpegTables();
 }
 
-TEST(TiffSave, SameSizeEditOverDataThatIsNotOpenedIsRefused) {
+TEST(TiffSave, SameSizeEditOverDataThatIsNotOpenedMovesTheValue) {
   const Blob draft = WithUnopenedData(0, 0);
   const auto tables = static_cast<std::uint32_t>(draft.size() - JpegTables().size());
   const IfdView page(draft);
   const Ifd::Numbers subs = page.Numbers(kSubIfdsTag);
   const struct {
     std::size_t shared;
-    bool refused;
+    bool moved;
   } cases[] = {
       {page.ValueOffset(kSubIfdsTag), true},
       {static_cast<std::size_t>(subs.at(0)), true},
@@ -203,20 +207,28 @@ TEST(TiffSave, SameSizeEditOverDataThatIsNotOpenedIsRefused) {
       {tables + 69 + 23, true},
       {tables + 69 + 28, false},
   };
-  for (const auto& [shared, refused] : cases) {
+  const std::vector<Blob> unopened = {"reduced image",     "deepest down",  "global parameters",
+                                      "private directory", Pattern(256, 2), JpegTables()};
+  for (const auto& [shared, moved] : cases) {
     const Blob tiff = WithUnopenedData(static_cast<std::uint32_t>(shared), tables);
     for (const Blob& original : {tiff, SmallJpeg(ExifSegment(tiff))}) {
       SCOPED_TRACE(shared);
       const Document file(original);
       ASSERT_EQ(file.Set(kShared, Bytes8("12345")), ResultOk);
-      EXPECT_EQ(file.Save(), refused ? ParseResultUnsupportedLayout : ResultOk);
-      const Blob edited = Patched(original, original.find(tiff) + shared, "12345");
-      EXPECT_EQ(file.Content(), refused ? original : edited);
+      ASSERT_EQ(file.Save(), ResultOk);
+      EXPECT_EQ(Document(file.Content()).GetBytes(kShared), "12345");
+      if (!moved) {
+        EXPECT_EQ(file.Content(), Patched(original, original.find(tiff) + shared, "12345"));
+        continue;
+      }
+      for (const Blob& part : unopened) {
+        EXPECT_EQ(file.Content().find(part), original.find(part));
+      }
     }
   }
 }
 
-TEST(TiffSave, UnopenedDataBeyondTheBoundsKeepsEveryEditFromItsPlace) {
+TEST(TiffSave, UnopenedDataBeyondTheBoundsKeepsEveryByteWhereItIs) {
   Ifd nested = Ifd().Ascii(0x010E, "far down");
   for (int level = 0; level < 12; ++level) nested = Ifd().Sub(kSubIfdsTag, nested);
   const auto build = [&](std::uint32_t shared) {
@@ -227,8 +239,10 @@ TEST(TiffSave, UnopenedDataBeyondTheBoundsKeepsEveryEditFromItsPlace) {
   const Blob original = build(static_cast<std::uint32_t>(build(0).size() - 5));
   const Document file(original);
   ASSERT_EQ(file.Set(kShared, Bytes8("12345")), ResultOk);
-  EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout);
-  EXPECT_EQ(file.Content(), original);
+  ASSERT_EQ(file.Save(), ResultOk);
+  // Any byte may be what the unopened directories reach, so none is released.
+  EXPECT_EQ(file.Content().substr(0, original.size()), KeptBytes(original, file.Content(), {}));
+  EXPECT_EQ(Document(file.Content()).GetBytes(kShared), "12345");
 }
 
 TEST(TiffSave, MalformedUnopenedDataLeavesAnEditInPlace) {
@@ -386,7 +400,10 @@ TEST(TiffTrailer, DoesNotGrowUnderALinkBeyondTheFile) {
   const auto beyond = static_cast<std::uint32_t>(BuildTiff({GrayImage()}).size() + 2);
   const Document file(BuildTiff({GrayImage().Link(beyond)}));
   ASSERT_EQ(file.Set("/optionaldata", Bytes8(SampleTrailer())), ResultOk);
-  EXPECT_EQ(Saved(file), BuildTiff({GrayImage()}) + SampleTrailer());
+  const Blob saved = Saved(file);
+  EXPECT_EQ(IfdView(saved).Link(), 0U);
+  EXPECT_TRUE(saved.ends_with(SampleTrailer()));
+  EXPECT_EQ(Document(saved).Names("/"), "[0]ifd optionaldata");
 }
 
 TEST(TiffTrailer, DoesNotGrowUnderTheLinkOfASubDirectory) {
@@ -430,18 +447,18 @@ TEST(TiffTrailer, StillEndsTheFileWhenARebuildDropsARepeatedRecord) {
   EXPECT_TRUE(Saved(file).ends_with(Trailer(TrailerRecord(3, "first"))));
 }
 
-TEST(Zr2, RebuildKeepsTheLayoutAndPointsAtTheRawImage) {
+TEST(Zr2, GrowingEditKeepsTheRawImageAndTheHeadPointingAtIt) {
   for (const bool images_last : {true, false}) {
-    const Document file(SampleZr2(images_last));
+    const Blob original = SampleZr2(images_last);
+    const Document file(original);
     ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
     const Blob saved = Saved(file);
     const IfdView raw = IfdView(saved).Next().Next().Next();
     EXPECT_EQ(saved.substr(8, 8), "ZR" + Hex("02 00") + Le32(raw.Offset()));
+    EXPECT_EQ(saved.substr(8, 8), original.substr(8, 8));
     EXPECT_EQ(raw.Image(), Pattern(256, 4));
     EXPECT_EQ(file.Get(kRawOffset), LongText(saved.find(Pattern(256, 4))));
-    EXPECT_EQ(
-        saved.ends_with(Pattern(256, 2) + Pattern(256, 1) + Pattern(256, 3) + Pattern(256, 4)),
-        images_last);
+    EXPECT_EQ(saved.find(Pattern(256, 4)), original.find(Pattern(256, 4)));
 
     ASSERT_EQ(file.Remove("/[3]ifd"), ResultOk);
     EXPECT_EQ(Saved(file).substr(12, 4), Le32(0));
@@ -482,19 +499,28 @@ TEST(RawTiff, RebuildWithoutATrailerPointsAtTheEnd) {
   }
 }
 
-TEST(RawTiff, SameSizeEditOverASubIfdIsRefused) {
+TEST(RawTiff, SameSizeEditOverASubIfdMovesTheValueWhereThereIsRoom) {
   const auto page = [](std::size_t shared) {
     return GrayImage(1)
         .Sub(kSubIfdsTag, Ifd().Ascii(0x010E, "reduced image"))
         .Raw(kSharedTag, kUndefinedField, 5, static_cast<std::uint32_t>(shared));
   };
-  for (const auto build : {+[](const Ifd& first) { return SampleZr2(true, first); },
-                           +[](const Ifd& first) { return SampleTiffRaw(SmallJpeg(), first); }}) {
+  // The raw image of the one runs on to the end of the body, so nothing can follow it there.
+  const struct {
+    Blob (*build)(const Ifd& first);
+    Result result;
+  } cases[] = {{+[](const Ifd& first) { return SampleZr2(true, first); }, ResultOk},
+               {+[](const Ifd& first) { return SampleTiffRaw(SmallJpeg(), first); },
+                ParseResultUnsupportedLayout}};
+  for (const auto& [build, result] : cases) {
     const Blob original = build(page(build(page(0)).find("reduced image")));
     const Document file(original);
     ASSERT_EQ(file.Set(kShared, Bytes8("12345")), ResultOk);
-    EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout);
-    EXPECT_EQ(file.Content(), original);
+    EXPECT_EQ(file.Save(), result);
+    EXPECT_EQ(file.Content().find("reduced image"), original.find("reduced image"));
+    if (Failed(result)) {
+      EXPECT_EQ(file.Content(), original);
+    }
   }
 }
 

@@ -1,9 +1,28 @@
 #pragma once
 
+#include <vector>
+
 #include "cux/stream.h"
 #include "runtime/io/staged_stream.h"
 
 namespace cux {
+
+/// A run of bytes of a stream, by position.
+struct StreamRange {
+  u64 position = 0;
+  u64 length = 0;
+};
+
+/// The order in which SourceWriter::Apply writes what changes. Growth comes first, its last `tail`
+/// bytes before the rest; then each change that lies in no range below; then those in `switches`,
+/// the writes that make the new bytes the file's; last those in `releases`, bytes that the new
+/// file no longer reaches. A process that dies at any of these writes leaves the old file or the
+/// new.
+struct WriteOrder {
+  std::vector<StreamRange> switches;
+  std::vector<StreamRange> releases;
+  u64 tail = 0;
+};
 
 /// The only way by which a save changes the file that it was read from. Growth comes first: the
 /// bytes beyond the old end are written, and cut off again on failure, before any old byte changes.
@@ -13,9 +32,9 @@ class SourceWriter {
   /// Makes the first `length` bytes of `store` the rest of `source` from `position` on.
   void Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length);
 
-  /// Writes those of the staged bytes that differ from the source's, and gives it the staged size.
-  /// When a write fails, the ones before it are taken back.
-  void Apply(StagedStream& staged);
+  /// Writes those of the staged bytes that differ from the source's, in `order`, and gives it the
+  /// staged size. When a write fails, the ones before it are taken back.
+  void Apply(StagedStream& staged, const WriteOrder& order = {});
 
   /// Fails with ParseResultNotOpened after a write that left the source half changed: the parser's
   /// positions no longer describe it, so no save may build on them.

@@ -6,11 +6,18 @@ namespace cux::tiff {
 
 void ByteClaims::Add(Extent extent, bool rewritten) {
   if (extent.length == 0 || extent.End() > data_size_) return;
+  rewritten |= replacing_;
   Claim* last = claims_.empty() ? nullptr : &claims_.back();
   if (last && last->extent.End() == extent.offset && last->rewritten == rewritten) {
     last->extent.length += extent.length;
   } else {
     claims_.push_back({extent, rewritten});
+  }
+}
+
+void ByteClaims::AddWithin(Extent extent, bool rewritten) {
+  if (extent.offset < data_size_) {
+    Add({extent.offset, std::min(extent.length, data_size_ - extent.offset)}, rewritten);
   }
 }
 
@@ -40,6 +47,55 @@ bool ByteClaims::AreShared(Extent bytes) const {
     claimed += std::max(start, std::min(claim.extent.End(), bytes.End())) - start;
   }
   return claimed > bytes.length;
+}
+
+std::vector<Extent> ByteClaims::Reached() const {
+  std::vector<Extent> reached;
+  reached.reserve(claims_.size());
+  for (const Claim& claim : claims_) reached.push_back(claim.extent);
+  return reached;
+}
+
+u64 ByteClaims::ReachedEnd() const {
+  u64 end = 0;
+  for (const Claim& claim : claims_) end = std::max(end, claim.extent.End());
+  return end;
+}
+
+std::vector<Extent> ByteClaims::Released() const {
+  // Each rewritten claim less the union of the claims that stay.
+  std::vector<Extent> staying;
+  std::vector<Extent> rewritten;
+  for (const Claim& claim : claims_)
+    (claim.rewritten ? rewritten : staying).push_back(claim.extent);
+  std::ranges::sort(staying, {}, &Extent::offset);
+  std::ranges::sort(rewritten, {}, &Extent::offset);
+
+  std::vector<Extent> released;
+  auto stay = staying.begin();
+  u64 staying_end = 0;  // Of the claims that start before the present position.
+  u64 released_end = 0;
+  for (const Extent& part : rewritten) {
+    u64 position = std::max(part.offset, released_end);
+    while (position < part.End()) {
+      while (stay != staying.end() && stay->offset <= position) {
+        staying_end = std::max(staying_end, (stay++)->End());
+      }
+      if (staying_end > position) {
+        position = staying_end;
+        continue;
+      }
+      const u64 stop = std::min(part.End(), stay != staying.end() ? stay->offset : part.End());
+      if (!released.empty() && released.back().End() == position) {
+        released.back().length += stop - position;
+      } else {
+        released.push_back({position, stop - position});
+      }
+      position = stop;
+    }
+    released_end = std::max(released_end, part.End());
+  }
+  return released;
 }
 
 }  // namespace cux::tiff

@@ -12,12 +12,23 @@ namespace cux::tiff {
 /// and a malformed file lets anything overlap; such bytes cannot be rewritten for one part alone.
 class ByteClaims {
  public:
-  explicit ByteClaims(u64 data_size) : data_size_(data_size), unopened_(data_size) {
+  /// What a save that rewrites the edited parts where they lie needs to know; or, with
+  /// `keeps_layout`, one that writes them anew elsewhere.
+  /// The parts are those that lie in `source`.
+  ByteClaims(const CuxStream_i* source, u64 data_size, bool keeps_layout = false)
+      : source_(source), data_size_(data_size), unopened_(data_size), keeps_layout_(keeps_layout) {
     claims_.reserve(kUsualCount);
   }
 
+  bool KeepsLayout() const { return keeps_layout_; }
+  /// Whether a part in `stream` takes bytes of the source. One that a value made, in memory, does
+  /// not.
+  bool Covers(const CuxStream_i* stream) const { return stream == source_; }
+
   /// A part that leaves the data cannot be read, and so has no claim.
   void Add(Extent extent, bool rewritten);
+  /// The same for a part that may run on beyond the data, of which the rest is claimed.
+  void AddWithin(Extent extent, bool rewritten);
   /// Pieces of image data, as far as both lists go; an offset of 0 stands for none.
   void AddPieces(std::span<const u32> offsets, std::span<const u32> sizes, bool rewritten);
   /// What `record` of a directory in `source` points at but the library does not open, which is
@@ -27,11 +38,27 @@ class ByteClaims {
   }
   /// For parts that may lie anywhere: then nothing can be rewritten in place.
   void ClaimEverything() { Add({0, data_size_}, false); }
+  /// Runs `claim`, whose parts are all replaced: none of them stays where it lies.
+  template <class Claim>
+  void Replacing(Claim&& claim) {
+    const bool outer = replacing_;
+    replacing_ = true;
+    claim();
+    replacing_ = outer;
+  }
 
   /// Whether a part that is to be rewritten overlaps another.
   bool Collide();
   /// Whether some of these bytes of one part belong to another as well.
   bool AreShared(Extent bytes) const;
+
+  /// Every claimed extent, in no order.
+  std::vector<Extent> Reached() const;
+  /// Where the last claimed extent ends.
+  u64 ReachedEnd() const;
+  /// By offset, the bytes of rewritten parts that no other part takes: what a save that writes the
+  /// rewritten parts elsewhere leaves behind.
+  std::vector<Extent> Released() const;
 
  private:
   static constexpr std::size_t kUsualCount = 32;
@@ -41,9 +68,12 @@ class ByteClaims {
     bool rewritten;
   };
 
+  const CuxStream_i* source_;
   u64 data_size_;
   std::vector<Claim> claims_;
   UnopenedData unopened_;
+  bool keeps_layout_;
+  bool replacing_ = false;
 };
 
 }  // namespace cux::tiff

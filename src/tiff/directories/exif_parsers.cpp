@@ -62,14 +62,32 @@ EntryList CuxExifBlockParser::RebuiltEntries() {
   return entries;
 }
 
-void CuxExifBlockParser::WriteOwn(const TiffTarget& target) {
-  CuxMetaBlockParser::WriteOwn(target);
+void CuxExifBlockParser::PatchOffsetSchema(const TiffTarget& target) {
   if (const CuxIFDEntryNode* note = OpaqueNote()) {
     const u32 offset = note->WrittenValueOffset();
     const u32 schema = OffsetSchema() + (offset != 0 ? OriginOf(*note) - offset : 0);
     written_schema_.PatchWrittenValue(target, std::array{schema});
   }
   written_schema_.DropWriteRecords(Drop::All);
+}
+
+void CuxExifBlockParser::WriteOwn(const TiffTarget& target) {
+  CuxMetaBlockParser::WriteOwn(target);
+  PatchOffsetSchema(target);
+}
+
+EntryList CuxExifBlockParser::KeptEntries(KeptPlan& plan) {
+  // The maker's own note that stays has the offsets that the tag corrects as they were.
+  CuxIFDEntryNode* note = FindEntry(Tag::MakerNote);
+  return note && (OpaqueNote() || !note->IsKeptBy(plan)) ? RebuiltEntries() : LiveEntries();
+}
+
+u32 CuxExifBlockParser::PlaceKept(KeptPlan& plan) {
+  const u32 offset = CuxMetaBlockParser::PlaceKept(plan);
+  if (const std::optional<TiffTarget> target = plan.Writer(byte_order_)) {
+    PatchOffsetSchema(*target);
+  }
+  return offset;
 }
 
 }  // namespace cux::tiff

@@ -40,6 +40,9 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
   std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
   EntryList RebuiltEntries() override;
   void WriteOwn(const TiffTarget& target) override;
+  EntryList KeptEntries(KeptPlan& plan) override;
+  u32 PlaceKept(KeptPlan& plan) override;
+  bool HoldsForeignNote() override { return OpaqueNote() != nullptr; }
   void ForgetEntries() noexcept override;
 
  private:
@@ -49,6 +52,8 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
   u32 OffsetSchema();
   /// The offset of that note to which the offset-schema tag refers.
   u32 OriginOf(const CuxIFDEntryNode& note) const;
+  /// Enters in the offset-schema tag as last written how far that note has moved.
+  void PatchOffsetSchema(const TiffTarget& target);
 
   /// A copy of the directory moves the note, but has the tag as it was.
   std::optional<u32> note_origin_;

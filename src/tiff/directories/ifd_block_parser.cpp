@@ -87,6 +87,21 @@ void CuxIFDBlockParser::RequireMovable() {
   Require(!HasUnmovableData(), ParseResultUnsupportedLayout);
 }
 
+u64 CuxIFDBlockParser::ReadableStripSize() {
+  constexpr u32 kUncompressed = 1;
+  u64 size = 0;
+  const Result result = ParserBoundary([&] {
+    const std::vector<u32> compression = IntegersOf(FindEntry(Tag::Compression));
+    if (!compression.empty() && compression.front() != kUncompressed) return;
+    std::vector<u32> rows = IntegersOf(FindEntry(Tag::RowsPerStrip));
+    if (rows.empty()) rows = IntegersOf(FindEntry(Tag::ImageLength));
+    if (!rows.empty()) size = u64{RowSize()} * rows.front();
+  });
+  // Tags that cannot be read tell nothing.
+  if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
+  return Succeeded(result) ? size : 0;
+}
+
 bool CuxIFDBlockParser::HasWideSamples() {
   const auto holds_samples = [](CuxImageData* data) { return data->Pair() != kJpegPair; };
   return std::ranges::any_of(IntegersOf(FindEntry(Tag::BitsPerSample)),
@@ -113,8 +128,22 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   CuxMetaBlockParser::ClaimOwn(claims);
   for (const ImagePair& pair : kImagePairs) {
     const bool edited = image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified;
-    claims.AddPieces(IntegersOf(FindSoundEntry(pair.offsets)),
-                     IntegersOf(FindSoundEntry(pair.byte_counts)), edited);
+    if (edited && image_->IsRemoved()) {
+      // The tags have gone with the image.
+      const PieceLayout& stored = image_->StoredPieces();
+      claims.AddPieces(stored.offsets, stored.byte_counts, true);
+    } else {
+      claims.AddPieces(IntegersOf(FindSoundEntry(pair.offsets)),
+                       IntegersOf(FindSoundEntry(pair.byte_counts)), edited);
+    }
+  }
+  // Readers size uncompressed strips by the image when their counts are wrong, so the room behind
+  // them is no free room.
+  const bool replaced = image_ && image_->GetModifiedFlags().Any();
+  if (const u64 strip_size = claims.KeepsLayout() && !replaced ? ReadableStripSize() : 0) {
+    for (const u32 offset : IntegersOf(FindSoundEntry(Tag::StripOffsets))) {
+      if (offset != 0) claims.AddWithin({offset, strip_size}, false);
+    }
   }
 }
 
@@ -151,6 +180,29 @@ EntryList CuxIFDBlockParser::RebuiltEntries() {
   EntryList entries = LiveEntries();
   for (CuxImageData* data : AllImageData()) data->SubstituteEntries(entries);
   return entries;
+}
+
+std::vector<CuxImageData*> CuxIFDBlockParser::MovedImageData(const KeptPlan& plan) {
+  std::vector<CuxImageData*> moved = AllImageData();
+  if (plan.Keeps(Source())) {
+    std::erase_if(moved, [](CuxImageData* data) { return !data->GetModifiedFlags().Any(); });
+  }
+  return moved;
+}
+
+EntryList CuxIFDBlockParser::KeptEntries(KeptPlan& plan) {
+  EntryList entries = LiveEntries();
+  for (CuxImageData* data : MovedImageData(plan)) data->SubstituteEntries(entries);
+  return entries;
+}
+
+void CuxIFDBlockParser::PlaceOwnData(KeptPlan& plan) {
+  for (CuxImageData* data : MovedImageData(plan)) {
+    const u32 offset = plan.room.Take(data->GetSize());
+    if (const std::optional<TiffTarget> target = plan.WriterAt(offset, byte_order_)) {
+      data->WritePieces(*target);
+    }
+  }
 }
 
 void CuxIFDBlockParser::WriteOwn(const TiffTarget& target) {

@@ -35,6 +35,8 @@ class CuxIFDBlockParser
   Result WriteIfd(CuxStream_i* stream, u64 base, u32* written_offset) override;
 
   u64 RebuiltSize() override;
+  /// Whether "image" was edited, replaced or removed.
+  bool ImageEdited() { return image_ && image_->GetModifiedFlags().Any(); }
 
  protected:
   u32 GetBlockTag() const override { return Key::Ifd; }
@@ -51,6 +53,8 @@ class CuxIFDBlockParser
 
   EntryList RebuiltEntries() override;
   void WriteOwn(const TiffTarget& target) override;
+  EntryList KeptEntries(KeptPlan& plan) override;
+  void PlaceOwnData(KeptPlan& plan) override;
   void RequireMovable();
 
   /// What "image" stands for, looked for on first need; null when there is none or it is removed.
@@ -63,6 +67,8 @@ class CuxIFDBlockParser
   std::unique_ptr<CuxImageData> Locate(const ImagePair& pair);
   /// The image, and what the other pairs of tags locate.
   std::vector<CuxImageData*> AllImageData();
+  /// Those that a save keeping the layout writes anew: what was edited, or lies elsewhere.
+  std::vector<CuxImageData*> MovedImageData(const KeptPlan& plan);
   bool PointsIntoFile(u16 tag);
   bool LacksByteCounts(const ImagePair& pair);
   bool HasWideSamples();
@@ -75,6 +81,9 @@ class CuxIFDBlockParser
 
   Result SetImage(const EntryRequest& request, CuxVariant_i& value);
   u32 RowSize();
+  /// What readers take a strip of uncompressed samples to hold, whatever its count says; 0 when
+  /// that cannot be told.
+  u64 ReadableStripSize();
   void UpdateImageDataTags();
   void RemoveEntries(std::initializer_list<u16> tags);
 

@@ -154,8 +154,16 @@ bool CuxMakerNoteBlockParser::CanChangeByteOrder() {
 }
 
 void CuxMakerNoteBlockParser::ClaimOwn(ByteClaims& claims) {
-  CuxMetaBlockParser::ClaimOwn(claims);
-  if (footer_) claims.Add({FooterOffset(), kFooterSize}, byte_order_ != stored_order_);
+  const auto claim = [&] {
+    CuxMetaBlockParser::ClaimOwn(claims);
+    if (footer_) claims.Add({FooterOffset(), kFooterSize}, byte_order_ != stored_order_);
+  };
+  // Where a note that has changed cannot be rewritten in place, it is written anew as a whole.
+  if (claims.KeepsLayout() && OwnFlags().Any()) {
+    claims.Replacing(claim);
+  } else {
+    claim();
+  }
 }
 
 u64 CuxMakerNoteBlockParser::RebuiltSize() {

@@ -11,6 +11,7 @@
 #include "tiff/directories/byte_claims.h"
 #include "tiff/directories/directory_interfaces.h"
 #include "tiff/directories/value_area.h"
+#include "tiff/layout/kept_plan.h"
 
 namespace cux::tiff {
 
@@ -71,6 +72,40 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void SetDataSize(u64 size);
   /// Enters the bytes that the chain and everything below it take, and which of them are edited.
   void ClaimChain(ByteClaims& claims);
+  /// Enters the bytes of this directory alone, which a save replaces.
+  void ClaimReplaced(ByteClaims& claims) {
+    if (claims.Covers(stream_.Get())) claims.Replacing([&] { ClaimOwn(claims); });
+  }
+
+  // A save that keeps the layout (see KeptPlan).
+  /// Whether it writes this directory anew: because the directory, or something below it, has
+  /// changed, because it lies in another stream, or because its chain asks for it (SetMoving).
+  bool MovesIn(const KeptPlan& plan);
+  /// Whether a link of this directory or one below it leads beyond the data, where a save may put
+  /// what it appends.
+  bool DanglesBelow();
+  /// Whether a rebuild of the chain from here would lose what others read: data that it cannot
+  /// move, or another maker's note, whose inner offsets count from the header.
+  bool RebuildLosesData();
+  /// For a directory of a chain whose link, or whose follower, moves.
+  void SetMoving(bool moving) { moving_ = moving; }
+  /// Writes the directory anew in room of the plan, with what its entries change; returns its new
+  /// offset. Its link is 0 until PlaceLink.
+  virtual u32 PlaceKept(KeptPlan& plan);
+  /// Places each directory of the chain from this one that is not removed, and links them. Returns
+  /// the offset of the first, or 0.
+  u32 PlaceChainKept(KeptPlan& plan);
+  /// Fills in the link of the directory as last placed.
+  void PlaceLink(const KeptPlan& plan, u32 next_offset) const;
+  /// Where the file holds the link, from the base, and what it says.
+  u64 StoredLinkOffset() {
+    EnsureDirectory();
+    return LinkOffset();
+  }
+  u32 StoredNextOffset() {
+    EnsureDirectory();
+    return next_offset_;
+  }
 
   /// The next directory of the chain, removed or not, or null.
   CuxMetaBlockParser* Next() const { return next_.Get(); }
@@ -151,11 +186,17 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual void ForgetEntries() noexcept;
   /// Whether the directory or one below it locates data that a rebuild would leave behind.
   virtual bool HasUnmovableData();
+  /// Whether it holds another maker's note.
+  virtual bool HoldsForeignNote() { return false; }
   virtual bool CanChangeByteOrder();
 
   // Writing.
   /// The entries that are not removed, by ascending tag.
   EntryList LiveEntries();
+  /// The entries of a directory that a save keeping the layout writes anew.
+  virtual EntryList KeptEntries(KeptPlan& /*plan*/) { return LiveEntries(); }
+  /// Places what the directory locates besides its entries' values.
+  virtual void PlaceOwnData(KeptPlan& /*plan*/) {}
   /// The same for a rebuilt file, where an entry that depends on the layout has a stand-in.
   virtual EntryList RebuiltEntries() { return LiveEntries(); }
   /// The entries in the order of their values in a rebuilt file.
@@ -207,12 +248,21 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.
   template <class Test>
-  bool AnyDirectoryBelow(Test&& test);
+  bool AnyDirectoryBelow(Test&& test) {
+    for (CuxIFDEntryNode* entry : LiveEntries()) {
+      for (auto* below = entry->ChildDirectory(); below; below = below->Next()) {
+        if (test(*below)) return true;
+      }
+    }
+    return false;
+  }
   void SetDuplicatesAside();
   std::vector<Slot>::iterator SlotAtOrAfter(u16 tag);
   CuxIFDEntryNode& EntryOf(Slot& slot);
   CuxIFDEntryNode& AddEntry(std::unique_ptr<CuxIFDEntryNode> entry);
   void ConvertRecordInPlace(const IFDEntryRecord& record, const TiffTarget& target);
+  /// Claims what the directory that `record` points at took in the file.
+  void ClaimStoredDirectory(const IFDEntryRecord& record, ByteClaims& claims);
 
   /// By ascending tag. Of the records of one tag the first counts.
   std::vector<Slot> slots_;
@@ -225,6 +275,7 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   u16 record_count_ = 0;
   bool has_link_ = false;
   bool entries_added_ = false;
+  bool moving_ = false;
 };
 
 /// The base of a directory class `Self` that adds the interfaces `Faces` to the class `Base`. The

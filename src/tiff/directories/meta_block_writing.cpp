@@ -9,6 +9,16 @@
 // The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
 
 namespace cux::tiff {
+namespace {
+
+/// How far another maker's note is taken to reach behind its count: some run a value on so far.
+constexpr u64 kNoteOverrun = 16;
+
+bool IsDirectoryTag(u16 tag) {
+  return tag == Tag::ExifIfd || tag == Tag::GpsIfd || tag == Tag::InteropIfd;
+}
+
+}  // namespace
 
 ChangeFlags CuxMetaBlockParser::OwnFlags() {
   ChangeFlags flags = flags_;
@@ -31,7 +41,12 @@ Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, 
 
 void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
   for (auto* directory = this; directory; directory = directory->Next()) {
-    if (directory->stream_) directory->ClaimOwn(claims);
+    if (!claims.Covers(directory->stream_.Get())) continue;
+    if (directory->Removed()) {
+      claims.Replacing([&] { directory->ClaimOwn(claims); });
+    } else {
+      directory->ClaimOwn(claims);
+    }
   }
 }
 
@@ -43,8 +58,9 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   }
 
   const bool converted = byte_order_ != stored_order_;
-  claims.Add({Offset(), LinkOffset() - Offset()}, OwnFlags().modified);
-  if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted);
+  const bool moves = OwnFlags().modified || moving_ || (claims.KeepsLayout() && DanglesBelow());
+  claims.Add({Offset(), LinkOffset() - Offset()}, moves);
+  if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted || moves);
   // A link beyond the data ends the chain only while no trailer grows under it.
   if (next_offset_ >= data_size_) claims.Add({next_offset_, 1}, false);
   const auto claim_value = [&](const IFDEntryRecord& record, bool modified) {
@@ -58,11 +74,31 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
       below->ClaimChain(claims);
+      // A note is a run of bytes to other programs, whatever its directory leaves free.
+      if (claims.KeepsLayout() && !slot.record.IsInline()) {
+        claims.Add(Corrected(slot.record).Value(), slot.entry->GetModifiedFlags().Any());
+      }
+    } else if (slot.entry && slot.entry->IsRemoved() && IsDirectoryTag(slot.record.tag)) {
+      // What the directory held goes with it, as a value does.
+      claims.Replacing([&] { ClaimStoredDirectory(slot.record, claims); });
     } else {
       claim_value(slot.record, slot.entry && slot.entry->GetModifiedFlags().modified);
+      // Another maker's note may run on a little behind its count.
+      if (slot.record.tag == Tag::MakerNote && !slot.record.IsInline()) {
+        claims.AddWithin({Corrected(slot.record).Value().End(), kNoteOverrun}, false);
+      }
     }
   }
   for (const IFDEntryRecord& record : duplicates_) claim_value(record, false);
+}
+
+void CuxMetaBlockParser::ClaimStoredDirectory(const IFDEntryRecord& record, ByteClaims& claims) {
+  const std::unique_ptr<CuxIFDEntryNode> stored = CreateEntryNode(record.tag);
+  const Result opened = ParserBoundary([&] { stored->InitFromStream(Corrected(record)); });
+  // What cannot be read was not reached either.
+  if (IsContentFailure(opened)) return;
+  Check(opened);
+  if (CuxMetaBlockParser* below = stored->ChildDirectory()) below->ClaimChain(claims);
 }
 
 Result CuxMetaBlockParser::GetModificationStatus(Status** out) {
@@ -88,16 +124,6 @@ Result CuxMetaBlockParser::SetModificationStatus(Status* status) {
       }
     }
   });
-}
-
-template <class Test>
-bool CuxMetaBlockParser::AnyDirectoryBelow(Test&& test) {
-  for (CuxIFDEntryNode* entry : LiveEntries()) {
-    for (auto* below = entry->ChildDirectory(); below; below = below->Next()) {
-      if (test(*below)) return true;
-    }
-  }
-  return false;
 }
 
 bool CuxMetaBlockParser::HasUnmovableData() {
@@ -289,7 +315,7 @@ void CuxMetaBlockParser::ForgetEntries() noexcept {
   slots_.clear();
   duplicates_.clear();
   flags_ = {};
-  parsed_ = entries_added_ = false;
+  parsed_ = entries_added_ = moving_ = false;
   link_position_ = 0;
   next_offset_ = 0;
 }

@@ -3,6 +3,7 @@
 #include "paths/parsers/child_requests.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/block_tags.h"
+#include "tiff/layout/kept_plan.h"
 
 namespace cux::tiff {
 namespace {
@@ -45,6 +46,20 @@ void DirectoryPointerNode::WriteValueData(const TiffTarget& target) {
   // The orders differ only inside a maker note that is converted as it is written.
   Require(child_->GetByteOrder() == target.order, ParseResultUnsupportedLayout);
   WriteChild(target);
+}
+
+void DirectoryPointerNode::PlaceKept(KeptPlan& plan, ByteOrder order) {
+  CuxMetaBlockParser* const child = ChildDirectory();
+  const auto moves = [&] {
+    for (auto* directory = child; directory; directory = directory->Next()) {
+      if (!directory->Removed() && directory->MovesIn(plan)) return true;
+    }
+    return false;
+  };
+  if (!child || (IsKeptBy(plan) && !moves())) return CuxIFDEntryNode::PlaceKept(plan, order);
+  Require(child->GetByteOrder() == order, ParseResultUnsupportedLayout);
+  const u32 offset = child->PlaceChainKept(plan);
+  if (const std::optional<TiffTarget> target = plan.Writer(order)) LinkValue(*target, offset);
 }
 
 void CuxIFDEntryExifBlockNode::OnChildReplaced() {

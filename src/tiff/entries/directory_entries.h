@@ -13,6 +13,7 @@ class DirectoryPointerNode : public CuxIFDEntryBlockNode {
 
   void InitFromStream(const IFDEntryRecord& record) override;
   void WriteValueData(const TiffTarget& target) override;
+  void PlaceKept(KeptPlan& plan, ByteOrder order) override;
 
  protected:
   Ref<Block> CreateChildParser() override;

@@ -2,6 +2,7 @@
 
 #include "runtime/text/conversions.h"
 #include "tiff/directories/meta_block_parser.h"
+#include "tiff/layout/kept_plan.h"
 
 // An entry's value as bytes, and how it is written. entry_elements.cpp has the path operations.
 
@@ -207,6 +208,28 @@ void CuxIFDEntryNode::WriteInPlace(const TiffTarget& target) {
     WriteExactAt(target.stream, target.base + record_.FieldAsOffset(), value);
   }
   OverwriteRecord(target, {type_, count_, field});
+}
+
+bool CuxIFDEntryNode::IsKeptBy(const KeptPlan& plan) {
+  return record_.position != 0 && plan.Keeps(owner_.Source()) && !GetModifiedFlags().Any();
+}
+
+void CuxIFDEntryNode::RestoreStoredRecord(const TiffTarget& target) const {
+  Bytes bytes;
+  RecordBody{record_.type, record_.count, record_.field}.AppendTo(bytes, Tag(), target.order);
+  target.Patch(Required(writes_.Newest()).record, bytes);
+}
+
+void CuxIFDEntryNode::PlaceKept(KeptPlan& plan, ByteOrder order) {
+  if (IsKeptBy(plan)) {
+    if (const std::optional<TiffTarget> target = plan.Writer(order)) RestoreStoredRecord(*target);
+    return;
+  }
+  if (FitsRecord()) return;
+  const u32 offset = plan.room.Take(GetSize());
+  if (const std::optional<TiffTarget> target = plan.WriterAt(offset, order)) {
+    WriteValueData(*target);
+  }
 }
 
 }  // namespace cux::tiff

@@ -10,6 +10,7 @@
 namespace cux::tiff {
 
 class CuxMetaBlockParser;
+struct KeptPlan;
 
 /// What a path asks of an entry, or of image data.
 struct EntryRequest {
@@ -84,6 +85,12 @@ class CuxIFDEntryNode {
   u32 WrittenValueOffset() const;
   /// Writes the edits, which have not changed the size, where the entry lies.
   virtual void WriteInPlace(const TiffTarget& target);
+  /// In a directory that was just written for a save that keeps the layout: an entry that has not
+  /// changed keeps its record and value as they lie, one that does not fit its record takes new
+  /// room. Only measures while the plan has no stream.
+  virtual void PlaceKept(KeptPlan& plan, ByteOrder order);
+  /// Whether the entry is as the stream of `plan` holds it, and so stays.
+  bool IsKeptBy(const KeptPlan& plan);
   virtual void DropWriteRecords(Drop how) { writes_.Forget(how); }
 
  protected:
@@ -112,6 +119,8 @@ class CuxIFDEntryNode {
   void OverwriteRecord(const TiffTarget& target, const RecordBody& body) const;
   /// Enters the offset of the value in the record last written.
   void LinkValue(const TiffTarget& target, u32 offset);
+  /// Makes the record last written the one that was read.
+  void RestoreStoredRecord(const TiffTarget& target) const;
 
   CuxMetaBlockParser& owner_;
   IFDEntryRecord record_;

@@ -48,6 +48,8 @@ class CuxImageData {
 
   ImagePair Pair() const { return pair_; }
   bool IsRemoved() const { return flags_.removed; }
+  /// The pieces as the file holds them.
+  const PieceLayout& StoredPieces() const { return stored_; }
   /// Of the first piece in the file; 0 when the file holds none.
   u32 StoredOffset() const { return stored_.offsets.empty() ? 0 : stored_.offsets.front(); }
   /// What the tags say of data that was set until it is written: its sizes at the old offsets.

@@ -60,6 +60,7 @@ void IfdChain::InsertIfd(u32 index, Ref<Ifd> ifd) {
   for (Ifd* other = Head(); other != replaced; other = Follower(*other)) previous = other;
 
   if (replaced) {
+    replaced_.emplace_back(replaced);
     Check(ifd->SetOriginalOffset(replaced->GetOriginalOffset()));
     if (replaced->Next()) Check(ifd->SetLinkedBlock(replaced->Next()));
   }
@@ -93,6 +94,54 @@ u32 IfdChain::Write(CuxStream_i& store, u64 base) const {
     Check(ifds[i - 1]->PatchNextIfdLink(&store, offsets[i]));
   }
   return offsets.empty() ? 0 : offsets.front();
+}
+
+void IfdChain::PlanKept(const KeptPlan& plan, u32 stored_ifd0) {
+  const std::vector<Ifd*> ifds = Live();
+  const std::size_t count = ifds.size();
+  const auto lies_at = [&](const Ifd* ifd, u32 offset) {
+    return offset != 0 && plan.Keeps(ifd->Source()) && ifd->Offset() == offset;
+  };
+  // A directory moves when it changes or its follower is another, and so does each before it.
+  std::vector<bool> changed(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    Ifd& ifd = *ifds[i];
+    ifd.SetMoving(false);
+    const bool relinks =
+        i + 1 < count ? !lies_at(ifds[i + 1], ifd.StoredNextOffset()) : ifd.StoredNextOffset() != 0;
+    changed[i] = relinks || ifd.MovesIn(plan);
+  }
+  std::vector<bool> moving(count);
+  for (std::size_t i = count; i-- > 0;) moving[i] = changed[i] || (i + 1 < count && moving[i + 1]);
+
+  // Those before the first change stay, while the header still leads to the same IFD0.
+  relinked_.reset();
+  const bool new_ifd0 = count == 0 ? stored_ifd0 != 0 : !lies_at(ifds[0], stored_ifd0);
+  const std::size_t first =
+      static_cast<std::size_t>(std::ranges::find(changed, true) - changed.begin());
+  if (!new_ifd0 && first > 0 && first < count) {
+    std::fill_n(moving.begin(), first, false);
+    relinked_ = first - 1;
+  }
+  for (std::size_t i = 0; i < count; ++i) ifds[i]->SetMoving(moving[i]);
+}
+
+IfdChain::Kept IfdChain::PlaceKept(KeptPlan& plan) {
+  const std::vector<Ifd*> ifds = Live();
+  std::vector<u32> offsets(ifds.size());
+  std::vector<bool> moved(ifds.size());
+  for (std::size_t i = 0; i < ifds.size(); ++i) {
+    moved[i] = ifds[i]->MovesIn(plan);
+    offsets[i] = moved[i] ? ifds[i]->PlaceKept(plan) : static_cast<u32>(ifds[i]->Offset());
+  }
+  for (std::size_t i = 0; i < ifds.size(); ++i) {
+    if (moved[i]) {
+      ifds[i]->PlaceLink(plan, i + 1 < ifds.size() ? offsets[i + 1] : 0);
+    }
+  }
+  Kept kept = {offsets.empty() ? 0 : offsets.front()};
+  if (relinked_) kept = {kept.ifd0_offset, ifds[*relinked_], offsets[*relinked_ + 1]};
+  return kept;
 }
 
 void IfdChain::Rebase(CuxStream_i& stream, Extent data) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "tiff/directories/ifd_block_parser.h"
@@ -42,6 +43,22 @@ class IfdChain {
   /// After a save: the chain lies in the `data` bytes of `stream`.
   void Rebase(CuxStream_i& stream, Extent data);
 
+  /// What a save that keeps the layout does to the chain. Of the pointers that lie in the file, it
+  /// changes one: the header's, or the link of the last directory before the first that moves.
+  struct Kept {
+    u32 ifd0_offset = 0;
+    /// The directory whose link, where it lies, is to point at `relinked_to`; or null.
+    Ifd* relinked = nullptr;
+    u32 relinked_to = 0;
+  };
+  /// Decides which directories such a save writes anew, which must come before their bytes are
+  /// claimed. IFD0 was at `stored_ifd0`.
+  void PlanKept(const KeptPlan& plan, u32 stored_ifd0);
+  /// Places those directories as PlanKept decided.
+  Kept PlaceKept(KeptPlan& plan);
+  /// The directories that InsertIfd has taken the place of since the last save.
+  const std::vector<Ref<Ifd>>& Replaced() const { return replaced_; }
+
  private:
   struct Position {
     Ifd* ifd = nullptr;
@@ -50,6 +67,9 @@ class IfdChain {
 
   Ref<Ifd> head_;
   mutable Position last_found_;
+  std::vector<Ref<Ifd>> replaced_;
+  /// The index among the live directories of the one whose link PlaceKept changes in place.
+  std::optional<std::size_t> relinked_;
   bool changed_ = false;
 };
 

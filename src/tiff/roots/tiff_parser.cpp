@@ -63,6 +63,7 @@ void CuxTIFFParser::Close() noexcept {
 void CuxTIFFParser::NoteEdit() noexcept {
   ifds_.NoteEdit();
   edits_shared_bytes_.reset();
+  kept_measure_.reset();
 }
 
 Result CuxTIFFParser::SetSize32(u32 size) {

@@ -16,8 +16,10 @@ namespace cux::tiff {
 /// The root of a TIFF structure, be it a file of its own or data inside another file. Its body is
 /// the header and the chain of IFDs ("[n]ifd"); the trailer ("optionaldata") may follow.
 ///
-/// While no size in the body has changed, a save keeps its layout and writes only the edits.
-/// Otherwise the body is rebuilt, and bytes that no tag reaches are left behind.
+/// While no size in the body has changed, a save writes only the edits where they lie. Otherwise it
+/// keeps every byte that it does not change where it is, and writes what is new into free room,
+/// behind the end if need be. Only a change of byte order, or TIFF data in a JPEG that would no
+/// longer fit its segment, lays the body out anew, and leaves behind the bytes that no tag reaches.
 class CuxTIFFParser : public HostableRootParser {
  public:
   CuxTIFFParser() : HostableRootParser(kFormatTiff) {}
@@ -90,10 +92,17 @@ class CuxTIFFParser : public HostableRootParser {
   virtual u32 RebuildBody(CuxStream_i& store, u64 base) { return ifds_.Write(store, base); }
   /// Whether the maker note of a rebuilt file points at the body's end, or else holds 0.
   virtual bool RebuildPointsAtTrailer() { return optional_data_.Live() != nullptr; }
+  /// Whether a save may keep the layout of the body, given that it cannot write it in place.
+  virtual bool CanKeepLayout() { return !byte_order_changed_; }
+  /// Brings what points into the body from outside the directories up to date, in a save that keeps
+  /// the layout, and adds such pointers to the switches of `order`.
+  virtual void RepointKept(CuxStream_i& /*staged*/, WriteOrder& /*order*/) {}
 
   Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   /// Where the source holds the body.
   Extent StoredBody();
+  /// The length of the body but the trailer after a save that keeps the layout.
+  u64 KeptLength() { return Measured().length; }
   /// From the header. A missing IFD gives ParseResultNotFound.
   Result GetRelativeOffsetOfAt(CuxPathBlockList_i* path, u32& offset, bool& found);
 
@@ -127,10 +136,24 @@ class CuxTIFFParser : public HostableRootParser {
   Result SetChild(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   Ref<IfdChain::Ifd> CreateIfdFromValue(CuxVariant_i& value);
 
+  /// How a save writes the body.
+  enum class Layout { InPlace, Kept, Rebuilt };
+  Layout ChosenLayout();
   /// Whether a save in place would change bytes that belong to something else as well.
   bool EditsSharedBytes();
-  ByteClaims Claims();
-  bool NeedsRebuild();
+  /// What the parts take; `body_end` learns where the last but the trailer ends.
+  ByteClaims Claims(bool keeps_layout = false, u64* body_end = nullptr);
+  /// Writes the body of such a save into `staged`, or only measures it, and returns its length and
+  /// IFD0's offset. `order` learns which writes make the new body the file's.
+  Written PlaceKept(StagedStream* staged, WriteOrder& order, bool* unreached_data = nullptr);
+  /// What a save that keeps the layout would write, and whether the bytes that nothing reaches
+  /// hold data, which a rebuild would lose.
+  struct KeptMeasure {
+    u64 length = 0;
+    bool unreached_data = false;
+  };
+  const KeptMeasure& Measured();
+  Draft KeptDraft(StagedStream& staged, WriteOrder& order);
   bool StaysShared(Extent bytes);
   u64 SavedSize();
   Draft Rebuilt();
@@ -153,6 +176,7 @@ class CuxTIFFParser : public HostableRootParser {
   bool byte_order_changed_ = false;
   /// Takes a look at every record, and each level of a save asks for it.
   std::optional<bool> edits_shared_bytes_;
+  std::optional<KeptMeasure> kept_measure_;
   WriteRecords<Written> writes_;
 };
 

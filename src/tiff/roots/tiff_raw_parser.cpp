@@ -95,6 +95,10 @@ bool CuxTIFFRawParser::IsImageEdited() const {
   return image_replaced_ || (image_root_ && FlagsOf(*image_root_).Any());
 }
 
+bool CuxTIFFRawParser::CanKeepLayout() {
+  return RawTiffRoot::CanKeepLayout() && !IsImageEdited() && KeptLength() == StoredBody().length;
+}
+
 ChangeFlags CuxTIFFRawParser::BodyFlags() {
   ChangeFlags flags = RawTiffRoot::BodyFlags();
   if (IsImageEdited()) {

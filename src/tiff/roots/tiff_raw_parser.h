@@ -37,6 +37,8 @@ class CuxTIFFRawParser : public RawTiffRoot {
   u32 RebuildBody(CuxStream_i& store, u64 base) override;
   /// Also without a trailer, for that is where the raw image ends.
   bool RebuildPointsAtTrailer() override { return true; }
+  /// The raw image runs on to the end of the body, so nothing can go behind that end.
+  bool CanKeepLayout() override;
 
  private:
   u32 ReadRawImageOffset();

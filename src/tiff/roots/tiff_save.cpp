@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "paths/parsers/offset_tag.h"
+#include "runtime/io/staged_stream.h"
 #include "runtime/object/scope_guard.h"
 #include "tiff/roots/tiff_parser.h"
 
@@ -10,20 +11,29 @@
 
 namespace cux::tiff {
 
+namespace {
+
+/// The TIFF data that one JPEG segment holds behind the header of Exif.
+constexpr u64 kJpegSegmentRoom = 0xFFFF - 2 - 6;
+
+}  // namespace
+
 void CuxTIFFParser::ClaimBody(ByteClaims& claims) {
   claims.Add({0, TiffHeader::kSize}, byte_order_changed_);
-  ifds_.Head()->ClaimChain(claims);
+  if (ifds_.Head()) ifds_.Head()->ClaimChain(claims);
+  for (const Ref<IfdChain::Ifd>& replaced : ifds_.Replaced()) replaced->ClaimReplaced(claims);
 }
 
-ByteClaims CuxTIFFParser::Claims() {
+ByteClaims CuxTIFFParser::Claims(bool keeps_layout, u64* body_end) {
   // The trailer may also be the end of a value, such as a JPEG image that has one of its own, or
   // grow to where an offset points that now leads nowhere.
   const u64 stored = optional_data_.StoredLength();
   const bool edited = optional_data_.Flags().Any();
-  const Extent trailer = {ifds_.Head()->Source().size - stored,
+  const Extent trailer = {StoredData().length - stored,
                           edited ? std::max(stored, optional_data_.InPlaceSize()) : stored};
-  ByteClaims claims(trailer.End());
+  ByteClaims claims(stream_.Get(), trailer.End(), keeps_layout);
   ClaimBody(claims);
+  if (body_end) *body_end = claims.ReachedEnd();
   claims.Add(trailer, edited);
   return claims;
 }
@@ -33,18 +43,41 @@ bool CuxTIFFParser::EditsSharedBytes() {
   return *edits_shared_bytes_;
 }
 
-bool CuxTIFFParser::NeedsRebuild() {
-  if (!stream_ || BodyFlags().size_changed) return true;
-  return optional_data_.Flags().Any() && EditsSharedBytes();
+CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
+  if (!stream_) return Layout::Rebuilt;
+  const bool in_place = !BodyFlags().size_changed &&
+                        !(optional_data_.Flags().Any() && ifds_.Head() && EditsSharedBytes());
+  if (in_place) return Layout::InPlace;
+  if (!CanKeepLayout()) return Layout::Rebuilt;
+  if (!host_ && start_offset_ == 0) return Layout::Kept;
+  // Hosts size their room by what a rebuild writes, which is less. So inside another file the
+  // layout is kept where a rebuild would lose what others read, and it fits a JPEG segment.
+  const bool loses =
+      Measured().unreached_data || (ifds_.Head() && ifds_.Head()->RebuildLosesData());
+  if (!loses) return Layout::Rebuilt;
+  // The directories keep the code that the host has given.
+  const u32 host_kind = ifds_.Head() ? ifds_.Head()->FormatCode() : file_kind_;
+  const bool fits = FormatFamily(host_kind) != kFormatJpeg || KeptLength() <= kJpegSegmentRoom;
+  return fits ? Layout::Kept : Layout::Rebuilt;
 }
 
 bool CuxTIFFParser::StaysShared(Extent bytes) {
-  return ifds_.Head() && !NeedsRebuild() && Claims().AreShared(bytes);
+  return ifds_.Head() && ChosenLayout() != Layout::Rebuilt && Claims().AreShared(bytes);
 }
 
 u64 CuxTIFFParser::SavedSize() {
-  return NeedsRebuild() ? RebuiltBodySize() + optional_data_.AppendedSize()
-                        : StoredBody().length + optional_data_.InPlaceSize();
+  switch (ChosenLayout()) {
+    case Layout::InPlace:
+      return StoredBody().length + optional_data_.InPlaceSize();
+    case Layout::Kept: {
+      const u64 length = KeptLength();
+      return length + (length == StoredBody().length ? optional_data_.InPlaceSize()
+                                                     : optional_data_.AppendedSize());
+    }
+    case Layout::Rebuilt:
+      break;
+  }
+  return RebuiltBodySize() + optional_data_.AppendedSize();
 }
 
 Result CuxTIFFParser::GetSize(u64* size) {
@@ -95,6 +128,77 @@ void CuxTIFFParser::WriteBodyInPlace(CuxStream_i& stream) {
   if (ifds_.Head()) Check(ifds_.Head()->WriteInPlace(&stream));
 }
 
+const CuxTIFFParser::KeptMeasure& CuxTIFFParser::Measured() {
+  if (!kept_measure_) {
+    WriteOrder unused;
+    KeptMeasure measure;
+    measure.length = PlaceKept(nullptr, unused, &measure.unreached_data).data.length;
+    kept_measure_ = measure;
+  }
+  return *kept_measure_;
+}
+
+CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder& order,
+                                                bool* unreached_data) {
+  const u64 body_length = StoredBody().length;
+  KeptPlan plan = {FreeRoom(body_length), stream_.Get(), nullptr, Start()};
+  ifds_.PlanKept(plan, header_.ifd0_offset);
+  // A value may also reach into what looks like a trailer; then what is new goes behind it.
+  u64 reached = 0;
+  const ByteClaims claims = Claims(true, &reached);
+  const u64 old_end = std::max(body_length, reached);
+  plan.room = FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims.Reached(), old_end);
+  if (unreached_data) *unreached_data = plan.room.HasUnreachedData();
+  if (staged) {
+    // What is placed behind the old end, a trailer perhaps, comes on zeros.
+    KeptPlan measure = plan;
+    ifds_.PlaceKept(measure);
+    SeekTo(*staged, Start() + old_end);
+    WriteZeros(*staged, measure.room.End() - old_end);
+    plan.stream = staged;
+  }
+  const IfdChain::Kept chain = ifds_.PlaceKept(plan);
+  const Written written = {{start_offset_, std::max(old_end, plan.room.End())}, chain.ifd0_offset};
+  if (!staged) return written;
+
+  const auto repoint = [&](u64 offset, u32 value) {
+    PatchAt(*staged, Start() + offset, ToBytes(value, header_.order));
+    order.switches.push_back({Start() + offset, sizeof(value)});
+  };
+  if (chain.relinked) repoint(chain.relinked->StoredLinkOffset(), chain.relinked_to);
+  if (chain.ifd0_offset != header_.ifd0_offset)
+    repoint(TiffHeader::kIfd0OffsetAt, chain.ifd0_offset);
+  RepointKept(*staged, order);
+  for (Extent released : claims.Released()) {
+    // The header stays, and a trailer is the trailer's to rewrite.
+    released.offset = std::max<u64>(released.offset, TiffHeader::kSize);
+    if (released.End() > body_length || released.offset >= released.End()) continue;
+    SeekTo(*staged, Start() + released.offset);
+    WriteZeros(*staged, released.length);
+    order.releases.push_back({Start() + released.offset, released.length});
+  }
+  return written;
+}
+
+CuxTIFFParser::Draft CuxTIFFParser::KeptDraft(StagedStream& staged, WriteOrder& order) {
+  const Extent body = StoredBody();
+  const Written kept = PlaceKept(&staged, order);
+  u64 length = kept.data.length;
+  if (length == body.length) {
+    optional_data_.WriteInPlace(staged, body.End());
+    length += optional_data_.InPlaceSize();
+  } else {
+    SeekTo(staged, Start() + length);
+    optional_data_.Append(staged, Start());
+    order.tail = PositionOf(staged) - (Start() + length);
+    length += order.tail;
+    if (!host_ && start_offset_ == 0) ResizeTo(staged, Start() + length);
+  }
+  Draft draft = {&staged, {Start(), length}, kept.ifd0_offset};
+  UpdateOptionalDataOffset(draft, RebuildPointsAtTrailer() ? kept.data.length : 0);
+  return draft;
+}
+
 void CuxTIFFParser::UpdateOptionalDataOffset(const Draft& draft, u64 offset) {
   // Inside another file the tag tells of that file's trailer, and is the host's to keep.
   if (!optional_data_.Live() && (host_ || start_offset_ != 0)) return;
@@ -105,10 +209,14 @@ void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base, Target kind) {
   ScopeGuard failed([&] { Ignore(DropWriteRecords(Drop::All)); });
   const u64 position = PositionOf(target);
   const bool over_source = stream_ && IsSameObject(target, *stream_);
-  const bool rebuilt_in_target = kind == Target::HostStore && !over_source && NeedsRebuild();
-  Draft draft = rebuilt_in_target ? RebuiltInto(&target, position)
-                : NeedsRebuild()  ? Rebuilt()
-                                  : Staged(*MakeObject<StagedStream>(*stream_));
+  const Layout layout = ChosenLayout();
+  const bool rebuilt_in_target =
+      kind == Target::HostStore && !over_source && layout == Layout::Rebuilt;
+  WriteOrder unused;
+  Draft draft = rebuilt_in_target           ? RebuiltInto(&target, position)
+                : layout == Layout::Rebuilt ? Rebuilt()
+                : layout == Layout::Kept    ? KeptDraft(*MakeObject<StagedStream>(*stream_), unused)
+                                            : Staged(*MakeObject<StagedStream>(*stream_));
   const u64 length = draft.data.length;
   if (!rebuilt_in_target) {
     if (over_source) {
@@ -131,14 +239,16 @@ void CuxTIFFParser::SaveOverSource() {
   const auto record = [&](const Draft& draft) {
     writes_.Add({{start_offset_, draft.data.length}, draft.ifd0_offset});
   };
-  if (NeedsRebuild()) {
+  const Layout layout = ChosenLayout();
+  if (layout == Layout::Rebuilt) {
     const Draft draft = Rebuilt();
     record(draft);
     source_writer_.Replace(*stream_, Start(), *draft.stream, draft.data.length);
   } else {
     const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
-    record(Staged(*staged));
-    source_writer_.Apply(*staged);
+    WriteOrder order;
+    record(layout == Layout::Kept ? KeptDraft(*staged, order) : Staged(*staged));
+    source_writer_.Apply(*staged, order);
   }
   source_writer_.Adopt([&] { Check(Rebase(stream_.Get(), base_)); });
   failed.Dismiss();
@@ -182,7 +292,7 @@ Result CuxTIFFParser::WriteAt(CuxStream_i* target, u64 base) {
 Result CuxTIFFParser::WriteInPlace(CuxStream_i* stream) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(stream);
-    Require(!NeedsRebuild(), ParseResultNotOpened);
+    Require(ChosenLayout() == Layout::InPlace, ParseResultNotOpened);
     Check(DropWriteRecords(Drop::All));
     WriteBodyInPlace(target);
   });
@@ -199,6 +309,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
     }
     removed_ = byte_order_changed_ = false;
     edits_shared_bytes_.reset();
+    kept_measure_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
   });

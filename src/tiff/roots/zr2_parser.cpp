@@ -5,6 +5,8 @@ namespace {
 
 constexpr u8 kMarker[] = {'Z', 'R', 2, 0};
 constexpr std::size_t kRawIfd = 3;
+/// Where the head holds the offset of that IFD.
+constexpr u64 kRawIfdOffsetAt = TiffHeader::kSize + std::size(kMarker);
 
 }  // namespace
 
@@ -47,6 +49,19 @@ u32 CuxZR2Parser::RebuildBody(CuxStream_i& store, u64 base) {
   ByteWriter(lead, Ifd0().Order()).Append(kMarker).U32(GetRelativeOffsetOf(u"/[3]ifd"));
   PatchAt(store, base + TiffHeader::kSize, lead);
   return ifd0_offset;
+}
+
+bool CuxZR2Parser::CanKeepLayout() {
+  IfdChain::Ifd* raw = ifds_.GetIfd(kRawIfd);
+  return RawTiffRoot::CanKeepLayout() && !(raw && raw->ImageEdited());
+}
+
+void CuxZR2Parser::RepointKept(CuxStream_i& staged, WriteOrder& order) {
+  const u64 at = Start() + kRawIfdOffsetAt;
+  PatchAt(staged, at, ToBytes(GetRelativeOffsetOf(u"/[3]ifd"), Ifd0().Order()));
+  order.switches.push_back({at, sizeof(u32)});
+  // The raw image of a removed IFD 3 is released with it.
+  if (!ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, staged, Start(), 0);
 }
 
 bool CuxZR2Parser::RebuildPointsAtTrailer() {

@@ -20,6 +20,9 @@ class CuxZR2Parser : public RawTiffRoot {
   u64 RebuiltBodySize() override;
   u32 RebuildBody(CuxStream_i& store, u64 base) override;
   bool RebuildPointsAtTrailer() override;
+  /// The raw image is found through tag 0x81 as well, so it moves only in a rebuild.
+  bool CanKeepLayout() override;
+  void RepointKept(CuxStream_i& staged, WriteOrder& order) override;
 
  private:
   /// Fails with ParseResultUnsupportedLayout in a file without IFDs.

@@ -1,0 +1,79 @@
+#include "tiff/layout/free_room.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "runtime/io/stream_io.h"
+#include "tiff/tiff_header.h"
+
+namespace cux::tiff {
+namespace {
+
+/// What is read to find zeros, so that a large file costs no more than a small one.
+constexpr u64 kMaxReadPerGap = u64{64} << 10;
+constexpr u64 kMaxReadInAll = u64{1} << 20;
+
+/// The unreached stretches of [start, end), given the reached extents by offset.
+std::vector<Extent> Unreached(std::vector<Extent> reached, u64 start, u64 end) {
+  std::ranges::sort(reached, {}, &Extent::offset);
+  std::vector<Extent> unreached;
+  u64 position = start;
+  for (const Extent& extent : reached) {
+    if (extent.offset > position && position < end) {
+      unreached.push_back({position, std::min(extent.offset, end) - position});
+    }
+    position = std::max(position, extent.End());
+  }
+  if (position < end) unreached.push_back({position, end - position});
+  return unreached;
+}
+
+}  // namespace
+
+FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 end)
+    : old_end_(end), end_(end) {
+  u64 budget = kMaxReadInAll;
+  for (const Extent& stretch : Unreached(std::move(reached), TiffHeader::kSize, end)) {
+    const u64 length = std::min({stretch.length, kMaxReadPerGap, budget});
+    unreached_data_ |= length < stretch.length;
+    if (length == 0) break;
+    budget -= length;
+    const Bytes bytes = ReadRange(*source.stream, source.base + stretch.offset, length);
+    unreached_data_ |= std::ranges::any_of(bytes, [](u8 byte) { return byte != 0; });
+    AddZeroRuns(bytes, stretch.offset);
+  }
+}
+
+void FreeRoom::AddZeroRuns(ByteView bytes, u64 offset) {
+  const auto* const begin = bytes.data();
+  const auto* const end = begin + bytes.size();
+  for (const u8* run = std::find(begin, end, 0); run != end;) {
+    const u8* const run_end = std::find_if(run, end, [](u8 byte) { return byte != 0; });
+    const u64 start = AlignEven(offset + static_cast<u64>(run - begin));
+    const u64 stop = offset + static_cast<u64>(run_end - begin);
+    if (stop > start) gaps_.push_back({start, stop - start});
+    run = std::find(run_end, end, 0);
+  }
+}
+
+u32 FreeRoom::Take(u64 size) {
+  // The smallest gap that fits leaves the larger ones for larger values.
+  Extent* best = nullptr;
+  for (Extent& gap : gaps_) {
+    if (gap.length >= size && (!best || gap.length < best->length)) best = &gap;
+  }
+  u64 offset = 0;
+  if (best) {
+    offset = best->offset;
+    const u64 rest = AlignEven(offset + size);
+    best->length = rest < best->End() ? best->End() - rest : 0;
+    best->offset = rest;
+  } else {
+    offset = AlignEven(end_);
+    end_ = offset + size;
+  }
+  Require(offset + size <= std::numeric_limits<u32>::max(), ParseResultTooLarge);
+  return static_cast<u32>(offset);
+}
+
+}  // namespace cux::tiff
