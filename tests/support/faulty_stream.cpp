@@ -24,7 +24,8 @@ Result FaultyStream::Read(void* buffer, std::uint64_t count, std::uint64_t* done
 
 Result FaultyStream::Write(const void* buffer, std::uint64_t count, std::uint64_t* done) {
   if (done) *done = 0;
-  if (writes++ == failing_write) return ResultWriteFailed;
+  killed |= writes == killing_write;
+  if (writes++ == failing_write || killed) return ResultWriteFailed;
   count = std::min(count, max_write);
   const std::uint64_t limit = std::max<std::uint64_t>(max_size, content.size());
   const std::uint64_t taken = position_ < limit ? std::min(count, limit - position_) : 0;
@@ -57,7 +58,7 @@ Result FaultyStream::Seek(std::int64_t offset, std::uint32_t origin) {
 }
 
 Result FaultyStream::SetSize(std::uint64_t size) {
-  if (measures++ == failing_measure) return ResultFileOperationFailed;
+  if (measures++ == failing_measure || killed) return ResultFileOperationFailed;
   if (size > content.size() && size > max_size) return ResultFileOperationFailed;
   content.resize(size);
   position_ = std::min(position_, size);

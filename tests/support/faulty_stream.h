@@ -52,6 +52,9 @@ class FaultyStream final : public CuxStream_i {
   std::uint64_t max_size = kNever;
   /// Every write takes at most this many bytes, and calls that a success.
   std::uint64_t max_write = kNever;
+  /// A process that dies: from the write of this number on, no write or resize takes effect.
+  std::uint64_t killing_write = kNever;
+  bool killed = false;
 
   std::uint32_t references = 0;
   std::uint64_t reads = 0;

@@ -127,13 +127,18 @@ TEST_P(EntryTest, ElementsAreSetAndRemoved) {
   }
 }
 
-TEST_P(EntryTest, OnlyAValueThatOutgrowsItsPlaceChangesTheSize) {
+TEST_P(EntryTest, OnlyAValueThatKeepsItsSizeOrItsRecordStaysInPlace) {
   const Blob original = Tiff(Ifd().Shorts(kTag, {1, 2, 3}).Ascii(kTag + 1, "neighbour"));
+  // A value that shrinks moves as well: the room that it had becomes free, and holds no old bytes.
   const Document shrunk(original);
   ASSERT_EQ(shrunk.Remove(kEntry + "[0]"), ResultOk);
-  EXPECT_EQ(shrunk.Flags(), "modified");
+  EXPECT_EQ(shrunk.Flags(), "modified resized");
   EXPECT_EQ(shrunk.SavedAndReopened().Get(kEntry), "Short[2,3]");
-  EXPECT_EQ(shrunk.Content().size(), original.size());
+  const std::uint32_t old_value = IfdView(original).ValueOffset(kTag);
+  EXPECT_EQ(shrunk.Content().substr(old_value, 6), Zeros(6));
+  const Document inside(Tiff(Ifd().Shorts(kTag, {1, 2}).Ascii(kTag + 1, "neighbour")));
+  ASSERT_EQ(inside.Remove(kEntry + "[0]"), ResultOk);
+  EXPECT_EQ(inside.Flags(), "modified");
 
   // A removal lets the type change, and does not make the entry forget how much room it has.
   const Document retyped(original);

@@ -21,6 +21,12 @@ void ByteClaims::AddWithin(Extent extent, bool rewritten) {
   }
 }
 
+void ByteClaims::Shield(Extent extent) {
+  if (extent.offset >= data_size_) return;
+  extent.length = std::min(extent.length, data_size_ - extent.offset);
+  if (extent.length != 0) claims_.push_back({extent, false, true});
+}
+
 void ByteClaims::AddPieces(std::span<const u32> offsets, std::span<const u32> sizes,
                            bool rewritten) {
   for (std::size_t i = 0; i < std::min(offsets.size(), sizes.size()); ++i) {
@@ -66,8 +72,9 @@ std::vector<Extent> ByteClaims::Released() const {
   // Each rewritten claim less the union of the claims that stay.
   std::vector<Extent> staying;
   std::vector<Extent> rewritten;
-  for (const Claim& claim : claims_)
-    (claim.rewritten ? rewritten : staying).push_back(claim.extent);
+  for (const Claim& claim : claims_) {
+    if (!claim.shields) (claim.rewritten ? rewritten : staying).push_back(claim.extent);
+  }
   std::ranges::sort(staying, {}, &Extent::offset);
   std::ranges::sort(rewritten, {}, &Extent::offset);
 

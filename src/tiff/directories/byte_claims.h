@@ -29,6 +29,9 @@ class ByteClaims {
   void Add(Extent extent, bool rewritten);
   /// The same for a part that may run on beyond the data, of which the rest is claimed.
   void AddWithin(Extent extent, bool rewritten);
+  /// Bytes that may belong to a part, or may not: nothing new is put there, and nothing that is
+  /// released there is kept for their sake.
+  void Shield(Extent extent);
   /// Pieces of image data, as far as both lists go; an offset of 0 stands for none.
   void AddPieces(std::span<const u32> offsets, std::span<const u32> sizes, bool rewritten);
   /// What `record` of a directory in `source` points at but the library does not open, which is
@@ -66,6 +69,7 @@ class ByteClaims {
   struct Claim {
     Extent extent;
     bool rewritten;
+    bool shields = false;
   };
 
   const CuxStream_i* source_;

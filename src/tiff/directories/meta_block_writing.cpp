@@ -83,9 +83,9 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
       claims.Replacing([&] { ClaimStoredDirectory(slot.record, claims); });
     } else {
       claim_value(slot.record, slot.entry && slot.entry->GetModifiedFlags().modified);
-      // Another maker's note may run on a little behind its count.
-      if (slot.record.tag == Tag::MakerNote && !slot.record.IsInline()) {
-        claims.AddWithin({Corrected(slot.record).Value().End(), kNoteOverrun}, false);
+      // Another maker's note may run on a little behind its count: nothing new goes there.
+      if (claims.KeepsLayout() && slot.record.tag == Tag::MakerNote && !slot.record.IsInline()) {
+        claims.Shield({Corrected(slot.record).Value().End(), kNoteOverrun});
       }
     }
   }

@@ -114,9 +114,12 @@ bool CuxIFDEntryNode::HoldsUnknownPointer() const {
 }
 
 ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
-  // A value that shrinks, or grows within the record, keeps its place.
+  // Only a value that stays within the record keeps its place; one that shrinks moves too, so that
+  // the room it had is free again, and its old bytes go.
   ChangeFlags flags = flags_;
-  flags.size_changed |= GetSize() > std::max<u64>(record_.ValueSize(), kFieldSize);
+  const u64 size = GetSize();
+  flags.size_changed |=
+      size != record_.ValueSize() && std::max(size, record_.ValueSize()) > kFieldSize;
   return flags;
 }
 

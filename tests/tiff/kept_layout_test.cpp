@@ -1,0 +1,258 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/client.h"
+#include "support/faulty_stream.h"
+#include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
+#include "support/trailer_builder.h"
+
+// A save that cannot write its edits in place keeps every other byte at its offset. These tests
+// find the bytes with their own reader, never with the library's.
+
+namespace cux::test {
+namespace {
+
+std::uint32_t LoadLe32(const Blob& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 4; i-- > 0;)
+    value = value << 8 | static_cast<unsigned char>(bytes.at(offset + i));
+  return value;
+}
+
+constexpr const char* kArtist = "/ifd/{ushort=0x013B}";
+constexpr std::uint16_t kArtistTag = 0x013B;
+constexpr std::uint16_t kSubIfdsTag = 0x014A;
+constexpr std::uint16_t kQuantizationTablesTag = 0x0207;
+
+/// Another maker's note: a directory whose one record points, with an offset from the TIFF header,
+/// at a text that runs four bytes past the count that the Exif entry gives the note.
+struct ForeignNote {
+  static constexpr std::string_view kText = "OTHERCAM";
+
+  /// The note as it lies at `offset` from the header.
+  static Blob At(std::uint32_t offset) {
+    const std::uint32_t text_at = offset + 2 + 12 + 4;
+    return Le16(1) + Le16(1) + Le16(2) + Le32(kText.size()) + Le32(text_at) + Le32(0) + Blob(kText);
+  }
+  static constexpr std::size_t kSize = 2 + 12 + 4 + kText.size();
+  static constexpr std::size_t kCounted = kSize - 4;
+
+  /// A file whose Exif holds such a note in its place.
+  static Blob File(const Ifd& page = Ifd().Ascii(0x010F, "Other Maker")) {
+    const auto build = [&](std::uint32_t offset) {
+      const Blob note = At(offset);
+      Ifd exif = Ifd().Data(0x9000, "0231");
+      exif.Raw(0x927C, kUndefinedField, kCounted, 0);
+      return std::pair(BuildTiff({Ifd(page).Sub(kExifTag, exif)}) + note, note);
+    };
+    // The note follows the TIFF data; the entry is pointed at it once its place is known.
+    const Blob draft = build(0).first;
+    const auto offset = static_cast<std::uint32_t>(draft.size() - kSize);
+    Blob file = build(offset).first;
+    const IfdView exif = IfdView(file).Sub(kExifTag);
+    const std::size_t record = exif.Offset() + 2 + 12 * 1;
+    return Patched(file, record + 8, Le32(offset));
+  }
+
+  /// The text, found through the note's own record in `tiff`.
+  static Blob TextIn(const Blob& tiff) {
+    const IfdView exif = IfdView(tiff).Sub(kExifTag);
+    const std::size_t note = exif.ValueOffset(0x927C);
+    const std::uint32_t text_at = LoadLe32(tiff, note + 2 + 8);
+    return tiff.substr(text_at, kText.size());
+  }
+};
+
+/// The spans of a directory and of the artist's old value, which a growing edit of it releases.
+std::vector<Span> ArtistSpans(const Blob& original) {
+  const IfdView ifd0(original);
+  std::vector<Span> spans = {{ifd0.Offset(), ifd0.Size()}};
+  const auto tags = ifd0.Tags();
+  if (std::ranges::find(tags, kArtistTag) != tags.end() && ifd0.Value(kArtistTag).size() > 4) {
+    spans.push_back({ifd0.ValueOffset(kArtistTag), ifd0.Value(kArtistTag).size()});
+  }
+  return spans;
+}
+
+/// Whether `saved` holds every byte of `before` where it was, but for the header's IFD0 offset,
+/// zeros over the `released` spans, and what was written into room that held only zeros.
+::testing::AssertionResult KeepsLayout(const Blob& before, const Blob& saved,
+                                       const std::vector<Span>& released) {
+  Blob expected = KeptBytes(before, saved, {});
+  for (const Span& span : released) expected.replace(span.offset, span.length, span.length, '\0');
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const bool filled = before[i] == '\0' && std::ranges::none_of(released, [&](const Span& span) {
+                          return i >= span.offset && i < span.offset + span.length;
+                        });
+    if (i >= saved.size() || (saved[i] != expected[i] && !filled)) {
+      return ::testing::AssertionFailure() << "byte " << i << " differs";
+    }
+  }
+  return ::testing::AssertionSuccess();
+}
+
+Blob Subject(std::string_view name) {
+  const Ifd reduced = GrayImage(2).Ascii(0x010E, "reduced image");
+  const Ifd deeper = GrayImage(3).Sub(kSubIfdsTag, Ifd().Ascii(0x010E, "deepest down"));
+  if (name == "foreign note") return ForeignNote::File();
+  if (name == "raw head") {
+    return BuildTiff({GrayImage()}, Endian::Little, {.lead = Hex("0102030405060708 DEADBEEF")});
+  }
+  if (name == "subifds") {
+    return BuildTiff({GrayImage().Subs(kSubIfdsTag, {reduced, deeper}, kIfdField)});
+  }
+  if (name == "jpeg tables") {
+    const auto build = [](std::uint32_t tables) {
+      return BuildTiff({GrayImage()
+                            .Longs(0x0103, {6})
+                            .Raw(kQuantizationTablesTag, kLongField, 1, tables)}) +
+             Pattern(64, 7);
+    };
+    return build(static_cast<std::uint32_t>(build(0).size() - 64));
+  }
+  return BuildTiff({GrayImage(1), GrayImage(2), GrayImage(3)}, Endian::Big);
+}
+
+class KeptLayout : public ::testing::TestWithParam<const char*> {};
+
+INSTANTIATE_TEST_SUITE_P(, KeptLayout,
+                         ::testing::Values("foreign note", "raw head", "subifds", "jpeg tables",
+                                           "pages"),
+                         [](const auto& subject) {
+                           std::string name = subject.param;
+                           std::erase(name, ' ');
+                           return name;
+                         });
+
+TEST_P(KeptLayout, AGrowingEditLeavesEveryOtherByteWhereItWas) {
+  const Blob original = Subject(GetParam());
+  const Document file(original);
+  for (const std::size_t length : {40U, 90U}) {
+    const Blob before = file.Content();
+    ASSERT_EQ(file.Set(kArtist, Text(std::string(length, 'a'))), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    const Blob saved = file.Content();
+    EXPECT_TRUE(KeepsLayout(before, saved, ArtistSpans(before)));
+    EXPECT_EQ(Document(saved).Get(kArtist), "Text " + std::string(length, 'a'));
+  }
+  const Blob saved = file.Content();
+  if (std::string_view(GetParam()) == "foreign note") {
+    EXPECT_EQ(ForeignNote::TextIn(saved), ForeignNote::kText);
+    EXPECT_EQ(Document(saved).Get("/ifd/exif/{ushort=0xEA1D}"), "ParseResultNotFound");
+  }
+  if (std::string_view(GetParam()) == "subifds") {
+    const Ifd::Numbers subs = IfdView(original).Numbers(kSubIfdsTag);
+    EXPECT_EQ(IfdView(saved).Numbers(kSubIfdsTag), subs);
+    EXPECT_EQ(saved.find("deepest down"), original.find("deepest down"));
+  }
+}
+
+TEST(KeptLayoutSaves, AnEditOfALaterPageLeavesTheOthersWhereTheyWere) {
+  const Blob original = Subject("pages");
+  const Document file(original);
+  ASSERT_EQ(file.Set("/[1]ifd/{ushort=0x013B}", Text(std::string(50, 'b'))), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  const IfdView first(original);
+  const IfdView saved(file.Content());
+  // Only the link of the first page changes, to lead to the second where it now is.
+  EXPECT_EQ(saved.Offset(), first.Offset());
+  EXPECT_EQ(file.Content().substr(first.Offset(), first.Size() - 4),
+            original.substr(first.Offset(), first.Size() - 4));
+  EXPECT_GE(saved.Next().Offset(), original.size());
+  EXPECT_EQ(saved.Next().Next().Offset(), first.Next().Next().Offset());
+  EXPECT_EQ(saved.Next().Image(), first.Next().Image());
+}
+
+TEST(KeptLayoutSaves, RepeatedEditsDoNotGrowTheFileWithoutBound) {
+  const Document file(Subject("pages"));
+  const Blob long_value(300, 'l');
+  ASSERT_EQ(file.Set(kArtist, Text(long_value)), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  // One directory more, at the even offset where it must start.
+  const std::size_t grown = file.Content().size();
+  const std::size_t bound = grown + grown % 2 + IfdView(file.Content()).Size();
+  for (int save = 0; save < 100; ++save) {
+    ASSERT_EQ(file.Set(kArtist, Text(save % 2 == 0 ? "short" : long_value)), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+  }
+  EXPECT_LE(file.Content().size(), bound);
+  EXPECT_EQ(Document(file.Content()).Get(kArtist), "Text " + long_value);
+}
+
+TEST(KeptLayoutSaves, ARemovedGpsDirectoryLeavesNoCoordinates) {
+  const Blob original = BuildTiff({WithCameraTags(GrayImage())});
+  const IfdView gps = IfdView(original).Sub(kGpsTag);
+  const Blob coordinates = IfdView(original).Sub(kGpsTag).Value(2);
+  const Document file(original);
+  ASSERT_EQ(file.Remove("/ifd/gps"), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content().find(coordinates), Blob::npos);
+  EXPECT_EQ(file.Content().substr(gps.Offset(), gps.Size()), Zeros(gps.Size()));
+  EXPECT_EQ(Document(file.Content()).Exists("/ifd/gps"), "false");
+  EXPECT_EQ(Document(file.Content()).Get("/ifd/exif/{ushort=0x9000}"), "Undefined[48,50,51,48]");
+}
+
+TEST(KeptLayoutSaves, AJpegKeepsAnotherMakersNoteWhereItWas) {
+  const Blob tiff = ForeignNote::File();
+  const Blob original = SmallJpeg(ExifSegment(tiff));
+  const Document file(original);
+  ASSERT_EQ(file.Set("/app1/ifd/{ushort=0x013B}", Text(std::string(70, 'j'))), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  const Blob saved_tiff = HeaderSegments(file.Content())[0].payload.substr(6);
+  EXPECT_TRUE(KeepsLayout(tiff, saved_tiff, ArtistSpans(tiff)));
+  EXPECT_EQ(ForeignNote::TextIn(saved_tiff), ForeignNote::kText);
+}
+
+/// The two states of the file that a save over it may leave: all the old values, or all the new.
+struct States {
+  std::string before;
+  std::string after;
+};
+
+std::string ValuesOf(const Blob& file) {
+  const Document reopened(file);
+  return reopened.Get(kArtist) + "|" + reopened.Get("/ifd/exif/{ushort=0x9003}") + "|" +
+         reopened.Exists("/ifd/gps") + "|" + reopened.Get("/optionaldata/{uint=3}");
+}
+
+TEST(KeptLayoutSaves, EachWriteOverTheSourceLeavesTheOldFileOrTheNew) {
+  const Blob original =
+      BuildTiff({WithCameraTags(GrayImage()), GrayImage(2)}) + Trailer(TrailerRecord(3, "trailer"));
+  const auto edit = [](const Document& file) {
+    Must(file.Set(kArtist, Text(std::string(80, 'n'))));
+    Must(file.Set("/ifd/exif/{ushort=0x9003}", Text("2021:02:03 04:05:06 and more")));
+    Must(file.Remove("/ifd/gps"));
+  };
+  const Document sound(original);
+  edit(sound);
+  ASSERT_EQ(sound.Save(), ResultOk);
+  const States states = {ValuesOf(original), ValuesOf(sound.Content())};
+  ASSERT_NE(states.before, states.after);
+
+  for (const bool killed : {false, true}) {
+    for (std::uint64_t n = 0;; ++n) {
+      SCOPED_TRACE((killed ? "killed at write " : "failed write ") + std::to_string(n));
+      FaultyStream stream(original);
+      (killed ? stream.killing_write : stream.failing_write) = n;
+      {
+        const Document file{Ref<CuxStream_i>(&stream)};
+        edit(file);
+        const Result result = file.Save();
+        if (Succeeded(result)) {
+          EXPECT_EQ(stream.content, sound.Content());
+          break;
+        }
+      }
+      const std::string values = ValuesOf(stream.content);
+      EXPECT_TRUE(values == states.before || values == states.after) << values;
+      if (!killed) {
+        EXPECT_EQ(stream.content, original);
+      }
+      ASSERT_LT(n, 1000U);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace cux::test
