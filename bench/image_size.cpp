@@ -88,6 +88,30 @@ void SaveLarge(benchmark::State& state, const Format& format) {
   }
 }
 
+/// What the process has written so far, to files or anywhere else.
+std::uint64_t BytesWritten() {
+  const Blob io = ReadFile("/proc/self/io");
+  const std::string_view label = "wchar:";
+  return std::stoull(io.substr(io.find(label) + label.size()));
+}
+
+/// A growing edit of a file of 1 GiB saved over itself, against the same with 1 MiB, and what one
+/// such save writes. The value is long and short by turns, which the file takes without growing on.
+void GrowLarge(benchmark::State& state, const Format& format) {
+  const TempFolder folder;
+  const std::u16string large = format.build(kGiB).WriteTo(folder / "large");
+  const std::u16string small = format.build(kMiB).WriteTo(folder / "small");
+  const Client client;
+  int turn = 0;
+  const auto grow = [&](const std::u16string& file) {
+    client.Edit(file, format.edit_path, Text(Blob(++turn % 2 == 0 ? 60 : 120, 'g')));
+  };
+  Compare(state, {.job = [&] { grow(large); }, .baseline = [&] { grow(small); }, .batch = 4});
+  const std::uint64_t before = BytesWritten();
+  grow(large);
+  state.counters["written_KiB"] = static_cast<double>(BytesWritten() - before) / 1024;
+}
+
 [[maybe_unused]] const bool kRegistered = [] {
   for (const Format& format : kFormats) {
     benchmark::RegisterBenchmark(("OpenLarge/" + Blob(format.name)).c_str(), OpenLarge, format);
@@ -95,6 +119,11 @@ void SaveLarge(benchmark::State& state, const Format& format) {
   for (const Format& format : kFormats) {
     benchmark::RegisterBenchmark(("SaveLarge/" + Blob(format.name)).c_str(), SaveLarge, format)
         ->Iterations(1);
+  }
+  // The raw image of a TIFF-based raw file runs on to the end of its body, so nothing can go behind
+  // it, and a growing edit of one is a rebuild.
+  for (const Format& format : {kFormats[1], kFormats[3]}) {
+    benchmark::RegisterBenchmark(("GrowLarge/" + Blob(format.name)).c_str(), GrowLarge, format);
   }
   return true;
 }();
