@@ -146,11 +146,11 @@ class CuxTIFFParser : public HostableRootParser {
   /// Writes the body of such a save into `staged`, or only measures it, and returns its length and
   /// IFD0's offset. `order` learns which writes make the new body the file's.
   Written PlaceKept(StagedStream* staged, WriteOrder& order, bool* unreached_data = nullptr);
-  /// What a save that keeps the layout would write, and whether the bytes that nothing reaches
-  /// hold data, which a rebuild would lose.
+  /// What a save that keeps the layout would write, and whether a rebuild would lose what others
+  /// read: bytes that nothing reaches, another maker's note, data that cannot be moved.
   struct KeptMeasure {
     u64 length = 0;
-    bool unreached_data = false;
+    bool rebuild_loses = false;
   };
   const KeptMeasure& Measured();
   Draft KeptDraft(StagedStream& staged, WriteOrder& order);

@@ -52,9 +52,7 @@ CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
   if (!host_ && start_offset_ == 0) return Layout::Kept;
   // Hosts size their room by what a rebuild writes, which is less. So inside another file the
   // layout is kept where a rebuild would lose what others read, and it fits a JPEG segment.
-  const bool loses =
-      Measured().unreached_data || (ifds_.Head() && ifds_.Head()->RebuildLosesData());
-  if (!loses) return Layout::Rebuilt;
+  if (!Measured().rebuild_loses) return Layout::Rebuilt;
   // The directories keep the code that the host has given.
   const u32 host_kind = ifds_.Head() ? ifds_.Head()->FormatCode() : file_kind_;
   const bool fits = FormatFamily(host_kind) != kFormatJpeg || KeptLength() <= kJpegSegmentRoom;
@@ -131,9 +129,9 @@ void CuxTIFFParser::WriteBodyInPlace(CuxStream_i& stream) {
 const CuxTIFFParser::KeptMeasure& CuxTIFFParser::Measured() {
   if (!kept_measure_) {
     WriteOrder unused;
-    KeptMeasure measure;
-    measure.length = PlaceKept(nullptr, unused, &measure.unreached_data).data.length;
-    kept_measure_ = measure;
+    bool unreached_data = false;
+    const u64 length = PlaceKept(nullptr, unused, &unreached_data).data.length;
+    kept_measure_ = {length, unreached_data || (ifds_.Head() && ifds_.Head()->RebuildLosesData())};
   }
   return *kept_measure_;
 }
