@@ -52,7 +52,11 @@ Result Item::Parse() {
     if (header.position >= list_end_) return kStopWalk;
     if (!IsChildType(header.type)) return ParseResultUnexpectedType;
     last_child = header;
-    return children_.Attach(CreateNodeForType(header.type, context_), *stream_, header);
+    // Every child type is bytes of a leaf, and none of those may come from beyond the list: a
+    // child of size 0 would otherwise reach to the end of the file.
+    const Ref<BoxNode> child = CreateNodeForType(header.type, context_);
+    static_cast<CuxAtomNode&>(*child).BoundBy(list_end_);
+    return children_.Attach(child, *stream_, header);
   });
   grows_to_last_child_ =
       last_child && !last_child->EndsBy(StoredPayload().End()) && last_child->EndsBy(list_end_);

@@ -11,15 +11,26 @@ BoxContext CuxAtomBlockParser::ChildContext() {
   return context;
 }
 
+// Fewer than 8 bytes at the end make no box; an empty box of 8 is one.
 Result CuxAtomBlockParser::ParseBoxes(u64 prefix) {
   reserved_ = prefix;
+  tail_ = {};
   const BoxContext context = ChildContext();
   const Extent boxes = {payload_.offset + prefix, payload_.length - prefix};
-  const Result result = WalkBoxes(*stream_, boxes, kShortBoxHeader, [&](BoxHeader& header) {
-    return IsEndMark(header) ? kStopWalk : CreateChildNode(header, context);
+  const Result result = WalkBoxes(*stream_, boxes, kShortBoxHeader - 1, [&](BoxHeader& header) {
+    if (!IsEndMark(header)) return CreateChildNode(header, context);
+    // Only zeros behind the mark are unused; anything else may be boxes that the mark hides.
+    const u64 behind = header.position + kShortBoxHeader;
+    if (!IsAllZeroAt(*stream_, behind, payload_.End() - behind)) KeepTail(header.position, true);
+    return kStopWalk;
   });
   if (Succeeded(result)) padding_ = MakeObject<CuxAtomFreeNode>(UnusedSize());
   return result;
+}
+
+void CuxAtomBlockParser::KeepTail(u64 position, bool after_mark) {
+  tail_ = {position, payload_.End() - position};
+  tail_after_mark_ = after_mark;
 }
 
 bool CuxAtomBlockParser::Encloses(const BoxHeader& header, u64 excess) const {
@@ -65,11 +76,15 @@ u64 CuxAtomBlockParser::NewSize() {
 
 void CuxAtomBlockParser::WritePayload(const Sink& sink) {
   children_.Write(sink);
-  WritePadding(sink);
+  WritePaddingAndTail(sink);
 }
 
-void CuxAtomBlockParser::WritePadding(const Sink& sink) {
-  if (PaddingSize() != 0) Check(padding_->WriteAt(&sink.stream, 0));
+void CuxAtomBlockParser::WritePaddingAndTail(const Sink& sink) {
+  const u64 padding = PaddingSize();
+  const bool padding_behind = HasTail() && !tail_after_mark_ && padding < kShortBoxHeader;
+  if (padding != 0 && !padding_behind) Check(padding_->WriteAt(&sink.stream, 0));
+  if (HasTail()) CopyRange(*stream_, tail_.offset, tail_.length, sink.stream);
+  if (padding != 0 && padding_behind) Check(padding_->WriteAt(&sink.stream, 0));
 }
 
 }  // namespace cux::movie
