@@ -176,6 +176,8 @@ TEST(BoxList, AddsReplacesAndRemovesBoxesInMp4UserData) {
   EXPECT_EQ(file.Set("/moov/udta/cprt/Copyright", Text("Too long")), ParseResultTooLarge);
   EXPECT_EQ(file.Set("/moov/udta/XMP_", Bytes8("x")), ParseResultNotImplemented);
   ASSERT_EQ(file.Remove("/moov/udta/{uint=0x6E616D65}"), ResultOk);
+  EXPECT_EQ(file.Set("@[2:1],/moov/udta/urat/StarRating", Byte(2)), ParseResultNotCreated);
+  EXPECT_EQ(file.Get("/moov/udta/urat/StarRating"), "ParseResultNotFound");
   ASSERT_EQ(file.Set("/moov/udta/urat/StarRating", Byte(2)), ResultOk);
   ASSERT_EQ(file.Set("/moov/udta/auth", Bytes8(TextBox("auth", "Edcba").substr(8))), ResultOk);
   EXPECT_EQ(file.Flags(), "modified removed");

@@ -56,6 +56,19 @@ TEST(MetaBox, EditsItsPartsByPosition) {
   ExpectSavedAs(file, Movie({"one", "two", "three"}, TextItem(3, "c")));
 }
 
+TEST(MetaBox, TheOptionToCreateNothingKeepsEveryKeyItemAndValue) {
+  const Blob movie = Movie({"a"}, TextItem(1, "A"));
+  const Document file(movie);
+  for (const Blob& path : {Keyed("b"), Blob("/moov/meta/ilst/[1]ItemStruct/data"),
+                           Blob("/moov/meta/ilst/ItemStruct/[1]data"),
+                           Blob("/moov/meta/ilst/ItemStruct/name"), Blob("/moov/udta/XMP_")}) {
+    EXPECT_EQ(file.Set("@[2:1]," + path, Text("x")), ParseResultNotCreated) << path;
+  }
+  EXPECT_EQ(file.Flags(), "");
+  Must(file.Set("@[2:1]," + Keyed("a"), Text("B")));
+  ExpectSavedAs(file, Movie({"a"}, TextItem(1, "B")));
+}
+
 TEST(MetaBox, ALongListClosesUpWhenItemsGo) {
   std::vector<Blob> keys;
   Blob items;

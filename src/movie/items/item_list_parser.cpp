@@ -4,6 +4,7 @@
 
 #include "paths/language/numbers.h"
 #include "paths/vocabulary/element_names.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
@@ -143,6 +144,7 @@ Result ItemList::SetStep(const Step& step, CuxVariant_i& value, u64 limit) {
   if (BoxNode* item = step ? FindChild(step) : SelectedItem(step.Path())) {
     return item->Set(address, value, ChildLimit(*item, limit));
   }
+  if (ReadOptionFlag(step.Path())) return ParseResultNotCreated;
   Ref<Item> item = NewItem(children_.Count());
   Check(item->Set(address, value, kNoLimit));
   Require(item->Size() <= Spare(limit), ParseResultTooLarge);

@@ -6,6 +6,7 @@
 #include "paths/model/path_block_list.h"
 #include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
@@ -124,6 +125,7 @@ Result Item::Set(const Address& address, CuxVariant_i& value, u64 limit) {
   const Step step(address.path);
   if (!step) {
     if (address.PicksBytes()) return ParseResultNotImplemented;
+    if (ReadOptionFlag(address.path)) return ParseResultNotCreated;
     AddValue(value, LocaleSelector::Of(SelectorsBeforeCursor(address.path)), limit);
     return ResultOk;
   }
@@ -134,6 +136,7 @@ Result Item::Set(const Address& address, CuxVariant_i& value, u64 limit) {
 
 Result Item::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
   if (!IsChildType(step.KeyValue())) return ParseResultNotFound;
+  if (ReadOptionFlag(step.Path())) return ParseResultNotCreated;
   Ref<BoxNode> child;
   if (step.Is(Key::Data)) {
     child = NewValueBox(value);

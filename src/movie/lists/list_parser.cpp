@@ -2,6 +2,7 @@
 
 #include "movie/nodes/leaf_node.h"
 #include "movie/tree/box_types.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 
@@ -49,6 +50,7 @@ Result CuxAtomBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& 
 }
 
 Result CuxAtomBlockParser::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
+  if (ReadOptionFlag(step.Path())) return ParseResultNotCreated;
   if (!TakesNewBoxes() || step.Is(Key::Free)) return ParseResultNotImplemented;
   Ref<BoxNode> node = CreateNodeForType(step.KeyValue(), ChildContext());
   node->Create(step.KeyValue());
