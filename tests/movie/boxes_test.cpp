@@ -275,6 +275,15 @@ TEST(BoxList, CarriesWhatAHeaderOfZerosHides) {
   ASSERT_EQ(again.Set("/moov/meta", Bytes8(Pattern(30))), ResultOk);
   ExpectSavedAs(again, with(Pattern(30), Zeros(6)));
 
+  // Without tracks the media data may move, but not while a list may hide some.
+  const Blob hiding = Box("udta", TextBox("auth", "A") + Zeros(8) + Box("trak", "x"));
+  const Blob untracked =
+      BuildMovie(MovieBrand::Mp4, Box("meta", "m") + hiding, {.with_track = false});
+  const Document moving(untracked);
+  ASSERT_EQ(moving.Set("/moov/meta", Bytes8("longer")), ResultOk);
+  EXPECT_EQ(moving.Save(), ParseResultTooLarge);
+  EXPECT_EQ(moving.Content(), untracked);
+
   // Behind nothing but zeros there is only room.
   const auto user_data = [](std::string_view option, const Blob& rest) {
     return Mov(MakerUserData(Option(option) + rest));

@@ -1,5 +1,7 @@
 #include "movie/lists/list_parser.h"
 
+#include <algorithm>
+
 #include "movie/nodes/leaf_node.h"
 #include "movie/tree/box_types.h"
 #include "runtime/value/values.h"
@@ -32,6 +34,13 @@ Result CuxAtomBlockParser::ParseBoxes(u64 prefix) {
 void CuxAtomBlockParser::KeepTail(u64 position, bool after_mark) {
   tail_ = {position, payload_.End() - position};
   tail_after_mark_ = after_mark;
+}
+
+bool CuxAtomBlockParser::HoldsTail() {
+  return HasTail() || std::ranges::any_of(children_.All(), [](const Ref<BoxNode>& child) {
+           auto* list = ParserOf<CuxAtomBlockParser>(child.Get());
+           return list && !child->Removed() && list->HoldsTail();
+         });
 }
 
 bool CuxAtomBlockParser::Encloses(const BoxHeader& header, u64 excess) const {

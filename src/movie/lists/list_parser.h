@@ -20,6 +20,8 @@ class CuxAtomBlockParser : public RelayingBoxParser {
 
   void FixSize() { size_fixed_ = true; }
   bool HasTail() const { return tail_.length != 0; }
+  /// Whether this list or one inside it carries a tail.
+  bool HoldsTail();
 
  protected:
   Result Parse() override { return ParseBoxes(0); }

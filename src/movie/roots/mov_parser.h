@@ -56,7 +56,7 @@ class CuxMovParser : public CuxRootParser {
 
   /// Whether the file can be saved by patching its stored bytes.
   bool KeepsLayout() { return stream_ && !size_changed_ && Boxes().KeepsLayout(); }
-  /// Whether a movie header carries bytes through unread, tracks or what may be tracks, whose
+  /// Whether the movie header carries bytes through unread, tracks or what may hold tracks, whose
   /// offsets into the media data must hold.
   bool MayHoldTracks();
   u64 MediaSize() const { return media_offset_ ? SizeOf(*stream_) - *media_offset_ : 0; }

@@ -11,8 +11,8 @@ namespace cux::movie {
 
 bool CuxMovParser::MayHoldTracks() {
   return std::ranges::any_of(Boxes().All(), [](const Ref<BoxNode>& box) {
-    const auto* header = ParserOf<CuxAtomMoovBlockParser>(box.Get());
-    return header && header->HasTail() && !box->Removed();
+    auto* header = ParserOf<CuxAtomMoovBlockParser>(box.Get());
+    return header && header->HoldsTail() && !box->Removed();
   });
 }
 
