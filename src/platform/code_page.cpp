@@ -41,13 +41,38 @@ char ToWindows1252(char32_t character) {
 constexpr char kShiftJis[] = "CP932";
 constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 
+/// Single bytes that iconv's table leaves out, and the characters that the code page of the
+/// cameras' own platform gives them. Mapped both ways, they keep their bytes through a read and a
+/// write.
+struct ShiftJisExtra {
+  unsigned char byte;
+  char16_t character;
+};
+constexpr ShiftJisExtra kShiftJisExtras[] = {
+    {0x80, 0x0080}, {0xA0, 0xF8F0}, {0xFD, 0xF8F1}, {0xFE, 0xF8F2}, {0xFF, 0xF8F3}};
+
+char16_t ShiftJisCharacterOr(char16_t substitute, std::string_view bytes) {
+  for (const ShiftJisExtra& extra : kShiftJisExtras) {
+    if (static_cast<unsigned char>(bytes.front()) == extra.byte) return extra.character;
+  }
+  return substitute;
+}
+
+char ShiftJisByteOr(char substitute, std::u16string_view text) {
+  for (const ShiftJisExtra& extra : kShiftJisExtras) {
+    if (text.front() == extra.character) return static_cast<char>(extra.byte);
+  }
+  return substitute;
+}
+
 void SkipCharacter(std::string_view& bytes) { bytes.remove_prefix(1); }
 void SkipCharacter(std::u16string_view& text) { TakeUtf16(text); }
 
-/// Converts with iconv; each character that it refuses becomes `substitute`.
-template <class To, class From>
+/// Converts with iconv; each character that it refuses becomes what `substitute` makes of the input
+/// from that character on.
+template <class To, class From, class Substitute>
 std::basic_string<To> Convert(const char* to, const char* from, std::basic_string_view<From> input,
-                              To substitute) {
+                              Substitute substitute) {
   iconv_t handle = ::iconv_open(to, from);
   if (reinterpret_cast<std::intptr_t>(handle) == -1) {
     throw std::system_error(errno, std::generic_category());
@@ -66,7 +91,7 @@ std::basic_string<To> Convert(const char* to, const char* from, std::basic_strin
     used = output.size() - out_left / sizeof(To);
     input.remove_prefix(input.size() - in_left / sizeof(From));
     if (input.empty()) break;
-    output[used++] = substitute;
+    output[used++] = substitute(input);
     SkipCharacter(input);
   }
   output.resize(used);
@@ -76,7 +101,11 @@ std::basic_string<To> Convert(const char* to, const char* from, std::basic_strin
 }  // namespace
 
 std::u16string Decode(std::string_view bytes, CodePage page) {
-  if (page == CodePage::ShiftJis) return Convert(kUtf16, kShiftJis, bytes, kReplacementCharacter);
+  if (page == CodePage::ShiftJis) {
+    return Convert<char16_t>(kUtf16, kShiftJis, bytes, [](std::string_view rest) {
+      return ShiftJisCharacterOr(kReplacementCharacter, rest);
+    });
+  }
   std::u16string text;
   text.reserve(bytes.size());
   if (page == CodePage::Windows1252) {
@@ -90,7 +119,11 @@ std::u16string Decode(std::string_view bytes, CodePage page) {
 }
 
 std::string Encode(std::u16string_view text, CodePage page) {
-  if (page == CodePage::ShiftJis) return Convert(kShiftJis, kUtf16, text, kUnmappable);
+  if (page == CodePage::ShiftJis) {
+    return Convert<char>(kShiftJis, kUtf16, text, [](std::u16string_view rest) {
+      return ShiftJisByteOr(kUnmappable, rest);
+    });
+  }
   std::string bytes = TakeAscii(text);
   bytes.reserve(bytes.size() + text.size());
   while (!text.empty()) {
@@ -102,6 +135,14 @@ std::string Encode(std::u16string_view text, CodePage page) {
     }
   }
   return bytes;
+}
+
+bool FitsWindows1252(std::u16string_view text) {
+  while (!text.empty()) {
+    const char32_t character = TakeUtf16(text);
+    if (character != kUnmappable && ToWindows1252(character) == kUnmappable) return false;
+  }
+  return true;
 }
 
 }  // namespace cux::platform

@@ -176,6 +176,8 @@ TEST(BoxList, AddsReplacesAndRemovesBoxesInMp4UserData) {
   EXPECT_EQ(file.Set("/moov/udta/cprt/Copyright", Text("Too long")), ParseResultTooLarge);
   EXPECT_EQ(file.Set("/moov/udta/XMP_", Bytes8("x")), ParseResultNotImplemented);
   ASSERT_EQ(file.Remove("/moov/udta/{uint=0x6E616D65}"), ResultOk);
+  EXPECT_EQ(file.Set("@[2:1],/moov/udta/urat/StarRating", Byte(2)), ParseResultNotCreated);
+  EXPECT_EQ(file.Get("/moov/udta/urat/StarRating"), "ParseResultNotFound");
   ASSERT_EQ(file.Set("/moov/udta/urat/StarRating", Byte(2)), ResultOk);
   ASSERT_EQ(file.Set("/moov/udta/auth", Bytes8(TextBox("auth", "Edcba").substr(8))), ResultOk);
   EXPECT_EQ(file.Flags(), "modified removed");
@@ -214,10 +216,15 @@ TEST(BoxList, MakerListsKeepTheirSizeInFrontOfTracks) {
 TEST(BoxList, MovieHeaderPaysForItsMetaBoxSaveAfterSave) {
   const Blob movie = Mp4(Box("meta", Pattern(20)) + FreeBox(16));
   const std::size_t header = movie.find("mvhd") - 4;
+  const std::size_t tracks = movie.find("trak") - 4;
   const std::size_t media = movie.find("mdat") - 4;
+  // The spare room goes in front of the tracks, where the next open finds it; zeros that make no
+  // box go behind them.
   const auto with = [&](const Blob& meta, const Blob& padding) {
-    return movie.substr(0, movie.find("meta") - 4) + meta + movie.substr(header, media - header) +
-           padding + movie.substr(media);
+    const bool is_box = padding.size() >= 8;
+    return movie.substr(0, movie.find("meta") - 4) + meta + movie.substr(header, tracks - header) +
+           (is_box ? padding : "") + movie.substr(tracks, media - tracks) +
+           (is_box ? "" : padding) + movie.substr(media);
   };
   const Document file(movie);
   const std::pair<Blob, Blob> steps[] = {
@@ -229,6 +236,66 @@ TEST(BoxList, MovieHeaderPaysForItsMetaBoxSaveAfterSave) {
   }
   ASSERT_EQ(file.Remove("/moov/meta"), ResultOk);
   ExpectSavedAs(file, with("", FreeBox(44)));
+
+  Blob content = movie;
+  const std::pair<Blob, Blob> opened_anew[] = {
+      {Pattern(26), FreeBox(10)}, {Pattern(28), FreeBox(8)}, {"x", FreeBox(35)}};
+  for (const auto& [payload, padding] : opened_anew) {
+    const Document again(content);
+    ASSERT_EQ(again.Set("/moov/meta", Bytes8(payload)), ResultOk);
+    ExpectSavedAs(again, with(Box("meta", payload), padding));
+    content = again.Content();
+  }
+}
+
+TEST(BoxList, AnEmptyBoxAtTheEndIsNoPadding) {
+  const Document file(Mp4UserData(TextBox("auth", "Abcde") + FreeBox(16) + Box("empt")));
+  EXPECT_EQ(file.Names("/moov/udta"), "[0]auth [0]{uint=1701671028}");
+  ASSERT_EQ(file.Set(kAuthor, Text("Abcdefg")), ResultOk);
+  ExpectSavedAs(file, Mp4UserData(TextBox("auth", "Abcdefg") + Box("empt") + FreeBox(14)));
+}
+
+// A header of zeros ends a walk. What follows it may be boxes, which keep their place.
+TEST(BoxList, CarriesWhatAHeaderOfZerosHides) {
+  const Blob movie = Mp4(Box("meta", Pattern(20)) + FreeBox(16) + Zeros(8));
+  const std::size_t meta = movie.find("meta") - 4;
+  const auto with = [&](const Blob& payload, const Blob& padding) {
+    return movie.substr(0, meta) + Box("meta", payload) + padding + movie.substr(meta + 28 + 16);
+  };
+  const Document file(movie);
+  EXPECT_EQ(file.Names("/moov"), "[0]meta");
+  EXPECT_EQ(file.Set("/moov/meta", Bytes8(Pattern(37))), ParseResultTooLarge);
+  ASSERT_EQ(file.Set("/moov/meta", Bytes8(Pattern(26))), ResultOk);
+  ExpectSavedAs(file, with(Pattern(26), FreeBox(10)));
+  // Zeros that make no box join those of the mark.
+  ASSERT_EQ(file.Set("/moov/meta", Bytes8(Pattern(33))), ResultOk);
+  ExpectSavedAs(file, with(Pattern(33), Zeros(3)));
+  const Document again(file.Content());
+  EXPECT_EQ(again.Set("/moov/meta", Bytes8(Pattern(34))), ParseResultTooLarge);
+  ASSERT_EQ(again.Set("/moov/meta", Bytes8(Pattern(30))), ResultOk);
+  ExpectSavedAs(again, with(Pattern(30), Zeros(6)));
+
+  // Without tracks the media data may move, but not while a list may hide some.
+  const Blob hiding = Box("udta", TextBox("auth", "A") + Zeros(8) + Box("trak", "x"));
+  const Blob untracked =
+      BuildMovie(MovieBrand::Mp4, Box("meta", "m") + hiding, {.with_track = false});
+  const Document moving(untracked);
+  ASSERT_EQ(moving.Set("/moov/meta", Bytes8("longer")), ResultOk);
+  EXPECT_EQ(moving.Save(), ParseResultTooLarge);
+  EXPECT_EQ(moving.Content(), untracked);
+
+  // Behind nothing but zeros there is only room.
+  const auto user_data = [](std::string_view option, const Blob& rest) {
+    return Mov(MakerUserData(Option(option) + rest));
+  };
+  const Blob hidden = Zeros(8) + Box("hide", "x");
+  const std::pair<Blob, Blob> cases[] = {{FreeBox(16) + hidden, FreeBox(11) + hidden},
+                                         {FreeBox(16) + Zeros(12), FreeBox(23)}};
+  for (const auto& [before, after] : cases) {
+    const Document list(user_data("ABC", before));
+    ASSERT_EQ(list.Set(kOption, Bytes8("ABCDEFGH")), ResultOk);
+    ExpectSavedAs(list, user_data("ABCDEFGH", after));
+  }
 }
 
 TEST(BoxList, UnusualSiblingsSurviveAnEdit) {

@@ -56,6 +56,19 @@ TEST(MetaBox, EditsItsPartsByPosition) {
   ExpectSavedAs(file, Movie({"one", "two", "three"}, TextItem(3, "c")));
 }
 
+TEST(MetaBox, TheOptionToCreateNothingKeepsEveryKeyItemAndValue) {
+  const Blob movie = Movie({"a"}, TextItem(1, "A"));
+  const Document file(movie);
+  for (const Blob& path : {Keyed("b"), Blob("/moov/meta/ilst/[1]ItemStruct/data"),
+                           Blob("/moov/meta/ilst/ItemStruct/[1]data"),
+                           Blob("/moov/meta/ilst/ItemStruct/name"), Blob("/moov/udta/XMP_")}) {
+    EXPECT_EQ(file.Set("@[2:1]," + path, Text("x")), ParseResultNotCreated) << path;
+  }
+  EXPECT_EQ(file.Flags(), "");
+  Must(file.Set("@[2:1]," + Keyed("a"), Text("B")));
+  ExpectSavedAs(file, Movie({"a"}, TextItem(1, "B")));
+}
+
 TEST(MetaBox, ALongListClosesUpWhenItemsGo) {
   std::vector<Blob> keys;
   Blob items;
@@ -108,6 +121,20 @@ TEST(MetaBox, ZerosAtTheEndOfTheListAreAnEmptyItem) {
   const Document file(Movie({"a"}, TextItem(1, "A") + Zeros(8)));
   Must(file.Set(Keyed("a"), Text("Longer")));
   ExpectSavedAs(file, Movie({"a"}, TextItem(1, "Longer") + ItemBox(0, "")));
+}
+
+TEST(MetaBox, BytesThatMakeNoItemAreDroppedAndAnEmptyListAtTheEndIsOne) {
+  for (const Blob& rest : {Zeros(1), Blob("abcdefg")}) {
+    const Document file(Movie({"a"}, TextItem(1, "A") + rest));
+    EXPECT_EQ(file.Names("/moov/meta/ilst"), "[0]ItemStruct") << rest;
+    Must(file.Set(Keyed("a"), Text("Longer")));
+    ExpectSavedAs(file, Movie({"a"}, TextItem(1, "Longer")));
+  }
+  const Blob keys = KeysBox({"a"});
+  const Document file(Mov(MetaBox(keys + FreeBox(40) + Box("ilst"))));
+  EXPECT_EQ(file.Names("/moov/meta"), "[0]hdlr [0]keys [0]ilst");
+  Must(file.Set(Keyed("a"), Text("x")));
+  ExpectSavedAs(file, Mov(MetaBox(keys + Box("ilst", TextItem(1, "x")) + FreeBox(15))));
 }
 
 TEST(MetaBox, RefusesAsAWholeWhatItsPaddingCannotHold) {
@@ -164,13 +191,22 @@ TEST(MetaBox, FallsBackToBytesWhereItCannotParse) {
   EXPECT_EQ(file.Get(Keyed("a")), "ParseResultInvalidRequest");
 }
 
-TEST(MetaBox, AnOverrunningValueNeverGrowsItsContainers) {
-  const Blob cut = Patched(TextItem(1, "abcdefgh"), 8, Be32(0x7FFFFFFF));
-  const Document file(Movie({"a"}, cut));
-  EXPECT_EQ(file.Get(Keyed("a")), "ParseResultBadData");
-  EXPECT_EQ(file.Set("/moov/meta/ilst/ItemStruct/name", Bytes8("x")), ParseResultTooLarge);
-  Must(file.Set(Keyed("b"), Text("x")));
-  ExpectSavedAs(file, Movie({"a", "b"}, cut + TextItem(2, "x")));
+// Size 0 would take a value to the end of the file.
+TEST(MetaBox, AnOverrunningValueIsNeitherReadNorGrowsItsContainers) {
+  for (const std::uint32_t size : {0x7FFFFFFF, 0}) {
+    const Blob cut = Patched(TextItem(1, "abcdefgh"), 8, Be32(size));
+    const Document file(Movie({"a"}, cut));
+    EXPECT_EQ(file.Get(Keyed("a")), "ParseResultBadData");
+    EXPECT_EQ(file.Get("/moov/meta/ilst/ItemStruct/data"), "ParseResultBadData");
+    EXPECT_EQ(file.Set("/moov/meta/ilst/ItemStruct/name", Bytes8("x")), ParseResultTooLarge);
+    Must(file.Set(Keyed("b"), Text("x")));
+    ExpectSavedAs(file, Movie({"a", "b"}, cut + TextItem(2, "x")));
+  }
+  const Blob empty_name = ItemBox(1, DataBox(1, "a") + Be32(0) + "name") + TextItem(2, "b");
+  const Document file(Movie({"a", "b"}, empty_name));
+  EXPECT_EQ(file.Get("/moov/meta/ilst/ItemStruct/name"), "ParseResultBadData");
+  EXPECT_EQ(file.Remove("/moov/meta/ilst/ItemStruct/name"), ParseResultTooLarge);
+  EXPECT_EQ(file.Get(Keyed("a")), "Text a");
 }
 
 TEST(MetaBox, AnItemThatOverrunsItsListIsWrittenWithoutWhatFollows) {
@@ -181,15 +217,24 @@ TEST(MetaBox, AnItemThatOverrunsItsListIsWrittenWithoutWhatFollows) {
 }
 
 TEST(MetaBox, AnItemThatItsLastChildOverrunsIsWrittenWithTheWholeChild) {
-  // The last child's type lies partly in the size field of the item behind it, which overruns.
+  // The last child's type lies partly in what the item's size leaves to the list, and the next
+  // item starts behind that child: here in the last 6 bytes, which make no item.
   const Blob cut_child = Be32(8) + "da";
-  const Blob overrunning = Be32(0x74610000) + Be32(3);
-  const Document file(Movie(
-      {"a", "b"}, TextItem(1, "one") + ItemBox(2, DataBox(1, "two") + cut_child) + overrunning));
+  const Blob rest = "ta" + Zeros(3) + "\x03";
+  const Document file(
+      Movie({"a", "b"}, TextItem(1, "one") + ItemBox(2, DataBox(1, "two") + cut_child) + rest));
+  EXPECT_EQ(file.Names("/moov/meta/ilst"), "[0]ItemStruct [1]ItemStruct");
   Must(file.Remove("/moov/meta/ilst/[0]ItemStruct"));
-  ExpectSavedAs(file, Movie({"a", "b"},
-                            ItemBox(2, DataBox(1, "two") + Be32(8) + "data") + Be32(8) + Be32(3)));
+  ExpectSavedAs(file, Movie({"a", "b"}, ItemBox(2, DataBox(1, "two") + Be32(8) + "data")));
   EXPECT_EQ(file.SavedAndReopened().Get("/moov/meta/ilst/ItemStruct/[0]data"), "Text two");
+
+  // Behind the child, where the item's size points into it, another item follows.
+  const Blob second = ItemBox(2, DataBox(1, "two") + Box("name", "nm"));
+  const Blob third = TextItem(2, "three");
+  const Document next(Movie({"a", "b"}, Patched(second, 0, Be32(second.size() - 4)) + third));
+  EXPECT_EQ(next.Get("/moov/meta/ilst/[1]ItemStruct/data"), "Text three");
+  Must(next.Set(Keyed("a"), Text("one")));
+  ExpectSavedAs(next, Movie({"a", "b"}, second + third + TextItem(1, "one")));
 }
 
 TEST(DataBox, ReadsByItsType) {

@@ -125,6 +125,8 @@ TEST(ZrwEdits, RefusedEditsChangeNothing) {
        ParseResultInvalidRequest},
       {"/$(DEZELNOPVT)/{ushort=0x1002}", Short(1), ParseResultNotImplemented},
       {"/ImageProp/{ushort=0x0805}", Text("x"), ParseResultBadValueType},
+      {"/ImageProp/{ushort=0x0810}", Text("\xE6\x97\xA5"), ParseResultBadValueType},
+      {"/ImageProp/{ushort=0x0810}", Text("\xC3\xA9\xED\xA0\x80"), ParseResultBadValueType},
       {"/$(MODELNAME)[2]", Text("x"), ParseResultOutOfRange},
       {"/$(MODELNAME)[0]", Texts({"a", "b"}), ParseResultTooLarge},
       {"/$(MODELNAME)[0][1]", Text("a"), ParseResultInvalidRequest},
@@ -147,12 +149,33 @@ TEST(ZrwEdits, ModelNameKeepsItsTwoStrings) {
       {"ABC" + nul + "DE" + Zeros(2), "[1][0]", Texts({"A", "B"}), "B" + nul + "A" + Zeros(5)},
       {"ABC" + nul + "DEFG", "[0]", Text("W"), "W" + Zeros(7)},
       {Blob(80, 'x'), "[1]", Text("W"), nul + "W" + Zeros(78)},
+      // Whatever lies behind the strings stays, but for the NUL that follows them.
+      {"ABC" + nul + "DE" + nul + nul + "\x07\x09" + nul, "[0]", Text("ABC"),
+       "ABC" + nul + "DE" + nul + nul + "\x07\x09" + nul},
+      {"ABC" + nul + "DE" + nul + nul + "\x07\x09" + nul, "[0]", Text("WXYZ"),
+       "WXYZ" + nul + "DE" + nul + nul + "\x09" + nul},
   };
   for (const auto& [before, indexes, value, after] : cases) {
     const HostedBlock heap(ClassId::ImagePropBlockParser, BuildHeap({{0x080A, before}}));
     EXPECT_EQ(heap.Set(std::string("/{ushort=0x080A}") + indexes, value), ResultOk);
     EXPECT_EQ(heap.Written(), BuildHeap({{0x080A, after}}));
   }
+}
+
+TEST(ZrwEdits, SavesAndCopiesGoAtTheTargetsPosition) {
+  const Document zrw(SampleZrw());
+  Must(zrw.Set("/$(MODELNAME)[1]", Text("X")));
+  const Blob saved = zrw.SavedCopy();
+  const Blob after = Blob(10, 't');
+  for (const bool save : {true, false}) {
+    const Ref<CuxMemoryStream_i> target = MemoryStream("head" + Blob(saved.size(), 't') + after);
+    Must(target->SetPosition(4));
+    Must(save ? zrw.Root().Save(target.Get()) : zrw.Root().WriteTo(target.Get()));
+    EXPECT_EQ(ContentOf(*target), "head" + saved + after);
+  }
+  const Ref<CuxMemoryStream_i> longer = MemoryStream(saved + after);
+  Must(zrw.Root().Save(longer.Get()));
+  EXPECT_EQ(ContentOf(*longer), saved);
 }
 
 TEST(ZrwEdits, FailedReadsAndAFullDiskLoseNothing) {
@@ -283,6 +306,24 @@ TEST(ZrwDamage, ATrailerStaysWhenOnlyItTellsWhereTheDirectoryIs) {
   const Blob bytes = body + "junk" + SampleTrailer(ZrwTail(body));
   const Document zrw(bytes);
   EXPECT_EQ(zrw.Get("/$(MODELNAME)[0]"), "Text ABC");
+  Must(zrw.Remove("/optionaldata"));
+  EXPECT_EQ(zrw.Save(), ParseResultBadFormat);
+  EXPECT_EQ(zrw.Content(), bytes);
+}
+
+// Removing or rewriting the trailer would take that directory away.
+TEST(ZrwDamage, ADirectoryThatReachesIntoTheTrailerIsNone) {
+  const Blob body = BuildZrw(SamplePropertyHeap());
+  const Blob directory = Le16(1) + Le16(0x1001) + Le32(2) + Le32(0);
+  const auto with_tail = [&](u32 tail) {
+    return body + Trailer(TrailerRecord(3, directory), tail);
+  };
+  const std::size_t heap_offset = with_tail(0).find(directory) - 26;
+  const Blob bytes = with_tail(static_cast<u32>(heap_offset));
+  const Document zrw(bytes);
+  EXPECT_EQ(zrw.Names("/"), "ParseResultBadFormat");
+  EXPECT_EQ(zrw.Get("/ImageProp/{ushort=0x1001}"), "ParseResultBadFormat");
+  EXPECT_EQ(zrw.SavedCopy(), bytes);
   Must(zrw.Remove("/optionaldata"));
   EXPECT_EQ(zrw.Save(), ParseResultBadFormat);
   EXPECT_EQ(zrw.Content(), bytes);

@@ -105,6 +105,24 @@ TEST(Zr3Save, ASameSizeEditWritesOnlyItsBytes) {
   EXPECT_EQ(file.Flags(), "modified");
 }
 
+TEST(Zr3Save, ABoxWhoseFieldsCannotBeReadIsCarriedAsItIs) {
+  // The thumbnail's length runs past its box.
+  const Blob sound = SampleZr3();
+  const Blob bytes = Patched(sound, sound.find("THMB") + 12, Be32(100000));
+  const Blob thumbnail = PayloadOf(bytes, "THMB");
+  const Document file(bytes);
+  EXPECT_EQ(file.Get(kMaker + "/THMB/{uint=0}"), "ParseResultBadFormat");
+  Must(file.Set(kIso, Short(201)));
+  Must(file.Set(kRating, Text("4")));
+  Must(file.Set(kArtist, Letters(100)));
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(saved.Get(kIso), "Short 201");
+  EXPECT_EQ(saved.Get(kRating), "Text 4");
+  EXPECT_EQ(saved.Get(kArtist), Describe(*Letters(100)));
+  EXPECT_EQ(PayloadOf(file.Content(), "THMB"), thumbnail);
+  EXPECT_EQ(file.Content().size(), bytes.size());
+}
+
 TEST(Zr3Save, ATargetIsWrittenFromItsStartAndLeavesTheSource) {
   const Blob bytes = SampleZr3();
   const Document file(bytes);
@@ -196,6 +214,24 @@ TEST(Zr3Save, XmpStaysWithinItsPacket) {
   EXPECT_EQ(RunTool("exempi -X -g xmp:Rating in", packet), "5\n");
 }
 
+// Written anew by the toolkit, a packet without padding grows even when it loses a property.
+TEST(Zr3Save, ARemovalIsTriedAsASetIs) {
+  const Blob packet =
+      "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
+      "xmlns:x='adobe:ns:meta/'>"
+      "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+      "rdf:about='' "
+      "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='3' xmp:Label='a' xmp:Nickname='b'/>"
+      "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+  const Blob bytes = Zr3FileType() + Zr3XmpBox(packet) + Box("moov");
+  const Document file(bytes);
+  EXPECT_EQ(file.Remove(kRating), ParseResultTooLarge);
+  EXPECT_EQ(file.Flags(), "");
+  EXPECT_EQ(file.Get(kRating), "Text 3");
+  EXPECT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content(), bytes);
+}
+
 TEST(Zr3Save, ImagesAreWrittenWithTheirNewLengths) {
   const Blob bytes = SampleZr3();
   const Document file(bytes);
@@ -218,16 +254,19 @@ TEST(Zr3Save, NeverMovesWhatOffsetsPointTo) {
   // A damaged size of the first box in 'moov' hides both the tracks and the offsets.
   const Blob sample = SampleZr3();
   const Blob hidden = Patched(sample, sample.find("uuid") - 4, Be32(0x7FFFFFFF));
-  // The first growth would fit into the 'free' box of the sample's top level.
+  // The first growth would fit into the 'free' box of the sample's top level. It is refused up
+  // front, as the save would refuse it.
   for (const Blob& bytes : {sample, only_offsets, hidden}) {
     for (const std::size_t size : {20, 2000}) {
       const Document file(bytes);
-      Must(file.Set(kPreview + "/PreviewImageData/com", Bytes8(Pattern(size))));
+      EXPECT_EQ(file.Set(kPreview + "/PreviewImageData/com", Bytes8(Pattern(size))),
+                ParseResultTooLarge);
+      EXPECT_EQ(file.Flags(), "");
       const auto target = MemoryStream("target");
-      EXPECT_EQ(file.Save(), ParseResultTooLarge);
-      EXPECT_EQ(file.Root().Save(target.Get()), ParseResultTooLarge);
+      EXPECT_EQ(file.Root().Save(target.Get()), ResultOk);
+      EXPECT_EQ(ContentOf(*target), bytes);
+      EXPECT_EQ(file.Save(), ResultOk);
       EXPECT_EQ(file.Content(), bytes);
-      EXPECT_EQ(ContentOf(*target), "target");
     }
   }
 }
@@ -280,6 +319,12 @@ TEST(Zr3Save, TheCompressorNameKeepsToItsField) {
   EXPECT_EQ(file.Save(), ResultOk);
   EXPECT_EQ(file.Get(kCompressor), "Text abc");
   EXPECT_EQ(file.Content(), Patched(bytes, bytes.find("Raw codec"), "abc" + Zeros(6)));
+
+  // What is not UTF-8 is read in the ANSI code page.
+  EXPECT_EQ(file.Set(kCompressor, Text("Cod\xC3\xA9")), ResultOk);
+  EXPECT_EQ(file.SavedAndReopened().Get(kCompressor), "Text Cod\xC3\xA9");
+  const Blob ansi = Patched(bytes, bytes.find("Raw codec"), "Cod\xE9" + Zeros(1));
+  EXPECT_EQ(Document(ansi).Get(kCompressor), "Text Cod\xC3\xA9");
 }
 
 TEST(Zr3Save, NestedMetadataBoxesDoNotMultiplyTheWork) {

@@ -373,6 +373,7 @@ TEST(Zr3Samples, InconsistentTables) {
   const Blob sizes = SampleSizeBox({1, 2, 3});
   const Blob chunks = ChunkOffsetBox({8, 16});
   const Blob run = SampleToChunkBox({{1, 1}});
+  const Blob narrow_chunks = FullBox("stco", 0, 0, Be32(2) + Be32(8) + Be32(16));
   const std::pair<Blob, std::string> second_offsets[] = {
       {SampleToChunkBox({{2, 1}}) + sizes + chunks, kBadFormat},
       {SampleToChunkBox({{1, 1}, {1, 1}}) + sizes + chunks, kBadFormat},
@@ -382,6 +383,11 @@ TEST(Zr3Samples, InconsistentTables) {
       {SampleToChunkBox({{1, 1}, {0, 9}}) + sizes + chunks, "ULongLong 16"},
       {SampleToChunkBox({{1, 0}, {2, 3}}) + sizes + chunks, "ULongLong 17"},
       {SampleToChunkBox({}) + sizes + chunks, "ULongLong 0"},
+      // 32-bit chunk offsets, where there are no others.
+      {run + sizes + narrow_chunks, "ULongLong 16"},
+      {run + sizes + narrow_chunks + ChunkOffsetBox({8, 24}), "ULongLong 24"},
+      {run + sizes + FullBox("stco", 0, 0, Be32(3) + Be32(8) + Be32(16)), kBadFormat},
+      {run + sizes + Box("stco", "cut"), kBadFormat},
   };
   for (const auto& [tables, offset] : second_offsets) {
     EXPECT_EQ(FileOf(Zr3Track("vide", tables)).Get("/trak/Samples/[1]Sample/Offset"), offset);

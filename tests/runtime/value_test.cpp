@@ -100,6 +100,18 @@ TEST(Conversions, NeverRefuseAText) {
   EXPECT_EQ(ToShiftJisText(u"日😀\\"), "\x93\xFA?\\");
 }
 
+TEST(Conversions, ShiftJisKeepsTheSingleBytesThatItsTablesLeaveOut) {
+  const std::string bytes =
+      "\x80\xA0\xFD\xFE\xFF"
+      "A\x93\xFA";
+  const std::u16string text =
+      u"\x0080\xF8F0\xF8F1\xF8F2\xF8F3"
+      u"A日";
+  EXPECT_EQ(FromShiftJisText(bytes), text);
+  EXPECT_EQ(ToShiftJisText(text), bytes);
+  EXPECT_EQ(FromShiftJisText("\x81\x20\x80"), u"\uFFFD \x0080");
+}
+
 TEST(Conversions, Utf8TestLooksOnlyAtThePattern) {
   for (const char* hex : {"", "41 00", "C3A9", "C080", "EDA080", "FC8480808080"}) {
     EXPECT_TRUE(IsValidUtf8(AsBytes(Hex(hex)))) << hex;

@@ -4,6 +4,7 @@
 
 #include "paths/language/numbers.h"
 #include "paths/vocabulary/element_names.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
@@ -33,13 +34,17 @@ Result ItemList::InitWithLocale(CuxStream_i* stream, u32 box_type, u64 payload_s
   return Init(stream, box_type, payload_size);
 }
 
-// The last item may overrun the list.
+// The last item may overrun the list. Fewer than 8 bytes at its end make no item, and are dropped
+// when the list is written anew.
 Result ItemList::Parse() {
-  return WalkBoxes(*stream_, payload_, 0, [&](BoxHeader& header) {
+  return WalkBoxes(*stream_, payload_, kShortBoxHeader - 1, [&](BoxHeader& header) {
     // An item never runs to the end of the file: zeros that end the list are an empty one.
     if (header.open_ended) header = {header.position, kShortBoxHeader, header.type};
     const Ref<Item> item = MakeObject<Item>(header.type, tables_, payload_.End());
-    return children_.Attach(item, *stream_, header);
+    const Result result = children_.Attach(item, *stream_, header);
+    // An item that its last child overruns ends with that child, where the next one starts.
+    if (Succeeded(result)) header.size = item->Size();
+    return result;
   });
 }
 
@@ -139,6 +144,7 @@ Result ItemList::SetStep(const Step& step, CuxVariant_i& value, u64 limit) {
   if (BoxNode* item = step ? FindChild(step) : SelectedItem(step.Path())) {
     return item->Set(address, value, ChildLimit(*item, limit));
   }
+  if (ReadOptionFlag(step.Path())) return ParseResultNotCreated;
   Ref<Item> item = NewItem(children_.Count());
   Check(item->Set(address, value, kNoLimit));
   Require(item->Size() <= Spare(limit), ParseResultTooLarge);

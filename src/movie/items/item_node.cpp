@@ -6,6 +6,7 @@
 #include "paths/model/path_block_list.h"
 #include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
@@ -52,7 +53,11 @@ Result Item::Parse() {
     if (header.position >= list_end_) return kStopWalk;
     if (!IsChildType(header.type)) return ParseResultUnexpectedType;
     last_child = header;
-    return children_.Attach(CreateNodeForType(header.type, context_), *stream_, header);
+    // Every child type is bytes of a leaf, and none of those may come from beyond the list: a
+    // child of size 0 would otherwise reach to the end of the file.
+    const Ref<BoxNode> child = CreateNodeForType(header.type, context_);
+    static_cast<CuxAtomNode&>(*child).BoundBy(list_end_);
+    return children_.Attach(child, *stream_, header);
   });
   grows_to_last_child_ =
       last_child && !last_child->EndsBy(StoredPayload().End()) && last_child->EndsBy(list_end_);
@@ -120,6 +125,7 @@ Result Item::Set(const Address& address, CuxVariant_i& value, u64 limit) {
   const Step step(address.path);
   if (!step) {
     if (address.PicksBytes()) return ParseResultNotImplemented;
+    if (ReadOptionFlag(address.path)) return ParseResultNotCreated;
     AddValue(value, LocaleSelector::Of(SelectorsBeforeCursor(address.path)), limit);
     return ResultOk;
   }
@@ -130,6 +136,7 @@ Result Item::Set(const Address& address, CuxVariant_i& value, u64 limit) {
 
 Result Item::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
   if (!IsChildType(step.KeyValue())) return ParseResultNotFound;
+  if (ReadOptionFlag(step.Path())) return ParseResultNotCreated;
   Ref<BoxNode> child;
   if (step.Is(Key::Data)) {
     child = NewValueBox(value);

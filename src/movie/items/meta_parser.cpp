@@ -4,6 +4,7 @@
 #include "movie/items/locale_table.h"
 #include "movie/tree/box_types.h"
 #include "paths/model/path_block_list.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 namespace {
@@ -98,15 +99,17 @@ u64 Meta::ItemLimit(Item& item, u64 limit) {
 Result Meta::SetStep(const Step& step, CuxVariant_i& value, u64 limit) {
   const MetaILstBlockInfo_i* selectors = ItemSelectors(step);
   if (!selectors) {
-    Check(BoxParser::SetStep(step, value, limit));
+    const Result result = BoxParser::SetStep(step, value, limit);
+    Check(result);
     // The set may have made the item list.
     Ignore(ShareLocaleTables());
-    return ResultOk;
+    return result;
   }
   if (!KeyOf(*selectors)) return ResultNullArgument;
 
   const Resolved resolved = ResolveItemPath(*selectors, KeyMatch::Exact);
   if (!resolved.item) {
+    if (ReadOptionFlag(step.Path())) return ParseResultNotCreated;
     AddItem(KeyOf(*selectors), resolved.key_position, value, limit);
     return ResultOk;
   }

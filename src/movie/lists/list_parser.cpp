@@ -1,7 +1,10 @@
 #include "movie/lists/list_parser.h"
 
+#include <algorithm>
+
 #include "movie/nodes/leaf_node.h"
 #include "movie/tree/box_types.h"
+#include "runtime/value/values.h"
 
 namespace cux::movie {
 
@@ -11,15 +14,33 @@ BoxContext CuxAtomBlockParser::ChildContext() {
   return context;
 }
 
+// Fewer than 8 bytes at the end make no box; an empty box of 8 is one.
 Result CuxAtomBlockParser::ParseBoxes(u64 prefix) {
   reserved_ = prefix;
+  tail_ = {};
   const BoxContext context = ChildContext();
   const Extent boxes = {payload_.offset + prefix, payload_.length - prefix};
-  const Result result = WalkBoxes(*stream_, boxes, kShortBoxHeader, [&](BoxHeader& header) {
-    return IsEndMark(header) ? kStopWalk : CreateChildNode(header, context);
+  const Result result = WalkBoxes(*stream_, boxes, kShortBoxHeader - 1, [&](BoxHeader& header) {
+    if (!IsEndMark(header)) return CreateChildNode(header, context);
+    // Only zeros behind the mark are unused; anything else may be boxes that the mark hides.
+    const u64 behind = header.position + kShortBoxHeader;
+    if (!IsAllZeroAt(*stream_, behind, payload_.End() - behind)) KeepTail(header.position, true);
+    return kStopWalk;
   });
   if (Succeeded(result)) padding_ = MakeObject<CuxAtomFreeNode>(UnusedSize());
   return result;
+}
+
+void CuxAtomBlockParser::KeepTail(u64 position, bool after_mark) {
+  tail_ = {position, payload_.End() - position};
+  tail_after_mark_ = after_mark;
+}
+
+bool CuxAtomBlockParser::HoldsTail() {
+  return HasTail() || std::ranges::any_of(children_.All(), [](const Ref<BoxNode>& child) {
+           auto* list = ParserOf<CuxAtomBlockParser>(child.Get());
+           return list && !child->Removed() && list->HoldsTail();
+         });
 }
 
 bool CuxAtomBlockParser::Encloses(const BoxHeader& header, u64 excess) const {
@@ -38,6 +59,7 @@ Result CuxAtomBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& 
 }
 
 Result CuxAtomBlockParser::SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit) {
+  if (ReadOptionFlag(step.Path())) return ParseResultNotCreated;
   if (!TakesNewBoxes() || step.Is(Key::Free)) return ParseResultNotImplemented;
   Ref<BoxNode> node = CreateNodeForType(step.KeyValue(), ChildContext());
   node->Create(step.KeyValue());
@@ -65,11 +87,15 @@ u64 CuxAtomBlockParser::NewSize() {
 
 void CuxAtomBlockParser::WritePayload(const Sink& sink) {
   children_.Write(sink);
-  WritePadding(sink);
+  WritePaddingAndTail(sink);
 }
 
-void CuxAtomBlockParser::WritePadding(const Sink& sink) {
-  if (PaddingSize() != 0) Check(padding_->WriteAt(&sink.stream, 0));
+void CuxAtomBlockParser::WritePaddingAndTail(const Sink& sink) {
+  const u64 padding = PaddingSize();
+  const bool padding_behind = HasTail() && !tail_after_mark_ && padding < kShortBoxHeader;
+  if (padding != 0 && !padding_behind) Check(padding_->WriteAt(&sink.stream, 0));
+  if (HasTail()) CopyRange(*stream_, tail_.offset, tail_.length, sink.stream);
+  if (padding != 0 && padding_behind) Check(padding_->WriteAt(&sink.stream, 0));
 }
 
 }  // namespace cux::movie

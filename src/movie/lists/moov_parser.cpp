@@ -8,7 +8,7 @@ namespace cux::movie {
 
 Result CuxAtomMoovBlockParser::Parse() {
   const Result result = ParseBoxes(0);
-  if (Failed(result) || !HasTracks()) return result;
+  if (Failed(result) || !HasTail()) return result;
   FixSize();
   for (const Ref<BoxNode>& child : children_.All()) {
     if (child->Type() != Key::Udta && child->Type() != Key::Uuid) continue;
@@ -19,15 +19,8 @@ Result CuxAtomMoovBlockParser::Parse() {
 
 Result CuxAtomMoovBlockParser::CreateChildNode(BoxHeader& header, const BoxContext& context) {
   if (header.type != Key::Trak) return CuxAtomBlockParser::CreateChildNode(header, context);
-  tail_offset_ = header.position;
-  reserved_ = payload_.End() - tail_offset_;
+  KeepTail(header.position, false);
   return kStopWalk;
-}
-
-void CuxAtomMoovBlockParser::WritePayload(const Sink& sink) {
-  children_.Write(sink);
-  if (HasTracks()) CopyRange(*stream_, tail_offset_, TailSize(), sink.stream);
-  WritePadding(sink);
 }
 
 Result CuxAtomMoovBlockParser::Rebase(CuxStream_i* stream) {
@@ -38,7 +31,8 @@ Result CuxAtomMoovBlockParser::Rebase(CuxStream_i* stream) {
 }
 
 void CuxAtomMoovBlockParser::EndTailAfter(u64 size) {
-  if (size != 0) reserved_ = std::min(reserved_, size);
+  // A tail behind a mark starts earlier when zeros went in front of it, and keeps its end.
+  if (size != 0 && !tail_after_mark_) tail_.length = std::min(tail_.length, size);
 }
 
 }  // namespace cux::movie

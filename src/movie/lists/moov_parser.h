@@ -13,19 +13,14 @@ class CuxAtomMoovBlockParser : public CuxAtomBlockParser {
  public:
   Result Rebase(CuxStream_i* stream) override;
 
-  u64 TailSize() const { return reserved_; }
-  bool HasTracks() const { return TailSize() != 0; }
-  /// For a header that is read again after a save, which puts the padding behind the tail: what
-  /// follows the tail's former `size` is still padding.
+  u64 TailSize() const { return tail_.length; }
+  /// For a header that is read again after a save, which may have put zeros behind the tracks: what
+  /// follows the tracks' former `size` is still padding.
   void EndTailAfter(u64 size);
 
  protected:
   Result Parse() override;
   Result CreateChildNode(BoxHeader& header, const BoxContext& context) override;
-  void WritePayload(const Sink& sink) override;
-
- private:
-  u64 tail_offset_ = 0;
 };
 
 }  // namespace cux::movie

@@ -20,12 +20,15 @@ Result CuxAtomNode::Parse() {
 }
 
 const Bytes& CuxAtomNode::LoadPayload() {
+  RequirePayload();
   if (!payload_) payload_ = ReadRange(*stream_, header_.PayloadPosition(), header_.PayloadSize());
   return *payload_;
 }
 
 void CuxAtomNode::RequirePayload() {
-  if (!payload_) RequireRange(*stream_, header_.PayloadPosition(), header_.PayloadSize());
+  if (payload_) return;
+  Require(Fits(header_.PayloadPosition(), header_.PayloadSize(), end_), ParseResultBadData);
+  RequireRange(*stream_, header_.PayloadPosition(), header_.PayloadSize());
 }
 
 void CuxAtomNode::SetPayload(Bytes payload, u64 limit) {
@@ -84,6 +87,7 @@ void CuxAtomNode::WritePayload(const Sink& sink) {
   if (payload_) {
     WriteExact(sink.stream, *payload_);
   } else {
+    RequirePayload();
     CopyStoredPayload(sink);
   }
 }

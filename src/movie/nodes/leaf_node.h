@@ -17,6 +17,9 @@ class CuxAtomNode : public NodeFace<CuxBaseAtomNodePrivate_i> {
   u64 PayloadSize() override { return payload_ ? payload_->size() : header_.PayloadSize(); }
 
   void SetPayload(Bytes payload, u64 limit);
+  /// No stored byte behind the position `end` is read or copied: a payload that reaches there
+  /// fails with ParseResultBadData.
+  void BoundBy(u64 end) { end_ = end; }
 
  protected:
   Result Parse() override;
@@ -32,6 +35,7 @@ class CuxAtomNode : public NodeFace<CuxBaseAtomNodePrivate_i> {
   Bytes WithBytesSet(std::span<const u32> indexes, CuxVariant_i& value);
 
   std::optional<Bytes> payload_;
+  u64 end_ = kNoLimit;
 };
 
 /// A leaf whose payload is one value, which has neither parts nor indexes.

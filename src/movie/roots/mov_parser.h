@@ -56,7 +56,9 @@ class CuxMovParser : public CuxRootParser {
 
   /// Whether the file can be saved by patching its stored bytes.
   bool KeepsLayout() { return stream_ && !size_changed_ && Boxes().KeepsLayout(); }
-  bool HasTracks();
+  /// Whether the movie header carries bytes through unread, tracks or what may hold tracks, whose
+  /// offsets into the media data must hold.
+  bool MayHoldTracks();
   u64 MediaSize() const { return media_offset_ ? SizeOf(*stream_) - *media_offset_ : 0; }
   u64 FileSize();
   /// The source with the edits of a file that keeps its layout.

@@ -9,10 +9,10 @@
 
 namespace cux::movie {
 
-bool CuxMovParser::HasTracks() {
+bool CuxMovParser::MayHoldTracks() {
   return std::ranges::any_of(Boxes().All(), [](const Ref<BoxNode>& box) {
-    const auto* header = ParserOf<CuxAtomMoovBlockParser>(box.Get());
-    return header && header->HasTracks() && !box->Removed();
+    auto* header = ParserOf<CuxAtomMoovBlockParser>(box.Get());
+    return header && header->HoldsTail() && !box->Removed();
   });
 }
 
@@ -39,7 +39,7 @@ void CuxMovParser::WriteFile(CuxStream_i& target) {
 
   const BoxList& boxes = Boxes();
   const bool media_moves = media_offset_ && *media_offset_ != Start() + boxes.Size();
-  Require(!media_moves || !HasTracks(), ParseResultTooLarge);
+  Require(!media_moves || !MayHoldTracks(), ParseResultTooLarge);
   boxes.Write({target});
   if (media_offset_) CopyRange(*stream_, *media_offset_, MediaSize(), target);
 }

@@ -17,7 +17,10 @@ std::u16string CuxRecordEntryOSdefaultStrNode::DecodeText(std::string_view bytes
 
 Bytes CuxRecordEntryOSdefaultStrNode::VariantToFileBytes(CuxVariant_i& value) const {
   if (ShapeOf(value).is_array) return CuxRecordEntryNode::VariantToFileBytes(value);
-  const std::string text = ToAnsiText(TextsOf(value).front()) + '\0';
+  const std::u16string_view wide = TextsOf(value).front();
+  // A "?" in the place of a character would be stored as if it were the text.
+  Require(IsAnsiText(wide), ParseResultBadValueType);
+  const std::string text = ToAnsiText(wide) + '\0';
   Require(text.size() <= kMaxTextSize, ParseResultTooLarge);
   return {text.begin(), text.end()};
 }

@@ -19,23 +19,31 @@ std::string EncodeString(std::u16string_view text) {
 
 }  // namespace
 
-CuxRecordEntryModelNameNode::Strings CuxRecordEntryModelNameNode::Split() const {
+CuxRecordEntryModelNameNode::Strings CuxRecordEntryModelNameNode::Split(std::size_t* used) const {
   Strings strings;
   std::string_view rest = AsChars(value_);
   for (std::string& string : strings) {
     const std::size_t end = rest.find('\0');
-    if (end == std::string_view::npos) break;
+    if (end == std::string_view::npos) {
+      rest = {};  // Bytes without a NUL are a string that is not taken.
+      break;
+    }
     string = rest.substr(0, end);
     rest.remove_prefix(end + 1);
   }
+  if (used) *used = value_.size() - rest.size();
   return strings;
 }
 
+// What follows the second string stays as it is, so that the same name written back changes no
+// byte. The bytes of longer old strings become zeros, and one NUL always follows the new ones.
 void CuxRecordEntryModelNameNode::Store(const Strings& strings) {
-  std::string bytes = strings[0] + '\0' + strings[1] + '\0' + '\0';
-  Require(bytes.size() <= value_.size(), ParseResultTooLarge);
-  bytes.resize(value_.size());
-  std::ranges::copy(AsBytes(bytes), value_.begin());
+  std::size_t old_used = 0;
+  Split(&old_used);
+  const std::string bytes = strings[0] + '\0' + strings[1] + '\0';
+  Require(bytes.size() < value_.size(), ParseResultTooLarge);
+  const auto zeros = std::ranges::next(value_.begin(), std::max(old_used, bytes.size() + 1));
+  std::fill(std::ranges::copy(AsBytes(bytes), value_.begin()).out, zeros, u8{0});
 }
 
 void CuxRecordEntryModelNameNode::GetValue(const Indexes& indexes, CuxVariant_i& out) const {

@@ -19,8 +19,9 @@ class CuxRecordEntryModelNameNode final : public CuxRecordEntryNode {
   void SetValue(const Indexes& indexes, CuxVariant_i& value) override;
   bool IndexesInRange(const Indexes& indexes) const override;
 
-  /// A string that is missing, or that has no NUL, is empty.
-  Strings Split() const;
+  /// A string that is missing, or that has no NUL, is empty. `used` receives how many bytes the two
+  /// take with their NULs, all of them when a string has no NUL.
+  Strings Split(std::size_t* used = nullptr) const;
   void Store(const Strings& strings);
 };
 

@@ -67,6 +67,8 @@ Result CuxZRWParser::OpenOptionalData() {
 }
 
 // A trailer ends with the directory's offset as the heap does, so it can be taken for a part of it.
+// But the directory lies in front of the trailer: one that reached into it would read bytes that
+// the next save of the trailer changes.
 const CuxZRWParser::Directory& CuxZRWParser::ScanDirectory() {
   RequireOpen();
   if (directory_) return *directory_;
@@ -78,6 +80,10 @@ const CuxZRWParser::Directory& CuxZRWParser::ScanDirectory() {
                      ParseResultBadFormat);
   });
   if (!entries) Fail(ParseResultBadFormat);
+  const u64 body_end = BodyLength();
+  Require(
+      entries->empty() || kHeapContainerHeaderSize + DirectoryExtent(*entries).End() <= body_end,
+      ParseResultBadFormat);
   properties_entangled_ = EntangledTags(*entries, heap_length).contains(Key::ImageProp);
   Directory directory;
   for (const HeapDirectoryEntry& entry : *entries) {
@@ -99,7 +105,7 @@ Ref<Block> CuxZRWParser::GetRecordParser(u32 tag) {
   };
 
   if (tag == Key::ImageProp) {
-    if (data.End() > SizeOf(*stream_)) return nullptr;
+    if (data.End() > BodyLength()) return nullptr;
     const Ref<CuxImagePropBlockParser> properties = MakeObject<CuxImagePropBlockParser>();
     bind(*properties);
     return properties_ = properties;

@@ -29,7 +29,7 @@ class CuxZRWParser : public CuxRootParser {
   Result GetSize(u64* size) override;
   u32 GetByteOrder() override;
   u32 GetParserType() override { return kZrwFileFormat; }
-  /// The file becomes the whole of a target, wherever its position is.
+  /// Writes the file at the target's position; a target written from its start is cut behind it.
   Result Save(CuxStream_i* target) override;
   u32 GetFileFormat() override { return kZrwFileFormat; }
   u32 GetFileKind() override { return kFormatZrw; }

@@ -54,10 +54,11 @@ Result CuxZRWParser::Save(CuxStream_i* target) {
     const ScopeGuard forget_writes([&] { Ignore(DropWriteRecords(Drop::All)); });
     const Ref<StagedStream> staged = StageChanges();
     if (other) {
-      const CuxStreamPositionGuard position(*other);
-      ResizeTo(*other, SizeOf(*staged));
-      SeekTo(*other, 0);
+      // As every root does, the copy goes at the target's position, and only a copy from its start
+      // cuts what the target held before.
+      const CuxStreamPositionGuard start(*other);
       CopyRange(*staged, 0, SizeOf(*staged), *other);
+      if (start.Position() == 0) ResizeTo(*other, SizeOf(*staged));
     } else {
       source_writer_.Apply(*staged);
       if (properties_) properties_->ForgetChanges();

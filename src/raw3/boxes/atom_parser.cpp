@@ -87,7 +87,9 @@ bool CuxZRXAtomParser::ReadNextBox() {
   if (position == range_.End()) return false;
 
   const Range rest = {range_.stream, position, range_.End() - position};
-  const CuxZRXAtomNode& box = boxes_.emplace_back(CuxZRXAtomNode::Read(rest, nesting_));
+  Nesting nesting = nesting_;
+  if (nesting.depth == 0 && !nesting.on_trial) nesting.file = this;
+  const CuxZRXAtomNode& box = boxes_.emplace_back(CuxZRXAtomNode::Read(rest, nesting));
   ScopeGuard unindexed([this] { boxes_.pop_back(); });
   index_.emplace(std::pair(box.Key(), CountRead(box.Key())), &box.Payload());
   unindexed.Dismiss();

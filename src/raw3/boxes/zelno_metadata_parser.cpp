@@ -11,11 +11,19 @@ Result CuxZRXZelnoMetadataParser::ServeChild(const Request& request, const PathS
 
   if (request.Is(Operation::Remove)) trial_.Drop();
   // Trials inside a trial would double the work at each level of nested metadata boxes.
-  if (!request.Is(Operation::Set) || nesting_.on_trial) return serve(*this);
+  if (!request.Is(Operation::Set) || nesting_.on_trial || MayOutgrowItsBytes()) {
+    return serve(*this);
+  }
 
   return trial_.Set(
       *this, [this](CuxStream_i& copy) { WritePadded(copy); }, serve,
       Nesting{.depth = nesting_.depth, .on_trial = true});
+}
+
+bool CuxZRXZelnoMetadataParser::MayOutgrowItsBytes() const {
+  Node* const file = nesting_.file;
+  return room_ == Room::File && file && !file->HoldsBox(Key::Trak) &&
+         !file->HoldsBox(Raw3Key::ZTBO);
 }
 
 }  // namespace cux::raw3

@@ -58,6 +58,10 @@ Result CuxZRXStringNode::GetValue(CuxVariant_i& out) {
   return out.SetText(FromAnsiText(UpToNul(range_.Read())).c_str());
 }
 
+Result CuxZRXStringNodeEx::GetValue(CuxVariant_i& out) {
+  return out.SetText(FromUtf8OrAnsiText(UpToNul(range_.Read())).c_str());
+}
+
 Result CuxZRXStringNodeEx::Serve(const Request& request, const PathStep& step) {
   if (!request.Is(Operation::Set)) return CuxZRXStringNode::Serve(request, step);
   if (!EndsHere(step)) return ParseResultNotFound;

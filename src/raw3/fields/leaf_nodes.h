@@ -87,7 +87,8 @@ class CuxZRXStringNode : public CuxZRXNodeImplLeaf {
   Result GetValue(CuxVariant_i& out) override;
 };
 
-/// A text that can be replaced. It is written as UTF-8, and reads as before until it is saved.
+/// A text that can be replaced. It is written as UTF-8, and reads as before until it is saved; so
+/// it is read as UTF-8 where its bytes are that.
 class CuxZRXStringNodeEx : public CuxZRXStringNode {
  public:
   using CuxZRXStringNode::CuxZRXStringNode;
@@ -97,6 +98,8 @@ class CuxZRXStringNodeEx : public CuxZRXStringNode {
   void WriteTo(CuxStream_i& target) override;
 
  private:
+  Result GetValue(CuxVariant_i& out) override;
+
   /// As wide as the field.
   std::optional<std::string> replacement_;
 };

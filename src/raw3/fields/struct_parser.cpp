@@ -50,6 +50,7 @@ void CuxZRXStructParser::LoadAll() {
 }
 
 bool CuxZRXStructParser::HoldsBox(u32 type) {
+  if (!HasFields()) return range_.Contains(ToBytes(type, kBigEndian));
   return std::ranges::any_of(Fields(), [type](auto& field) { return field.node->HoldsBox(type); });
 }
 
@@ -62,12 +63,14 @@ void CuxZRXStructParser::WriteInPlace(CuxStream_i& target) {
 }
 
 u64 CuxZRXStructParser::GetSize() {
+  if (!HasFields()) return range_.length;
   u64 size = 0;
   for (const ZRXChildRecord& field : Fields()) size += field.node->GetSize();
   return size;
 }
 
 void CuxZRXStructParser::WriteTo(CuxStream_i& target) {
+  if (!HasFields()) return range_.CopyTo(target);
   Range constants = range_.Part(0, 0);
   for (const ZRXChildRecord& field : Fields()) {
     const Range& stored = field.node->Stored();
@@ -85,6 +88,15 @@ void CuxZRXStructParser::WriteTo(CuxStream_i& target) {
 Bytes CuxZRXStructParser::ReadFrom(u32 key) {
   const u64 start = FieldOf(Fields(), key).node->Stored().offset;
   return Range{range_.stream, start, range_.End() - start}.Read();
+}
+
+bool CuxZRXStructParser::HasFields() {
+  if (fields_.empty() && !unparsable_) {
+    const Result parsed = ParserBoundary([&] { Fields(); });
+    if (Failed(parsed) && !IsContentFailure(parsed)) Fail(parsed);
+    unparsable_ = Failed(parsed);
+  }
+  return !unparsable_;
 }
 
 std::span<ZRXChildRecord> CuxZRXStructParser::Fields() {

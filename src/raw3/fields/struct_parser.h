@@ -26,11 +26,15 @@ class CuxZRXStructParser : public CuxZRXParseImplChild {
 
  private:
   std::span<ZRXChildRecord> Fields();
+  /// Whether the bytes make fields. Those that make none take no edit, so they are sized and
+  /// written as they are stored; a failed read of the stream is no answer, and is thrown.
+  bool HasFields();
 
   const Layout& layout_;
   Nesting nesting_;
   /// Empty until a parse has succeeded.
   std::vector<ZRXChildRecord> fields_;
+  bool unparsable_ = false;
 };
 
 }  // namespace cux::raw3

@@ -132,8 +132,8 @@ Result CuxZRXXmpNode::Serve(const Request& request, const PathStep& step) {
     return node.CuxZRXHostedNode::Serve(request, step);
   };
 
-  if (request.Is(Operation::Remove)) trial_.Drop();
-  if (!request.Is(Operation::Set)) return serve(*this);
+  // A removal makes the toolkit write the packet anew, which may then be longer.
+  if (!request.IsEdit()) return serve(*this);
   return trial_.Set(
       *this, [this](CuxStream_i& copy) { WriteTo(copy); }, serve);
 }

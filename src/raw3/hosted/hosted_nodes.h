@@ -50,7 +50,7 @@ class CuxZRXJpegNode : public CuxZRXHostedNode<HostedRoot> {
   explicit CuxZRXJpegNode(const Range& range);
 };
 
-/// An XMP packet, which never grows: a set that its padding cannot take is refused.
+/// An XMP packet, which never grows: a set or a removal that its padding cannot take is refused.
 class CuxZRXXmpNode : public CuxZRXHostedNode<Block> {
  public:
   explicit CuxZRXXmpNode(const Range& range);

@@ -14,6 +14,10 @@ void AddMetadataBoxes(ZRXFieldCursor& cursor) {
   cursor.AddGroup<CuxZRXZelnoMetadataParser>(cursor.Rest(), cursor.Where());
 }
 
+void AddPreviews(ZRXFieldCursor& cursor) {
+  cursor.AddGroup<CuxZRXZelnoMetadataParser>(cursor.Rest(), cursor.Where(), Room::File);
+}
+
 void AddXmp(ZRXFieldCursor& cursor) {
   cursor.Add(Key::Xmp, std::make_unique<CuxZRXXmpNode>(cursor.Rest()));
 }
@@ -91,7 +95,7 @@ constexpr BoxLayout kLayouts[] = {
     {ZelnoExtendedMetadata, {Prefix::Uuid, {}, AddMetadataBoxes}},
     {XMP, {Prefix::Uuid, {}, AddXmp}},
     {ApplicationInfo, {Prefix::Uuid, {}, AddApplicationData}},
-    {PreviewImages, {Prefix::UuidFullBox, kPreviewImages, AddBoxes}},
+    {PreviewImages, {Prefix::UuidFullBox, kPreviewImages, AddPreviews}},
     {ZCTP, {Prefix::FullBox, kContentTypes, AddBoxes}},
     {ZCDT, {Prefix::FullBox, kContentType}},
     {ZTBO, {Prefix::None, kBoxOffsets, AddTopLevelBoxes}},

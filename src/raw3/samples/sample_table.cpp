@@ -19,6 +19,21 @@ Bytes FieldsFrom(CuxZRXAtomParser& list, u32 box_key, u32 field_key) {
   return BoxIn<CuxZRXStructParser>(list, box_key).ReadFrom(field_key);
 }
 
+/// The 32-bit chunk offsets that a track may have in the place of 'co64'. No path names its fields.
+constexpr u32 kChunkOffsets32 = FourCC("stco");
+constexpr u64 kFullBoxPrefix = 4;
+
+/// The count and the offsets of the track's chunks, and the width of each offset.
+std::pair<Bytes, u32> ChunkOffsetsIn(CuxZRXAtomParser& tables) {
+  if (tables.FindBox(Raw3Key::Co64)) {
+    return {FieldsFrom(tables, Raw3Key::Co64, Raw3Key::EntryCount), sizeof(u64)};
+  }
+  const Node& narrow = BoxIn<Node>(tables, kChunkOffsets32);
+  Require(narrow.Stored().length >= kFullBoxPrefix, ParseResultBadFormat);
+  const Range& stored = narrow.Stored();
+  return {stored.Part(kFullBoxPrefix, stored.length - kFullBoxPrefix).Read(), sizeof(u32)};
+}
+
 bool HasMetadataHandler(CuxZRXAtomParser& media) {
   u32 handler = 0;
   const Result result = ParserBoundary([&] {
@@ -63,9 +78,9 @@ ZRXSampleTable::ZRXSampleTable(CuxZRXAtomParser& track) : stream_(track.Stored()
   CuxZRXAtomParser& tables = BoxIn(BoxIn(media, Raw3Key::Minf), Raw3Key::Stbl);
   const Bytes runs = FieldsFrom(tables, Raw3Key::Stsc, Raw3Key::EntryCount);
   const Bytes sizes = FieldsFrom(tables, Raw3Key::Stsz, Raw3Key::SampleSize);
-  const Bytes offsets = FieldsFrom(tables, Raw3Key::Co64, Raw3Key::EntryCount);
+  const auto [offsets, offset_width] = ChunkOffsetsIn(tables);
   ReadSizes(sizes);
-  ReadChunks(runs, offsets);
+  ReadChunks(runs, offsets, offset_width);
   is_timed_metadata_ = HasMetadataHandler(media);
 }
 
@@ -86,13 +101,15 @@ void ZRXSampleTable::ReadSizes(ByteView sizes) {
   for (u64 i = 0; i < count_; ++i) size_before_[i + 1] = size_before_[i] + reader.U32();
 }
 
-void ZRXSampleTable::ReadChunks(ByteView runs, ByteView offsets) {
+void ZRXSampleTable::ReadChunks(ByteView runs, ByteView offsets, u32 offset_width) {
   ChunkRuns chunk_runs(runs);
   ByteReader reader(offsets, kBigEndian);
   const u32 chunk_count = reader.U32();
+  Require(u64{chunk_count} * offset_width <= reader.Left(), ParseResultBadFormat);
   chunks_.reserve(chunk_count);
   for (u32 chunk = 0; chunk < chunk_count; ++chunk) {
-    chunks_.push_back({reader.U64(), count_in_chunks_});
+    const u64 offset = offset_width == sizeof(u64) ? reader.U64() : reader.U32();
+    chunks_.push_back({offset, count_in_chunks_});
     const u32 samples = chunk_runs.SamplesIn(chunk);
     Require(Fits(count_in_chunks_, samples, count_), ParseResultBadFormat);
     count_in_chunks_ += samples;

@@ -6,8 +6,8 @@
 
 namespace cux::raw3 {
 
-/// Where the samples of a track lie, as its 'stsc', 'stsz' and 'co64' boxes say. A missing box
-/// fails with ParseResultNotFound, and tables that contradict one another with
+/// Where the samples of a track lie, as its 'stsc', 'stsz' and 'co64' or 'stco' boxes say. A
+/// missing box fails with ParseResultNotFound, and tables that contradict one another with
 /// ParseResultBadFormat.
 class ZRXSampleTable {
  public:
@@ -27,7 +27,8 @@ class ZRXSampleTable {
   };
 
   void ReadSizes(ByteView sizes);
-  void ReadChunks(ByteView runs, ByteView offsets);
+  /// `offsets` holds their count and then numbers of `offset_width` bytes.
+  void ReadChunks(ByteView runs, ByteView offsets, u32 offset_width);
   /// The total size of the samples before one.
   u64 SizeBefore(u32 sample) const;
 

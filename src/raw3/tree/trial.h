@@ -6,8 +6,8 @@
 
 namespace cux::raw3 {
 
-/// Guards a node of class T that must not outgrow its bytes, and whose sets cannot be taken back:
-/// each set is first made on a copy in memory. The copy collects the accepted sets, so that the
+/// Guards a node of class T that must not outgrow its bytes, and whose edits cannot be taken back:
+/// each edit is first made on a copy in memory. The copy collects the accepted edits, so that the
 /// next one is measured together with them.
 template <class T>
 class Trial {

@@ -63,6 +63,18 @@ void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result when
   Require(ReadSomeAt(stream, position, buffer).size() == buffer.size(), when_short);
 }
 
+bool IsAllZeroAt(CuxStream_i& stream, u64 position, u64 length) {
+  Bytes chunk(std::min(length, kHarmlessAllocation));
+  for (u64 done = 0; done < length;) {
+    const ByteSpan read = ReadSomeAt(stream, position + done,
+                                     ByteSpan(chunk).first(std::min(length - done, chunk.size())));
+    if (read.empty()) return true;
+    if (!IsAllZero(read)) return false;
+    done += read.size();
+  }
+  return true;
+}
+
 Bytes ReadRange(CuxStream_i& stream, u64 position, u64 length, Result when_short) {
   if (length > kHarmlessAllocation) RequireRange(stream, position, length, when_short);
   Bytes bytes(length);

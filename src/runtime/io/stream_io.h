@@ -29,6 +29,10 @@ void ReadExact(CuxStream_i& stream, ByteSpan buffer, Result when_short = ParseRe
 void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
                  Result when_short = ParseResultBadData);
 
+/// Whether the `length` bytes from `position` on hold nothing but zeros, as far as the data goes.
+/// Reads in chunks, and stops at the first byte that is not 0.
+bool IsAllZeroAt(CuxStream_i& stream, u64 position, u64 length);
+
 /// Reads a run whose length comes from a file: a large one is checked before it is allocated.
 Bytes ReadRange(CuxStream_i& stream, u64 position, u64 length,
                 Result when_short = ParseResultBadData);

@@ -35,6 +35,10 @@ std::string ToAnsiText(std::u16string_view text) {
   return ToNarrowText(text, CodePage::Windows1252);
 }
 
+bool IsAnsiText(std::u16string_view text) {
+  return platform::FitsWindows1252(NormalizeUtf16Bom(text));
+}
+
 std::u16string FromUtf8OrAnsiText(std::string_view bytes) {
   return IsValidUtf8(AsBytes(bytes)) ? FromUtf8Text(bytes) : FromAnsiText(bytes);
 }

@@ -20,6 +20,8 @@ std::u16string FromUtf8Text(std::string_view bytes);
 
 /// The ANSI code page is Windows-1252.
 std::string ToAnsiText(std::u16string_view text);
+/// Whether ToAnsiText keeps every character.
+bool IsAnsiText(std::u16string_view text);
 std::u16string FromAnsiText(std::string_view bytes);
 
 /// For a text that does not say what it is: ANSI text is hardly ever valid as UTF-8.
