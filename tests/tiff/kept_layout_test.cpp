@@ -180,6 +180,25 @@ TEST(KeptLayoutSaves, RepeatedEditsDoNotGrowTheFileWithoutBound) {
   EXPECT_EQ(Document(file.Content()).Get(kArtist), "Text " + long_value);
 }
 
+TEST(KeptLayoutSaves, TheMakerNoteStillPointsAtTheTrailerBehindWhatIsNew) {
+  const Blob trailer = Trailer(TrailerRecord(3, "trailer"));
+  const auto build = [&](std::int64_t offset) {
+    return BuildTiff({WithCameraTags(GrayImage(), OwnNote().Longs(0xD0, {offset}))}) + trailer;
+  };
+  const Blob original = build(std::ssize(build(0)) - std::ssize(trailer));
+  const Document file(original);
+  ASSERT_EQ(file.Set(kArtist, Text(std::string(64, 't'))), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  const Blob saved = file.Content();
+  EXPECT_TRUE(saved.ends_with(trailer));
+  EXPECT_GT(saved.size(), original.size());
+  const std::size_t trailer_at = saved.size() - trailer.size();
+  EXPECT_EQ(Document(saved).Get("/$(MAKERNOTE)/{ushort=0xD0}"),
+            "Long " + std::to_string(trailer_at));
+  EXPECT_EQ(Document(saved).Get("/optionaldata/{uint=3}"),
+            Document(original).Get("/optionaldata/{uint=3}"));
+}
+
 TEST(KeptLayoutSaves, ARemovedGpsDirectoryLeavesNoCoordinates) {
   const Blob original = BuildTiff({WithCameraTags(GrayImage())});
   const IfdView gps = IfdView(original).Sub(kGpsTag);
