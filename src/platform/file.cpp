@@ -102,6 +102,11 @@ bool CuxFile::Allocate(std::uint64_t offset, std::uint64_t length) const {
 
 bool CuxFile::Sync() const { return Retrying(::fsync, descriptor_) == 0; }
 
+bool CuxFile::IsLinked() const {
+  struct stat status = {};
+  return GetStatus(descriptor_, status) && status.st_nlink > 0;
+}
+
 bool CuxFile::TryLock() const { return Retrying(::flock, descriptor_, LOCK_EX | LOCK_NB) == 0; }
 
 bool CuxFile::Unlock() const { return Retrying(::flock, descriptor_, LOCK_UN) == 0; }

@@ -56,6 +56,8 @@ class CuxFile {
   /// Reserves disk space for a range, extending the file to its end.
   bool Allocate(std::uint64_t offset, std::uint64_t length) const;
   bool Sync() const;
+  /// False once the file has lost its last name: what is written then reaches nobody.
+  bool IsLinked() const;
 
   /// An exclusive advisory lock on the whole file, which closing also ends.
   bool TryLock() const;

@@ -251,6 +251,15 @@ TEST(TemporaryFileStream, ReplacesItsTargetWholeOrNotAtAll) {
   }
   EXPECT_EQ(fs::status(target).permissions(), fs::perms{0640});
 
+  const TempFolder beside;
+  const Blob before = ReadFile(target);
+  for (const u32 mode : {u32{kOpenRead}, u32{kOpenRead | kOpenShareRead | kOpenShareWrite}}) {
+    const auto holder = Opened(target, mode);
+    commit(beside.Path(), target, "held");
+    EXPECT_TRUE(ReadFile(target) == before) << "no stream shares the deletion of its file";
+  }
+  EXPECT_EQ(NamesIn(beside).size(), 2);
+
   commit(folder.Path(), folder / "fresh", "new");
   EXPECT_EQ(fs::status(folder / "fresh").permissions(),
             fs::status(folder.Add("plain", "")).permissions());

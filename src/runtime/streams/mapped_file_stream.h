@@ -8,7 +8,8 @@ namespace cux {
 
 /// A stream on a file that it does not share, through views of at most 64 MiB. While it is written
 /// the file grows in whole granules; closing cuts it back to the stream's size.
-class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_i> {
+class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_i>,
+                                  public FileBacked {
  public:
   Result Read(void* buffer, u64 count, u64* bytes_read) override;
   Result Write(const void* buffer, u64 count, u64* bytes_written) override;
@@ -30,6 +31,8 @@ class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_
   Result Lock(u32 /*timeout_ms*/) override { return ResultNotSupported; }
   Result Unlock() override { return ResultNotSupported; }
   Result ReopenAs(const char16_t* /*path*/) override { return ResultNotSupported; }
+
+  bool IsLinked() override { return !IsOpen() || file_.IsLinked(); }
 
  protected:
   void OnLastRelease() noexcept { Ignore(Close()); }
