@@ -303,6 +303,25 @@ TEST(MappedStream, WritesAcrossTheEndOfAView) {
   EXPECT_EQ(Read(*file, 200), "abcdef" + Zeros(94));
 }
 
+TEST(MappedStream, AnswersForAFileThatAnotherCutShort) {
+  const TempFolder folder;
+  const fs::path path = folder.Add("file", Pattern(200'000));
+  // A byte beyond the end of the file would end the process, so the stream is tried in another.
+  EXPECT_EXIT(
+      {
+        const auto stream = Opened(path, kOpenReadWrite, ClassId::MemoryMappedFileStream);
+        Must(stream->SetPosition(150'000));
+        const bool mapped = Read(*stream, 10) == Pattern(200'000).substr(150'000, 10);
+        fs::resize_file(path, 100'000);
+        const bool refused =
+            Read(*stream, 10) == "ResultReadFailed" && Write(*stream, "x") == ResultWriteFailed &&
+            stream->SetPosition(99'995) == ResultOk && Read(*stream, 10) == "ResultReadFailed" &&
+            Ask(stream, &CuxStream_i::GetPosition) == 100'000;
+        std::exit(mapped && refused ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
+}
+
 TEST(OffsetStream, ShiftsPositionsAndSizes) {
   const auto inner = MemoryStream(Pattern(50));
   const auto stream = NewInstance<CuxOffsetStream_i>(ClassId::OffsetStream);

@@ -45,12 +45,13 @@ class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_
 
   Result OpenMapping();
   void Grow(u64 need_end);
-  /// The mapped bytes from the position on. `need_end` is where the whole request ends.
-  ByteSpan EnsureView(u64 need_end);
+  /// The mapped bytes from the position on, up to the end of the file. `need_end` is where the
+  /// whole request ends. A file that ends at the position or before fails with `when_short`.
+  ByteSpan EnsureView(u64 need_end, Result when_short);
 
   /// Hands `use` the next `count` bytes, view by view, and moves the position over them.
   template <class Use>
-  void ForEachPiece(u64 count, Use&& use);
+  void ForEachPiece(u64 count, Result when_short, Use&& use);
 
   platform::CuxFile file_;
   platform::CuxMemoryMapped mapping_;
