@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "runtime/io/work_stream.h"
 #include "runtime/object/class_table.h"
 #include "runtime/streams/file_stream.h"
 #include "runtime/streams/offset_stream.h"
@@ -229,6 +230,22 @@ TEST(TemporaryFileStream, LeavesNothingBehind) {
   EXPECT_EQ(fs::status(folder / NamesIn(folder)[0]).permissions(), fs::perms{0600});
   stream.Reset();
   EXPECT_THAT(NamesIn(folder), testing::IsEmpty());
+}
+
+TEST(TemporaryFileStream, AWorkStoreIsListedInNoFolder) {
+  const TempFolder folder;
+  const char* const before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", folder.Path().c_str(), 1);
+  Ref<CuxStream_i> store = CreateWorkStream(WorkStreamKind::TemporaryFile, 0);
+  before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+
+  Must(Write(*store, "work"));
+  EXPECT_EQ(ContentOf(*store), "work");
+  EXPECT_THAT(NamesIn(folder), testing::IsEmpty()) << "a killed process would leave it there";
+  Must(As<CuxTemporaryFileStream_i>(store)->SetTargetPath((folder / "target").u16string().c_str()));
+  store.Reset();
+  EXPECT_THAT(NamesIn(folder), testing::IsEmpty()) << "it has no name to give";
 }
 
 TEST(TemporaryFileStream, ReplacesItsTargetWholeOrNotAtAll) {

@@ -44,6 +44,10 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
 
   bool IsLinked() override { return !IsOpen() || file_.IsLinked(); }
 
+  /// Opens a new file in `folder` for reading and writing that no folder lists and that goes when
+  /// it is closed. The stream has no path, so it cannot be opened again.
+  Result OpenUnnamed(const std::string& folder);
+
   /// Lets small reads share system calls until the file is closed. Only for a stream that no client
   /// holds, on a file that no other stream may write.
   void EnableReadAhead() { read_ahead_ = std::make_unique<ReadAhead>(file_); }
