@@ -92,7 +92,7 @@ struct CuxFileStream_i : CuxStream_i {
   /// Reports the path's length and copies that many units, with no NUL. Either may be null.
   virtual Result GetPath(char16_t* buffer, std::uint32_t* length) = 0;
   /// Takes an exclusive lock on the whole file, or gives ResultLockTimeout. It keeps out only other
-  /// calls of Lock, not reads or writes.
+  /// calls of Lock and other programs' flock, not reads or writes.
   virtual Result Lock(std::uint32_t timeout_ms) = 0;
   virtual Result Unlock() = 0;
   /// Closes the file and opens another with the stored mode.
