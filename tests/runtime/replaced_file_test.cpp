@@ -6,6 +6,7 @@
 
 #include "support/client.h"
 #include "support/files.h"
+#include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
 
 namespace cux::test {
@@ -57,20 +58,31 @@ TEST(ReplacedFile, ACommitWaitsForTheRootThatHoldsItsTarget) {
 }
 
 TEST(ReplacedFile, ASaveRefusesAFileThatIsNoLongerThere) {
-  const std::pair<std::string_view, std::string_view> kEdits[] = {{"same size", "Abcd"},
-                                                                  {"growing", "Acme Corporation"}};
-  for (const auto& [edit, make] : kEdits) {
+  struct Case {
+    std::string_view name;
+    Blob bytes;
+    std::string_view path;
+    std::string_view make;  ///< Empty to remove the whole file.
+  };
+  const Case kCases[] = {
+      {"TIFF, same size", Photo(), kMake, "Abcd"},
+      {"TIFF, growing", Photo(), kMake, "Acme Corporation"},
+      {"TIFF, removed", Photo(), "/", ""},
+      {"JPEG, same size", SampleJpeg(), kJpegMake, "Abcde"},
+      {"JPEG, removed", SampleJpeg(), "/", ""},
+  };
+  for (const Case& test : kCases) {
     for (const bool deleted : {false, true}) {
-      SCOPED_TRACE(testing::Message() << edit << (deleted ? ", deleted" : ", replaced"));
+      SCOPED_TRACE(testing::Message() << test.name << (deleted ? ", deleted" : ", replaced"));
       const TempFolder folder;
-      const fs::path path = folder.Add("photo.tif", Photo());
+      const fs::path path = folder.Add("photo", test.bytes);
       const Document photo = Document::ByPath(path);
       if (deleted) {
         fs::remove(path);
       } else {
-        fs::rename(folder.Add("other.tif", "another program's"), path);
+        fs::rename(folder.Add("other", "another program's"), path);
       }
-      Must(photo.Set(kMake, Text(make)));
+      Must(test.make.empty() ? photo.Remove(test.path) : photo.Set(test.path, Text(test.make)));
       EXPECT_EQ(photo.Save(), ResultFileOperationFailed);
       EXPECT_EQ(deleted ? fs::exists(path) : ReadFile(path) == "another program's", !deleted);
     }
