@@ -85,12 +85,14 @@ struct CuxFileStream_i : CuxStream_i {
   static constexpr GUID kIid = MakeGuid("984FEA08-53B6-C449-B6EF-4BE1D65FCBCC");
 
   /// Stores the path and the OpenMode bits and opens the file, now or at the next Reopen. A file
-  /// that is missing, not regular or held by a stream that does not share gives ResultOpenFailed.
+  /// that is missing, not regular or held by a stream that does not share gives ResultOpenFailed,
+  /// and so does one opened for writing that may not be read.
   virtual Result Open(const char16_t* path, std::uint32_t mode, bool open_now) = 0;
   virtual Result Flush() = 0;
   /// Reports the path's length and copies that many units, with no NUL. Either may be null.
   virtual Result GetPath(char16_t* buffer, std::uint32_t* length) = 0;
-  /// Takes an exclusive, advisory lock on the whole file, or gives ResultLockTimeout.
+  /// Takes an exclusive lock on the whole file, or gives ResultLockTimeout. It keeps out only other
+  /// calls of Lock and other programs' flock, not reads or writes.
   virtual Result Lock(std::uint32_t timeout_ms) = 0;
   virtual Result Unlock() = 0;
   /// Closes the file and opens another with the stored mode.
@@ -104,8 +106,9 @@ struct CuxTemporaryFileStream_i : CuxStream_i {
 
   /// Names a new file in `folder`, or in the system's temporary folder when that is null.
   virtual Result Open(const char16_t* folder, std::uint32_t mode, bool open_now) = 0;
-  /// The file that the last Release replaces in one step; null for none. If that step fails, the
-  /// target stays as it was.
+  /// The file that the last Release replaces in one step; null for none. While a stream of this
+  /// library holds the target, that step fails. Then the target stays as it was, and the new file
+  /// stays where it is.
   virtual Result SetTargetPath(const char16_t* path) = 0;
 };
 

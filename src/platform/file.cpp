@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/random.h"
 #include "platform/sharing.h"
 #include "platform/system_call.h"
 
@@ -35,6 +36,7 @@ bool GetStatus(int descriptor, struct stat& status) {
 
 bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   if (!access.read && !access.write) return false;
+  named_ = true;
   const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
   descriptor_ = Retrying(::open, name.c_str(), OpenFlags(access), permissions);
   if (!IsOpen()) return false;
@@ -48,6 +50,24 @@ bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   }
   Close();
   return false;
+}
+
+bool CuxFile::OpenUnnamed(const std::string& folder) {
+  constexpr int kFlags = O_RDWR | O_CLOEXEC;
+  descriptor_ = Retrying(::open, folder.c_str(), kFlags | O_TMPFILE, 0600);
+  if (!IsOpen()) {
+    // Where the file system has no unnamed files, a new file loses its name at once.
+    const std::optional<Uuid> uuid = NewUuid();
+    if (!uuid) return false;
+    const std::string name = folder + '/' + FormatUuidText(*uuid);
+    descriptor_ = Retrying(::open, name.c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (IsOpen() && ::unlink(name.c_str()) != 0) Close();
+    if (!IsOpen()) return false;
+  }
+  readable_ = true;
+  named_ = false;
+  length_at_open_ = 0;
+  return true;
 }
 
 bool CuxFile::Close() {
@@ -101,6 +121,11 @@ bool CuxFile::Allocate(std::uint64_t offset, std::uint64_t length) const {
 }
 
 bool CuxFile::Sync() const { return Retrying(::fsync, descriptor_) == 0; }
+
+bool CuxFile::IsLinked() const {
+  struct stat status = {};
+  return !named_ || (GetStatus(descriptor_, status) && status.st_nlink > 0);
+}
 
 bool CuxFile::TryLock() const { return Retrying(::flock, descriptor_, LOCK_EX | LOCK_NB) == 0; }
 

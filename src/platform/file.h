@@ -40,6 +40,10 @@ class CuxFile {
 
   /// The file must be closed. It is truncated only once its other users are known to allow that.
   bool Open(const std::string& name, const FileAccess& access);
+  /// The file must be closed. Opens a new, empty file in `folder` for reading and writing that no
+  /// folder lists, so that nobody else can open it and it goes with its last descriptor, also when
+  /// the process is killed.
+  bool OpenUnnamed(const std::string& folder);
   /// The file is closed afterwards, even when that fails.
   bool Close();
   bool IsOpen() const { return descriptor_ >= 0; }
@@ -56,6 +60,9 @@ class CuxFile {
   /// Reserves disk space for a range, extending the file to its end.
   bool Allocate(std::uint64_t offset, std::uint64_t length) const;
   bool Sync() const;
+  /// False once a file that was opened by name has lost its last name: what is written then
+  /// reaches nobody.
+  bool IsLinked() const;
 
   /// An exclusive advisory lock on the whole file, which closing also ends.
   bool TryLock() const;
@@ -67,6 +74,7 @@ class CuxFile {
   int descriptor_ = -1;
   std::uint64_t length_at_open_ = 0;
   bool readable_ = false;
+  bool named_ = true;
 };
 
 }  // namespace cux::platform

@@ -51,6 +51,13 @@ bool Seal(const CuxFile& file, mode_t permissions) {
   return file.Sync();
 }
 
+/// Keeps the other users of this library off a file until it has been replaced, as a reader who
+/// shares nothing: none of them shares the deletion of a file that it holds, so false while one
+/// does. Whom this user cannot see, because the file is missing or unreadable, it cannot honour.
+bool KeepOthersOff(const std::string& target, CuxFile& claim) {
+  return ::access(target.c_str(), R_OK) != 0 || claim.Open(target, {.read = true});
+}
+
 bool CopyContent(const CuxFile& from, const CuxFile& to) {
   std::vector<std::uint8_t> buffer(std::size_t{100} * kClusterSize);
   for (std::uint64_t offset = 0;; offset += buffer.size()) {
@@ -107,7 +114,8 @@ bool ReplaceFile(const std::string& source, const std::string& target) {
   CuxFile file;
   if (!file.Open(source, {.read = true, .share_read = true, .share_write = true})) return false;
   const std::optional<mode_t> permissions = PermissionsFor(target);
-  if (!permissions || !Seal(file, *permissions)) return false;
+  CuxFile claim;
+  if (!permissions || !Seal(file, *permissions) || !KeepOthersOff(target, claim)) return false;
   if (std::rename(source.c_str(), target.c_str()) == 0) return true;
   if (errno != EXDEV) return false;
 

@@ -20,7 +20,8 @@ std::optional<std::string> MakeTempName();
 bool RemoveFile(const std::string& name);
 
 /// Moves `source` over `target` in one step, also from another volume. The file gets the old
-/// target's permissions, or those of a new file. On failure both stay as they were.
+/// target's permissions, or those of a new file. Refused while a user of this library holds the
+/// target. On failure both stay as they were.
 bool ReplaceFile(const std::string& source, const std::string& target);
 
 }  // namespace cux::platform

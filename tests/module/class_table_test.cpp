@@ -180,6 +180,11 @@ void ExpectInterfaces(const Class& expected) {
     answered.insert(name);
     EXPECT_EQ(As<CuxUnknown_i>(face).Get(), object.Get()) << name;
   }
+  // Earlier builds answered this id with a pointer that was no interface.
+  void* root = nullptr;
+  EXPECT_EQ(object->QueryInterface(MakeGuid("9C26D693-9112-4AB5-A565-87008B23F342"), &root),
+            ResultNoInterface);
+  EXPECT_EQ(root, nullptr);
   std::istringstream names(expected.interfaces);
   EXPECT_EQ(answered, std::set<std::string>(std::istream_iterator<std::string>(names), {}));
 }

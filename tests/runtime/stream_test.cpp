@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "runtime/io/work_stream.h"
 #include "runtime/object/class_table.h"
 #include "runtime/streams/file_stream.h"
 #include "runtime/streams/offset_stream.h"
@@ -231,6 +232,22 @@ TEST(TemporaryFileStream, LeavesNothingBehind) {
   EXPECT_THAT(NamesIn(folder), testing::IsEmpty());
 }
 
+TEST(TemporaryFileStream, AWorkStoreIsListedInNoFolder) {
+  const TempFolder folder;
+  const char* const before = std::getenv("TMPDIR");
+  const std::string saved = before ? before : "";
+  ::setenv("TMPDIR", folder.Path().c_str(), 1);
+  Ref<CuxStream_i> store = CreateWorkStream(WorkStreamKind::TemporaryFile, 0);
+  before ? ::setenv("TMPDIR", saved.c_str(), 1) : ::unsetenv("TMPDIR");
+
+  Must(Write(*store, "work"));
+  EXPECT_EQ(ContentOf(*store), "work");
+  EXPECT_THAT(NamesIn(folder), testing::IsEmpty()) << "a killed process would leave it there";
+  Must(As<CuxTemporaryFileStream_i>(store)->SetTargetPath((folder / "target").u16string().c_str()));
+  store.Reset();
+  EXPECT_THAT(NamesIn(folder), testing::IsEmpty()) << "it has no name to give";
+}
+
 TEST(TemporaryFileStream, ReplacesItsTargetWholeOrNotAtAll) {
   const TempFolder folder;
   const fs::path target = folder.Add("target", "old");
@@ -250,6 +267,15 @@ TEST(TemporaryFileStream, ReplacesItsTargetWholeOrNotAtAll) {
     EXPECT_TRUE(ReadFile(target) == Pattern(500'000)) << "from another volume";
   }
   EXPECT_EQ(fs::status(target).permissions(), fs::perms{0640});
+
+  const TempFolder beside;
+  const Blob before = ReadFile(target);
+  for (const u32 mode : {u32{kOpenRead}, u32{kOpenRead | kOpenShareRead | kOpenShareWrite}}) {
+    const auto holder = Opened(target, mode);
+    commit(beside.Path(), target, "held");
+    EXPECT_TRUE(ReadFile(target) == before) << "no stream shares the deletion of its file";
+  }
+  EXPECT_EQ(NamesIn(beside).size(), 2);
 
   commit(folder.Path(), folder / "fresh", "new");
   EXPECT_EQ(fs::status(folder / "fresh").permissions(),
@@ -292,6 +318,25 @@ TEST(MappedStream, WritesAcrossTheEndOfAView) {
   const auto file = Opened(folder / "file", kOpenRead);
   Must(file->SetPosition(kPosition));
   EXPECT_EQ(Read(*file, 200), "abcdef" + Zeros(94));
+}
+
+TEST(MappedStream, AnswersForAFileThatAnotherCutShort) {
+  const TempFolder folder;
+  const fs::path path = folder.Add("file", Pattern(200'000));
+  // A byte beyond the end of the file would end the process, so the stream is tried in another.
+  EXPECT_EXIT(
+      {
+        const auto stream = Opened(path, kOpenReadWrite, ClassId::MemoryMappedFileStream);
+        Must(stream->SetPosition(150'000));
+        const bool mapped = Read(*stream, 10) == Pattern(200'000).substr(150'000, 10);
+        fs::resize_file(path, 100'000);
+        const bool refused =
+            Read(*stream, 10) == "ResultReadFailed" && Write(*stream, "x") == ResultWriteFailed &&
+            stream->SetPosition(99'995) == ResultOk && Read(*stream, 10) == "ResultReadFailed" &&
+            Ask(stream, &CuxStream_i::GetPosition) == 100'000;
+        std::exit(mapped && refused ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }
 
 TEST(OffsetStream, ShiftsPositionsAndSizes) {

@@ -201,7 +201,7 @@ Result CuxJPEGParser::Save(CuxStream_i* target) {
     target = SaveTarget(target);
     if (removed_) {
       if (target) return;
-      if (stream_) ResizeTo(*stream_, 0);
+      if (stream_) source_writer_.Replace(*stream_, 0, *NewMemoryStream(), 0);
       return Close();
     }
     if (!target && !stream_) FailNullArgument();

@@ -5,6 +5,7 @@
 
 #include "runtime/io/stream_io.h"
 #include "runtime/object/scope_guard.h"
+#include "runtime/streams/stream_support.h"
 
 namespace cux {
 namespace {
@@ -105,6 +106,7 @@ CuxStream_i* SourceWriter::SaveTarget(CuxStream_i* source, CuxStream_i* target) 
 
 void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length) {
   RequireIntact();
+  RequireLinked(source);
   RequireRange(store, 0, length);
   const u64 old_size = SizeOf(source);
   Require(position <= old_size, ParseResultBadData);
@@ -130,6 +132,7 @@ void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store
 void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
   RequireIntact();
   CuxStream_i& source = staged.Source();
+  RequireLinked(source);
   const u64 old_size = SizeOf(source);
   const u64 new_size = SizeOf(staged);
   const std::vector<Change> changes = FindChanges(staged, std::min(old_size, new_size), order);

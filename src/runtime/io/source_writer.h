@@ -26,7 +26,8 @@ struct WriteOrder {
 
 /// The only way by which a save changes the file that it was read from. Growth comes first: the
 /// bytes beyond the old end are written, and cut off again on failure, before any old byte changes.
-/// So a full disk leaves the file as it was.
+/// So a full disk leaves the file as it was. A source on a file that has since been replaced or
+/// deleted is refused with ResultFileOperationFailed, before anything is written to it.
 class SourceWriter {
  public:
   /// Makes the first `length` bytes of `store` the rest of `source` from `position` on.

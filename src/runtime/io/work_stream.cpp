@@ -30,8 +30,8 @@ Ref<CuxStream_i> CreateWorkStream(WorkStreamKind kind, u64 size) {
     memory->Reserve(size);
     return memory;
   }
-  Ref<CuxTemporaryFileStream_i> file = MakeObject<CuxTemporaryFileStream>();
-  Check(file->Open(nullptr, kOpenReadWrite, true));
+  Ref<CuxTemporaryFileStream> file = MakeObject<CuxTemporaryFileStream>();
+  Check(file->OpenUnnamed());
   return file;
 }
 

@@ -15,8 +15,8 @@ enum class WorkStreamKind : u32 { Memory = 0x20000001, TemporaryFile = 0x2000000
 /// ULongLong fails with ParseResultBadValueType.
 WorkStreamKind ChooseWorkStreamKind(u64 size, CuxVariant_i* threshold);
 
-/// A store at position 0: `size` zero bytes in memory, or an empty file that goes with the stream.
-/// Either grows when it is written beyond its end.
+/// A store at position 0: `size` zero bytes in memory, or an empty file that no folder lists and
+/// that goes with the stream. Either grows when it is written beyond its end.
 Ref<CuxStream_i> CreateWorkStream(WorkStreamKind kind, u64 size);
 
 }  // namespace cux

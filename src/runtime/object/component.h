@@ -37,9 +37,6 @@ class CuxInterfaceImplBase {
 template <class ThreadPolicy>
 class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
  public:
-  /// Asked of QueryInterface, this id yields the root, uncounted. It is not an interface.
-  static constexpr GUID kRootId = MakeGuid("9C26D693-9112-4AB5-A565-87008B23F342");
-
   CuxInterfaceImplObjectRoot(const CuxInterfaceImplObjectRoot&) = delete;
   CuxInterfaceImplObjectRoot& operator=(const CuxInterfaceImplObjectRoot&) = delete;
 
@@ -129,10 +126,6 @@ class CuxInterfaceImplObject final : public T {
   Result QueryInterface(const GUID& iid, void** out) override {
     if (out == nullptr) return ResultNullArgument;
     if (T::kRequiresNullOut && *out != nullptr) return ResultNullArgument;
-    if (iid == ObjectRoot::kRootId) {
-      *out = static_cast<ObjectRoot*>(this);
-      return ResultOk;
-    }
     *out = FindFace(iid, typename T::Faces{});
     if (*out == nullptr) return ResultNoInterface;
     this->CountUp();

@@ -12,10 +12,10 @@ template <class T>
 class WeakLink {
  public:
   WeakLink& operator=(T* object) {
-    void* root = nullptr;
-    const bool watched = object && Succeeded(object->QueryInterface(ObjectRoot::kRootId, &root));
-    if (watched) lifetime_ = static_cast<ObjectRoot*>(root)->Lifetime();
-    watched_ = watched;
+    // Only a component of ours has a root, and no query hands it out: it is no interface.
+    auto* root = dynamic_cast<ObjectRoot*>(object);
+    if (root) lifetime_ = root->Lifetime();
+    watched_ = root != nullptr;
     object_ = object;
     return *this;
   }

@@ -34,6 +34,14 @@ Result CuxFileStream::Open(const char16_t* path, u32 mode, bool open_now) {
   });
 }
 
+Result CuxFileStream::OpenUnnamed(const std::string& folder) {
+  Ignore(Close());
+  path_.Clear();
+  mode_ = kOpenReadWrite;
+  position_ = 0;
+  return file_.OpenUnnamed(folder) ? ResultOk : ResultOpenFailed;
+}
+
 Result CuxFileStream::Reopen(u32 mode) {
   if (IsOpen()) return ResultWrongOpenState;
   if (mode != 0) mode_ = mode;

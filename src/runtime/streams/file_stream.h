@@ -16,7 +16,8 @@ Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
 
 /// A stream on a file. It buffers nothing unless told to, and keeps its position without asking the
 /// system.
-class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Stream64Face> {
+class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Stream64Face>,
+                      public FileBacked {
  public:
   explicit CuxFileStream(platform::Creation first_creation = platform::Creation::IfMissing)
       : creation_(first_creation) {}
@@ -40,6 +41,12 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   Result Lock(u32 timeout_ms) override;
   Result Unlock() override;
   Result ReopenAs(const char16_t* path) override { return Open(path, mode_, true); }
+
+  bool IsLinked() override { return !IsOpen() || file_.IsLinked(); }
+
+  /// Opens a new file in `folder` for reading and writing that no folder lists and that goes when
+  /// it is closed. The stream has no path, so it cannot be opened again.
+  Result OpenUnnamed(const std::string& folder);
 
   /// Lets small reads share system calls until the file is closed. Only for a stream that no client
   /// holds, on a file that no other stream may write.

@@ -41,24 +41,30 @@ void CuxMemoryMappedFileStream::Grow(u64 need_end) {
   allocated_size_ = size;
 }
 
-ByteSpan CuxMemoryMappedFileStream::EnsureView(u64 need_end) {
+ByteSpan CuxMemoryMappedFileStream::EnsureView(u64 need_end, Result when_short) {
   if (need_end > allocated_size_) Grow(need_end);
+  // Another program may have cut the file short, and a byte of a view beyond the end of its file
+  // cannot be touched without a fault that ends the process.
+  const std::optional<u64> file_end = file_.Length();
+  Require(file_end.has_value(), ResultTellFailed);
+  Require(position_ < *file_end, when_short);
   if (mapping_.From(position_).empty()) {
     Require(mapping_.UnmapView(), ResultUnmapFailed);
     const u64 granule = platform::GetAllocationGranularity();
     const u64 start = allocated_size_ > kLargestView ? position_ - position_ % granule : 0;
-    const u64 length = std::min(kLargestView, allocated_size_ - start);
+    const u64 length = std::min({kLargestView, allocated_size_ - start, *file_end - start});
     Require(mapping_.MapView(file_, start, length, Allows(kOpenWrite)), ResultFileOperationFailed);
   }
-  return mapping_.From(position_);
+  const ByteSpan view = mapping_.From(position_);
+  return view.first(std::min<u64>(view.size(), *file_end - position_));
 }
 
 template <class Use>
-void CuxMemoryMappedFileStream::ForEachPiece(u64 count, Use&& use) {
+void CuxMemoryMappedFileStream::ForEachPiece(u64 count, Result when_short, Use&& use) {
   Require(count == 0 || Fits(position_, count, platform::kMaxFileOffset), ResultSizeOverflow);
   const u64 end = position_ + count;
   while (position_ < end) {
-    const ByteSpan view = EnsureView(end);
+    const ByteSpan view = EnsureView(end, when_short);
     const ByteSpan piece = view.first(std::min(view.size(), end - position_));
     use(piece);
     position_ += piece.size();
@@ -71,7 +77,8 @@ Result CuxMemoryMappedFileStream::Read(void* buffer, u64 count, u64* bytes_read)
     u8* next = &Required(static_cast<u8*>(buffer));
     RequireAccess(kOpenRead);
     const u64 available = Available(count);
-    ForEachPiece(available, [&](ByteView piece) { next = std::ranges::copy(piece, next).out; });
+    ForEachPiece(available, ResultReadFailed,
+                 [&](ByteView piece) { next = std::ranges::copy(piece, next).out; });
     Report(bytes_read, available);
   });
 }
@@ -80,7 +87,7 @@ Result CuxMemoryMappedFileStream::Write(const void* buffer, u64 count, u64* byte
   return MappedBoundary([&] {
     const u8* next = &Required(static_cast<const u8*>(buffer));
     RequireAccess(kOpenWrite);
-    ForEachPiece(count, [&](ByteSpan piece) {
+    ForEachPiece(count, ResultWriteFailed, [&](ByteSpan piece) {
       std::copy_n(next, piece.size(), piece.data());
       next += piece.size();
     });
@@ -96,7 +103,8 @@ Result CuxMemoryMappedFileStream::CopyTo(CuxStream_i* destination, u64 count, u6
     RequireAccess(kOpenRead);
     Require(!IsSameObject<CuxStream_i>(*this, target), ResultInvalidArgument);
     Require(position_ <= logical_size_, ResultReadFailed);
-    ForEachPiece(Available(count), [&](ByteView piece) { Check(Deliver(piece, target, copied)); });
+    ForEachPiece(Available(count), ResultReadFailed,
+                 [&](ByteView piece) { Check(Deliver(piece, target, copied)); });
   });
   if (Failed(result)) copied = 0;
   Report(bytes_read, copied);

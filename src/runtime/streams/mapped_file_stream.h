@@ -8,7 +8,8 @@ namespace cux {
 
 /// A stream on a file that it does not share, through views of at most 64 MiB. While it is written
 /// the file grows in whole granules; closing cuts it back to the stream's size.
-class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_i> {
+class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_i>,
+                                  public FileBacked {
  public:
   Result Read(void* buffer, u64 count, u64* bytes_read) override;
   Result Write(const void* buffer, u64 count, u64* bytes_written) override;
@@ -31,6 +32,8 @@ class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_
   Result Unlock() override { return ResultNotSupported; }
   Result ReopenAs(const char16_t* /*path*/) override { return ResultNotSupported; }
 
+  bool IsLinked() override { return !IsOpen() || file_.IsLinked(); }
+
  protected:
   void OnLastRelease() noexcept { Ignore(Close()); }
 
@@ -42,12 +45,13 @@ class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_
 
   Result OpenMapping();
   void Grow(u64 need_end);
-  /// The mapped bytes from the position on. `need_end` is where the whole request ends.
-  ByteSpan EnsureView(u64 need_end);
+  /// The mapped bytes from the position on, up to the end of the file. `need_end` is where the
+  /// whole request ends. A file that ends at the position or before fails with `when_short`.
+  ByteSpan EnsureView(u64 need_end, Result when_short);
 
   /// Hands `use` the next `count` bytes, view by view, and moves the position over them.
   template <class Use>
-  void ForEachPiece(u64 count, Use&& use);
+  void ForEachPiece(u64 count, Result when_short, Use&& use);
 
   platform::CuxFile file_;
   platform::CuxMemoryMapped mapping_;

@@ -62,6 +62,12 @@ Result CloneIntoMemory(CuxStream_i& source, CuxStream_i** out) {
   });
 }
 
+void RequireLinked(CuxStream_i& stream) {
+  if (auto* file = dynamic_cast<FileBacked*>(&stream)) {
+    Require(file->IsLinked(), ResultFileOperationFailed);
+  }
+}
+
 void ReportPath(std::u16string_view path, char16_t* buffer, u32* length) {
   if (length) *length = static_cast<u32>(path.size());
   if (buffer) std::ranges::copy(path, buffer);

@@ -39,6 +39,21 @@ Result CloneIntoMemory(CuxStream_i& source, CuxStream_i** out);
 /// The body of GetPath.
 void ReportPath(std::u16string_view path, char16_t* buffer, u32* length);
 
+/// What a stream of ours on a file of the system tells the code that writes through it.
+class FileBacked {
+ public:
+  /// False once the file has lost its last name, because another has replaced or deleted it: what
+  /// is written then reaches nobody.
+  virtual bool IsLinked() = 0;
+
+ protected:
+  ~FileBacked() = default;
+};
+
+/// Fails with ResultFileOperationFailed when `stream` is a stream of ours on a file that has lost
+/// its name. Any other stream passes.
+void RequireLinked(CuxStream_i& stream);
+
 // The two faces of a stream declare the same signatures, so one override would serve both. A class
 // whose two CopyTo differ derives from these adapters, which give them names of their own.
 

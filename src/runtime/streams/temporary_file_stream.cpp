@@ -12,11 +12,15 @@ std::string JoinTempPath(std::string folder, const std::string& name) {
 
 }  // namespace
 
-Result CuxTemporaryFileStream::Open(const char16_t* folder, u32 mode, bool open_now) {
+void CuxTemporaryFileStream::Restart() {
   if (inner_) {
     target_path_.Clear();
     Finish();
   }
+}
+
+Result CuxTemporaryFileStream::Open(const char16_t* folder, u32 mode, bool open_now) {
+  Restart();
   return RuntimeBoundary([&] {
     inner_ = MakeObject<CuxFileStream>(platform::Creation::Private);
     const std::optional<std::string> name = platform::MakeTempName();
@@ -26,6 +30,15 @@ Result CuxTemporaryFileStream::Open(const char16_t* folder, u32 mode, bool open_
     if (!place) return ResultOpenFailed;
     temp_name_ = JoinTempPath(*place, *name);
     return inner_->Open(platform::FromFileName(temp_name_).c_str(), mode, open_now);
+  });
+}
+
+Result CuxTemporaryFileStream::OpenUnnamed() {
+  Restart();
+  return RuntimeBoundary([&] {
+    const Ref<CuxFileStream> inner = MakeObject<CuxFileStream>();
+    inner_ = inner;
+    return inner->OpenUnnamed(platform::TempFolder());
   });
 }
 
@@ -61,7 +74,7 @@ void CuxTemporaryFileStream::Finish() noexcept {
   Ignore(Close());
   inner_.Reset();
   if (target_path_.IsEmpty()) {
-    platform::RemoveFile(temp_name_);
+    if (!temp_name_.empty()) platform::RemoveFile(temp_name_);
   } else {
     // There is nobody to tell of a failure. The file then stays: it may be the only copy.
     Ignore(CommitToTarget());
@@ -73,7 +86,8 @@ void CuxTemporaryFileStream::Finish() noexcept {
 Result CuxTemporaryFileStream::CommitToTarget() {
   return RuntimeBoundary([&] {
     const std::optional<std::string> target = platform::ToFileName(target_path_.Text());
-    const bool moved = !incomplete_ && target && platform::ReplaceFile(temp_name_, *target);
+    const bool moved =
+        !incomplete_ && !temp_name_.empty() && target && platform::ReplaceFile(temp_name_, *target);
     return moved ? ResultOk : ResultFileOperationFailed;
   });
 }

@@ -34,6 +34,11 @@ class CuxTemporaryFileStream
   Result Open(const char16_t* folder, u32 mode, bool open_now) override;
   Result SetTargetPath(const char16_t* path) override;
 
+  /// Opens, for reading and writing, a file in the system's temporary folder that no folder lists:
+  /// one that a process which is killed leaves nowhere. It goes when the stream is finished or
+  /// closed, and cannot be moved over a target.
+  Result OpenUnnamed();
+
  protected:
   void OnLastRelease() noexcept { Finish(); }
 
@@ -42,6 +47,9 @@ class CuxTemporaryFileStream
   Result Forward(Result (StreamOperations::*operation)(Args...), Args... args) {
     return inner_ ? (*inner_.*operation)(args...) : ResultNotInitialized;
   }
+
+  /// Closes and deletes the file of an earlier Open.
+  void Restart();
 
   Result Copy(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
   Result Copy64(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
@@ -52,6 +60,7 @@ class CuxTemporaryFileStream
   Result CommitToTarget();
 
   Ref<CuxFileStream_i> inner_;
+  /// Empty for an unnamed file.
   std::string temp_name_;
   SharedWideText target_path_;
   /// A close has failed, so the file may lack some of what was written.
