@@ -49,6 +49,7 @@ bool ByteClaims::Collide() {
 bool ByteClaims::AreShared(Extent bytes) const {
   u64 claimed = 0;
   for (const Claim& claim : claims_) {
+    if (claim.shields) continue;
     const u64 start = std::max(claim.extent.offset, bytes.offset);
     claimed += std::max(start, std::min(claim.extent.End(), bytes.End())) - start;
   }

@@ -128,8 +128,8 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   CuxMetaBlockParser::ClaimOwn(claims);
   for (const ImagePair& pair : kImagePairs) {
     const bool edited = image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified;
-    if (edited && image_->IsRemoved()) {
-      // The tags have gone with the image.
+    if (edited) {
+      // What the tags say now is the new data; what goes, or is written over, is what the file has.
       const PieceLayout& stored = image_->StoredPieces();
       claims.AddPieces(stored.offsets, stored.byte_counts, true);
     } else {

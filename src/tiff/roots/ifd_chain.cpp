@@ -96,7 +96,7 @@ u32 IfdChain::Write(CuxStream_i& store, u64 base) const {
   return offsets.empty() ? 0 : offsets.front();
 }
 
-void IfdChain::PlanKept(const KeptPlan& plan, u32 stored_ifd0) {
+void IfdChain::PlanKept(const KeptPlan& plan, u32 stored_ifd0, bool may_relink) {
   const std::vector<Ifd*> ifds = Live();
   const std::size_t count = ifds.size();
   const auto lies_at = [&](const Ifd* ifd, u32 offset) {
@@ -119,11 +119,17 @@ void IfdChain::PlanKept(const KeptPlan& plan, u32 stored_ifd0) {
   const bool new_ifd0 = count == 0 ? stored_ifd0 != 0 : !lies_at(ifds[0], stored_ifd0);
   const std::size_t first =
       static_cast<std::size_t>(std::ranges::find(changed, true) - changed.begin());
-  if (!new_ifd0 && first > 0 && first < count) {
+  if (may_relink && !new_ifd0 && first > 0 && first < count) {
     std::fill_n(moving.begin(), first, false);
     relinked_ = first - 1;
   }
   for (std::size_t i = 0; i < count; ++i) ifds[i]->SetMoving(moving[i]);
+}
+
+std::optional<Extent> IfdChain::RelinkedLink() const {
+  if (!relinked_) return std::nullopt;
+  Ifd* const ifd = Live()[*relinked_];
+  return Extent{ifd->StoredLinkOffset(), kLinkSize};
 }
 
 IfdChain::Kept IfdChain::PlaceKept(KeptPlan& plan) {

@@ -52,8 +52,12 @@ class IfdChain {
     u32 relinked_to = 0;
   };
   /// Decides which directories such a save writes anew, which must come before their bytes are
-  /// claimed. IFD0 was at `stored_ifd0`.
-  void PlanKept(const KeptPlan& plan, u32 stored_ifd0);
+  /// claimed. IFD0 was at `stored_ifd0`. Without `may_relink`, every directory before one that
+  /// moves moves too, and the header is the pointer that changes.
+  void PlanKept(const KeptPlan& plan, u32 stored_ifd0, bool may_relink = true);
+  /// The link that the plan changes where it lies, from the base; nothing when that is the
+  /// header's.
+  std::optional<Extent> RelinkedLink() const;
   /// Places those directories as PlanKept decided.
   Kept PlaceKept(KeptPlan& plan);
   /// The directories that InsertIfd has taken the place of since the last save.

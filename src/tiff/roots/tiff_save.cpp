@@ -143,7 +143,12 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   ifds_.PlanKept(plan, header_.ifd0_offset);
   // A value may also reach into what looks like a trailer; then what is new goes behind it.
   u64 reached = 0;
-  const ByteClaims claims = Claims(true, &reached);
+  ByteClaims claims = Claims(true, &reached);
+  // A link that another value shares cannot change where it lies.
+  if (const std::optional<Extent> link = ifds_.RelinkedLink(); link && claims.AreShared(*link)) {
+    ifds_.PlanKept(plan, header_.ifd0_offset, false);
+    claims = Claims(true, &reached);
+  }
   const u64 old_end = std::max(body_length, reached);
   plan.room = FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims.Reached(), old_end);
   if (unreached_data) *unreached_data = plan.room.HasUnreachedData();
