@@ -5,6 +5,7 @@
 
 #include "paths/changes/placement.h"
 #include "tiff/directories/unopened_data.h"
+#include "tiff/tiff_header.h"
 
 namespace cux::tiff {
 
@@ -39,8 +40,8 @@ class ByteClaims {
   void AddUnopened(const TiffSource& source, const IFDEntryRecord& record) {
     unopened_.Claim(source, record, *this);
   }
-  /// For parts that may lie anywhere: then nothing can be rewritten in place.
-  void ClaimEverything() { Add({0, data_size_}, false); }
+  /// For parts that may lie anywhere but in the header: then nothing can be rewritten in place.
+  void ClaimEverything() { Add({TiffHeader::kSize, data_size_ - TiffHeader::kSize}, false); }
   /// Runs `claim`, whose parts are all replaced: none of them stays where it lies.
   template <class Claim>
   void Replacing(Claim&& claim) {

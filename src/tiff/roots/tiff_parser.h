@@ -96,7 +96,8 @@ class CuxTIFFParser : public HostableRootParser {
   virtual bool CanKeepLayout() { return !byte_order_changed_; }
   /// Brings what points into the body from outside the directories up to date, in a save that keeps
   /// the layout, and adds such pointers to the switches of `order`.
-  virtual void RepointKept(CuxStream_i& /*staged*/, WriteOrder& /*order*/) {}
+  /// Only notes them while `staged` is null.
+  virtual void RepointKept(CuxStream_i* /*staged*/, WriteOrder& /*order*/) {}
 
   Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   /// Where the source holds the body.
@@ -145,13 +146,16 @@ class CuxTIFFParser : public HostableRootParser {
   ByteClaims Claims(bool keeps_layout = false, u64* body_end = nullptr);
   /// Writes the body of such a save into `staged`, or only measures it, and returns its length and
   /// IFD0's offset. `order` learns which writes make the new body the file's.
-  Written PlaceKept(StagedStream* staged, WriteOrder& order, bool* unreached_data = nullptr);
-  /// What a save that keeps the layout would write, and whether a rebuild would lose what others
-  /// read: bytes that nothing reaches, another maker's note, data that cannot be moved.
+  /// What a save that keeps the layout would write; whether a rebuild would lose what others read:
+  /// bytes that nothing reaches, another maker's note, data that cannot be moved; and whether a
+  /// pointer that the save changes where it lies is also part of another value, which it would
+  /// change as well.
   struct KeptMeasure {
     u64 length = 0;
     bool rebuild_loses = false;
+    bool switch_shared = false;
   };
+  Written PlaceKept(StagedStream* staged, WriteOrder& order, KeptMeasure* measure = nullptr);
   const KeptMeasure& Measured();
   Draft KeptDraft(StagedStream& staged, WriteOrder& order);
   bool StaysShared(Extent bytes);

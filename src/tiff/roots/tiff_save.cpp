@@ -48,7 +48,7 @@ CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
   const bool in_place = !BodyFlags().size_changed &&
                         !(optional_data_.Flags().Any() && ifds_.Head() && EditsSharedBytes());
   if (in_place) return Layout::InPlace;
-  if (!CanKeepLayout()) return Layout::Rebuilt;
+  if (!CanKeepLayout() || Measured().switch_shared) return Layout::Rebuilt;
   if (!host_ && start_offset_ == 0) return Layout::Kept;
   // Hosts size their room by what a rebuild writes, which is less. So inside another file the
   // layout is kept where a rebuild would lose what others read, and it fits a JPEG segment.
@@ -129,15 +129,16 @@ void CuxTIFFParser::WriteBodyInPlace(CuxStream_i& stream) {
 const CuxTIFFParser::KeptMeasure& CuxTIFFParser::Measured() {
   if (!kept_measure_) {
     WriteOrder unused;
-    bool unreached_data = false;
-    const u64 length = PlaceKept(nullptr, unused, &unreached_data).data.length;
-    kept_measure_ = {length, unreached_data || (ifds_.Head() && ifds_.Head()->RebuildLosesData())};
+    KeptMeasure measure;
+    measure.length = PlaceKept(nullptr, unused, &measure).data.length;
+    measure.rebuild_loses |= ifds_.Head() && ifds_.Head()->RebuildLosesData();
+    kept_measure_ = measure;
   }
   return *kept_measure_;
 }
 
 CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder& order,
-                                                bool* unreached_data) {
+                                                KeptMeasure* measure) {
   const u64 body_length = StoredBody().length;
   KeptPlan plan = {FreeRoom(body_length), stream_.Get(), nullptr, Start()};
   ifds_.PlanKept(plan, header_.ifd0_offset);
@@ -151,27 +152,34 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   }
   const u64 old_end = std::max(body_length, reached);
   plan.room = FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims.Reached(), old_end);
-  if (unreached_data) *unreached_data = plan.room.HasUnreachedData();
+  if (measure) measure->rebuild_loses = plan.room.HasUnreachedData();
   if (staged) {
     // What is placed behind the old end, a trailer perhaps, comes on zeros.
-    KeptPlan measure = plan;
-    ifds_.PlaceKept(measure);
+    KeptPlan dry = plan;
+    ifds_.PlaceKept(dry);
     SeekTo(*staged, Start() + old_end);
-    WriteZeros(*staged, measure.room.End() - old_end);
+    WriteZeros(*staged, dry.room.End() - old_end);
     plan.stream = staged;
   }
   const IfdChain::Kept chain = ifds_.PlaceKept(plan);
   const Written written = {{start_offset_, std::max(old_end, plan.room.End())}, chain.ifd0_offset};
-  if (!staged) return written;
 
   const auto repoint = [&](u64 offset, u32 value) {
-    PatchAt(*staged, Start() + offset, ToBytes(value, header_.order));
+    if (staged) PatchAt(*staged, Start() + offset, ToBytes(value, header_.order));
     order.switches.push_back({Start() + offset, sizeof(value)});
   };
   if (chain.relinked) repoint(chain.relinked->StoredLinkOffset(), chain.relinked_to);
-  if (chain.ifd0_offset != header_.ifd0_offset)
+  if (chain.ifd0_offset != header_.ifd0_offset) {
     repoint(TiffHeader::kIfd0OffsetAt, chain.ifd0_offset);
-  RepointKept(*staged, order);
+  }
+  RepointKept(staged, order);
+  if (measure) {
+    measure->switch_shared = std::ranges::any_of(order.switches, [&](const StreamRange& range) {
+      return claims.AreShared({range.position - Start(), range.length});
+    });
+  }
+  if (!staged) return written;
+
   for (Extent released : claims.Released()) {
     // The header stays, and a trailer is the trailer's to rewrite.
     released.offset = std::max<u64>(released.offset, TiffHeader::kSize);

@@ -56,12 +56,13 @@ bool CuxZR2Parser::CanKeepLayout() {
   return RawTiffRoot::CanKeepLayout() && !(raw && raw->ImageEdited());
 }
 
-void CuxZR2Parser::RepointKept(CuxStream_i& staged, WriteOrder& order) {
+void CuxZR2Parser::RepointKept(CuxStream_i* staged, WriteOrder& order) {
   const u64 at = Start() + kRawIfdOffsetAt;
-  PatchAt(staged, at, ToBytes(GetRelativeOffsetOf(u"/[3]ifd"), Ifd0().Order()));
   order.switches.push_back({at, sizeof(u32)});
+  if (!staged) return;
+  PatchAt(*staged, at, ToBytes(GetRelativeOffsetOf(u"/[3]ifd"), Ifd0().Order()));
   // The raw image of a removed IFD 3 is released with it.
-  if (!ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, staged, Start(), 0);
+  if (!ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, *staged, Start(), 0);
 }
 
 bool CuxZR2Parser::RebuildPointsAtTrailer() {

@@ -22,7 +22,7 @@ class CuxZR2Parser : public RawTiffRoot {
   bool RebuildPointsAtTrailer() override;
   /// The raw image is found through tag 0x81 as well, so it moves only in a rebuild.
   bool CanKeepLayout() override;
-  void RepointKept(CuxStream_i& staged, WriteOrder& order) override;
+  void RepointKept(CuxStream_i* staged, WriteOrder& order) override;
 
  private:
   /// Fails with ParseResultUnsupportedLayout in a file without IFDs.
