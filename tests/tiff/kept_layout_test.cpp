@@ -273,5 +273,113 @@ TEST(KeptLayoutSaves, EachWriteOverTheSourceLeavesTheOldFileOrTheNew) {
   }
 }
 
+// Faults of the layout that keeps bytes where they are. Each of these fails while the fault is
+// there.
+
+TEST(KeptLayoutFaults, ZerosBetweenTheHeaderAndIfd0AreNoFreeRoom) {
+  // A raw head: a signature, reserved zeros, and a field that a raw converter reads.
+  const Blob lead = "RAW1" + Zeros(12) + Hex("01020304");
+  const Blob original = BuildTiff({GrayImage()}, Endian::Little, {.lead = lead});
+  const Document file(original);
+  ASSERT_EQ(file.Set(kArtist, Text("abcdefg")), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content().substr(8, lead.size()), lead);
+}
+
+TEST(KeptLayoutFaults, AReplacedGpsDirectoryLeavesNoOldCoordinates) {
+  const Blob original = BuildTiff({WithCameraTags(GrayImage())});
+  const Blob coordinates = IfdView(original).Sub(kGpsTag).Value(2);
+  const Document other(BuildTiff(
+      {GrayImage().Sub(kGpsTag, Ifd().Values(2, kRationalField, {10, 1, 20, 1, 3000, 100}))}));
+  const Document file(original);
+  ASSERT_EQ(file.Set("/ifd/gps", other.GetValue("/ifd/gps")), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(Document(file.Content()).Get("/ifd/gps/{ushort=2}"), other.Get("/ifd/gps/{ushort=2}"));
+  EXPECT_EQ(file.Content().find(coordinates), Blob::npos);
+}
+
+/// Saves `original` with `edit` over a stream that a killed process stops at each write in turn,
+/// and checks `sound` of what each such write leaves.
+template <class Edit, class Sound>
+void KillAtEachWrite(const Blob& original, Edit&& edit, Sound&& sound) {
+  for (std::uint64_t n = 0;; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    FaultyStream stream(original);
+    stream.killing_write = n;
+    {
+      const Document file{Ref<CuxStream_i>(&stream)};
+      edit(file);
+      if (Succeeded(file.Save()) && !stream.killed) break;
+    }
+    sound(stream.content);
+    ASSERT_LT(n, 1000U);
+  }
+}
+
+TEST(KeptLayoutFaults, AKilledSaveOfAZr2RawIfdLeavesTheHeadAndTheChainAgreeing) {
+  // The head of a ZR2 file and the chain both lead to IFD 3; other programs take the head.
+  KillAtEachWrite(
+      SampleZr2(),
+      [](const Document& file) {
+        Must(file.Set("/[3]ifd/{ushort=0x013B}", Text(std::string(40, 'r'))));
+      },
+      [](const Blob& content) {
+        const IfdView raw = IfdView(content).Next().Next().Next();
+        EXPECT_EQ(LoadLe32(content, 12), raw.Offset());
+      });
+}
+
+TEST(KeptLayoutFaults, AKilledSaveThatEditsTheTrailerTooLeavesTheOldFileOrTheNew) {
+  const Blob original = BuildTiff({WithCameraTags(GrayImage())}) + Trailer(TrailerRecord(3, "old"));
+  const auto edit = [](const Document& file) {
+    Must(file.Set(kArtist, Text(std::string(80, 'n'))));
+    Must(file.Set("/optionaldata/{uint=3}", Bytes8("new")));
+  };
+  const Document sound(original);
+  edit(sound);
+  ASSERT_EQ(sound.Save(), ResultOk);
+  const States states = {ValuesOf(original), ValuesOf(sound.Content())};
+  KillAtEachWrite(original, edit, [&](const Blob& content) {
+    const std::string values = ValuesOf(content);
+    EXPECT_TRUE(values == states.before || values == states.after) << values;
+  });
+}
+
+TEST(KeptLayoutFaults, AShrinkingEditIsWrittenWhereTheValueLies) {
+  // A raw file whose image runs on to its end, and a JPEG, which hosts its TIFF data.
+  const Blob raw = SampleTiffRaw(SmallJpeg({}, 4096));
+  const Blob jpeg = SmallJpeg(ExifSegment(BuildTiff({WithCameraTags(GrayImage())})), 4096);
+  for (const auto& [original, model] :
+       {std::pair(raw, "/ifd/{ushort=0x0110}"), std::pair(jpeg, "/app1/ifd/{ushort=0x0110}")}) {
+    FaultyStream stream(original);
+    {
+      const Document file{Ref<CuxStream_i>(&stream)};
+      ASSERT_EQ(file.Set(model, Text("Zelno")), ResultOk);
+      ASSERT_EQ(file.Save(), ResultOk);
+      EXPECT_EQ(Document(stream.content).Get(model), "Text Zelno");
+    }
+    EXPECT_EQ(stream.content.size(), original.size());
+    EXPECT_LT(stream.bytes_written, 64U);
+  }
+}
+
+TEST(KeptLayoutFaults, AReplacedImageReleasesItsOwnBytesAndNoOthers) {
+  // Behind the strips lie bytes that only another program reaches.
+  const Blob hidden = Pattern(300, 5);
+  const Blob old_image = Pattern(40);
+  const Blob original =
+      BuildTiff({Ifd().Shorts(1, {1}).Strips({old_image})}, Endian::Little, {.images_last = true}) +
+      hidden;
+  for (const std::size_t new_size : {200U, 20U, 400U}) {
+    SCOPED_TRACE(new_size);
+    const Document file(original);
+    ASSERT_EQ(file.Set("/ifd/image", Bytes8(Pattern(new_size, 9))), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(IfdView(file.Content()).Image(), Pattern(new_size, 9));
+    EXPECT_EQ(file.Content().substr(original.find(hidden), hidden.size()), hidden);
+    EXPECT_EQ(file.Content().find(old_image), Blob::npos);
+  }
+}
+
 }  // namespace
 }  // namespace cux::test
