@@ -381,5 +381,24 @@ TEST(KeptLayoutFaults, AReplacedImageReleasesItsOwnBytesAndNoOthers) {
   }
 }
 
+TEST(KeptLayoutFaults, AnAppendedPageLeavesTheLastDirectoryWhereItWas) {
+  // Another maker's raw head points at the last directory, its raw IFD.
+  const auto build = [](std::uint32_t raw_ifd) {
+    return BuildTiff({GrayImage(1), GrayImage(2)}, Endian::Little,
+                     {.lead = "RAWX" + Le32(raw_ifd)});
+  };
+  const IfdView raw = IfdView(build(0)).Next();
+  const Blob original = build(raw.Offset());
+  const Document file(original);
+  const Document other(BuildTiff({GrayImage(3)}));
+  ASSERT_EQ(file.Set("/[2]ifd", other.GetValue("/ifd")), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  const Blob saved = file.Content();
+  EXPECT_EQ(IfdView(saved).Next().Next().Tags(), IfdView(other.Content()).Tags());
+  EXPECT_EQ(IfdView(saved).Next().Offset(), raw.Offset());
+  EXPECT_EQ(saved.substr(raw.Offset(), raw.Size() - 4),
+            original.substr(raw.Offset(), raw.Size() - 4));
+}
+
 }  // namespace
 }  // namespace cux::test
