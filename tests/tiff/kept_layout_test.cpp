@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <fstream>
+
 #include "support/client.h"
 #include "support/faulty_stream.h"
+#include "support/files.h"
 #include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
 #include "support/trailer_builder.h"
@@ -398,6 +402,38 @@ TEST(KeptLayoutFaults, AnAppendedPageLeavesTheLastDirectoryWhereItWas) {
   EXPECT_EQ(IfdView(saved).Next().Offset(), raw.Offset());
   EXPECT_EQ(saved.substr(raw.Offset(), raw.Size() - 4),
             original.substr(raw.Offset(), raw.Size() - 4));
+}
+
+TEST(KeptLayoutFaults, RemovingALargePageTakesLittleMemory) {
+  // The zeros that replace its image are written in chunks, not held in memory whole.
+  constexpr std::size_t kBig = std::size_t{64} << 20;
+  const TempFolder folder;
+  const auto path = folder / "big.tif";
+  {
+    // Page 1 has one strip of kBig bytes at the end of the file.
+    const auto build = [&](std::uint32_t at) {
+      return BuildTiff({GrayImage(1), Ifd()
+                                          .Shorts(0x0100, {1})
+                                          .Raw(0x0111, kLongField, 1, at)
+                                          .Raw(0x0117, kLongField, 1, kBig)});
+    };
+    const Blob head = build(static_cast<std::uint32_t>(build(0).size()));
+    std::ofstream out(path, std::ios::binary);
+    out << head;
+    out.seekp(static_cast<std::streamoff>(head.size() + kBig - 1));
+    out.put('x');
+  }
+  rusage before{};
+  getrusage(RUSAGE_SELF, &before);
+  {
+    const Document file = Document::OnDisk(path);
+    ASSERT_EQ(file.Remove("/[1]ifd"), ResultOk);
+    EXPECT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(file.Exists("/[1]ifd"), "false");
+  }
+  rusage after{};
+  getrusage(RUSAGE_SELF, &after);
+  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "KiB more at the peak";
 }
 
 }  // namespace
