@@ -436,5 +436,19 @@ TEST(KeptLayoutFaults, RemovingALargePageTakesLittleMemory) {
   EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "KiB more at the peak";
 }
 
+TEST(KeptLayoutFaults, AStripOfAllRowsStillLetsARemovedGpsDirectoryGo) {
+  // One strip of all rows, as the largest RowsPerStrip says; the second page follows its pixels.
+  const Ifd one_strip = GrayImage().Longs(0x0116, {0xFFFFFFFF}).Strips({Pattern(256)});
+  const Blob original = BuildTiff({one_strip, WithCameraTags(GrayImage(2))});
+  const IfdView page = IfdView(original).Next();
+  ASSERT_GT(page.Sub(kGpsTag).Offset(), IfdView(original).Numbers(0x0111).at(0));
+  const Blob coordinates = page.Sub(kGpsTag).Value(2);
+  const Document file(original);
+  ASSERT_EQ(file.Remove("/[1]ifd/gps"), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(Document(file.Content()).Exists("/[1]ifd/gps"), "false");
+  EXPECT_EQ(file.Content().find(coordinates), Blob::npos);
+}
+
 }  // namespace
 }  // namespace cux::test
