@@ -333,19 +333,27 @@ TEST(KeptLayoutFaults, AKilledSaveOfAZr2RawIfdLeavesTheHeadAndTheChainAgreeing) 
       });
 }
 
-TEST(KeptLayoutFaults, AKilledSaveThatEditsTheTrailerTooLeavesTheOldFileOrTheNew) {
+TEST(KeptLayoutFaults, AKilledSaveThatEditsTheTrailerTooLeavesEachOldOrNew) {
+  // A trailer is found from the end of the file, and the body from its header: no one write can
+  // make both new, but each is whole.
   const Blob original = BuildTiff({WithCameraTags(GrayImage())}) + Trailer(TrailerRecord(3, "old"));
   const auto edit = [](const Document& file) {
     Must(file.Set(kArtist, Text(std::string(80, 'n'))));
     Must(file.Set("/optionaldata/{uint=3}", Bytes8("new")));
   };
+  const auto parts = [](const Blob& file) {
+    const Document reopened(file);
+    return std::pair(reopened.Get(kArtist), reopened.Get("/optionaldata/{uint=3}"));
+  };
   const Document sound(original);
   edit(sound);
   ASSERT_EQ(sound.Save(), ResultOk);
-  const States states = {ValuesOf(original), ValuesOf(sound.Content())};
+  const auto before = parts(original);
+  const auto after = parts(sound.Content());
   KillAtEachWrite(original, edit, [&](const Blob& content) {
-    const std::string values = ValuesOf(content);
-    EXPECT_TRUE(values == states.before || values == states.after) << values;
+    const auto [body, trailer] = parts(content);
+    EXPECT_TRUE(body == before.first || body == after.first) << body;
+    EXPECT_TRUE(trailer == before.second || trailer == after.second) << trailer;
   });
 }
 

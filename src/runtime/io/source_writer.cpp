@@ -1,7 +1,7 @@
 #include "runtime/io/source_writer.h"
 
 #include <algorithm>
-#include <cstdlib>
+#include <set>
 
 #include "runtime/io/stream_io.h"
 #include "runtime/object/scope_guard.h"
@@ -15,12 +15,13 @@ struct Change {
   u64 position;
   Bytes before;
   Bytes after;
-  /// When it is written: 0 with most, 1 with the switches, 2 with the releases.
-  int turn = 0;
+  /// When it is written: 0 with most, then each switch in its order, the releases last.
+  std::size_t turn = 0;
 };
 
 /// Compares a range of the staged result with the source and notes the part that differs.
-void FindChange(StagedStream& staged, u64 start, u64 end, int turn, std::vector<Change>& changes) {
+void FindChange(StagedStream& staged, u64 start, u64 end, std::size_t turn,
+                std::vector<Change>& changes) {
   if (start >= end) return;
   const Bytes before = ReadRange(staged.Source(), start, end - start);
   const Bytes after = ReadRange(staged, start, end - start);
@@ -31,37 +32,51 @@ void FindChange(StagedStream& staged, u64 start, u64 end, int turn, std::vector<
                      Bytes(first.in2, last.second.base()), turn});
 }
 
-/// Where the turn changes, by position, and the turn from there on.
-std::vector<std::pair<u64, int>> TurnBounds(const WriteOrder& order) {
-  std::vector<std::pair<u64, int>> ranges;
-  for (const auto& [list, turn] : {std::pair(&order.switches, 1), std::pair(&order.releases, 2)}) {
-    for (const StreamRange& range : *list) {
-      if (range.length == 0) continue;
-      ranges.emplace_back(range.position, turn);
-      ranges.emplace_back(range.position + range.length, -turn);
-    }
-  }
-  std::ranges::sort(ranges);
-  return ranges;
+/// Where a range of the order begins or ends, by position.
+struct TurnBound {
+  u64 position;
+  bool ends;
+  std::size_t turn;
+
+  friend auto operator<=>(const TurnBound&, const TurnBound&) = default;
+};
+
+std::vector<TurnBound> TurnBounds(const WriteOrder& order) {
+  std::vector<TurnBound> bounds;
+  const auto add = [&](const StreamRange& range, std::size_t turn) {
+    if (range.length == 0) return;
+    bounds.push_back({range.position, false, turn});
+    bounds.push_back({range.position + range.length, true, turn});
+  };
+  for (std::size_t i = 0; i < order.switches.size(); ++i) add(order.switches[i], 1 + i);
+  for (const StreamRange& range : order.releases) add(range, 1 + order.switches.size());
+  // At one position, the ranges that end come before those that begin.
+  std::ranges::sort(bounds, {},
+                    [](const TurnBound& bound) { return std::pair(bound.position, !bound.ends); });
+  return bounds;
 }
 
 /// All that differs within the first `size` bytes, with the changes of one run cut where its turn
-/// changes.
+/// changes. Where ranges overlap, the later turn counts.
 std::vector<Change> FindChanges(StagedStream& staged, u64 size, const WriteOrder& order) {
-  const std::vector<std::pair<u64, int>> bounds = TurnBounds(order);
+  const std::vector<TurnBound> bounds = TurnBounds(order);
   const auto find = [&](u64 start, u64 end, std::vector<Change>& changes) {
-    // The turn at `start`, and then each bound inside.
-    int depth[3] = {0, 0, 0};
+    std::multiset<std::size_t> open;
+    const auto pass = [&](const TurnBound& bound) {
+      if (bound.ends) {
+        open.erase(open.find(bound.turn));
+      } else {
+        open.insert(bound.turn);
+      }
+    };
+    const auto turn = [&] { return open.empty() ? 0 : *open.rbegin(); };
     auto bound = bounds.begin();
-    for (; bound != bounds.end() && bound->first <= start; ++bound) {
-      depth[std::abs(bound->second)] += bound->second > 0 ? 1 : -1;
-    }
-    const auto turn = [&] { return depth[2] > 0 ? 2 : depth[1] > 0 ? 1 : 0; };
+    for (; bound != bounds.end() && bound->position <= start; ++bound) pass(*bound);
     u64 position = start;
-    for (; bound != bounds.end() && bound->first < end; ++bound) {
-      FindChange(staged, position, bound->first, turn(), changes);
-      position = bound->first;
-      depth[std::abs(bound->second)] += bound->second > 0 ? 1 : -1;
+    for (; bound != bounds.end() && bound->position < end; ++bound) {
+      FindChange(staged, position, bound->position, turn(), changes);
+      position = bound->position;
+      pass(*bound);
     }
     FindChange(staged, position, end, turn(), changes);
   };

@@ -27,6 +27,10 @@ void ByteClaims::Shield(Extent extent) {
   if (extent.length != 0) claims_.push_back({extent, false, true});
 }
 
+void ByteClaims::Keep(Extent extent) {
+  if (extent.length != 0 && extent.End() <= data_size_) claims_.push_back({extent, false});
+}
+
 void ByteClaims::AddPieces(std::span<const u32> offsets, std::span<const u32> sizes,
                            bool rewritten) {
   for (std::size_t i = 0; i < std::min(offsets.size(), sizes.size()); ++i) {

@@ -33,6 +33,8 @@ class ByteClaims {
   /// Bytes that may belong to a part, or may not: nothing new is put there, and nothing that is
   /// released there is kept for their sake.
   void Shield(Extent extent);
+  /// A part that stays even where all around it is replaced.
+  void Keep(Extent extent);
   /// Pieces of image data, as far as both lists go; an offset of 0 stands for none.
   void AddPieces(std::span<const u32> offsets, std::span<const u32> sizes, bool rewritten);
   /// What `record` of a directory in `source` points at but the library does not open, which is

@@ -1,6 +1,7 @@
 #include "tiff/directories/ifd_block_parser.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "paths/parsers/answers.h"
 #include "tiff/directories/unopened_data.h"
@@ -10,6 +11,9 @@
 
 namespace cux::tiff {
 namespace {
+
+/// Image data that a save which keeps the layout zeros when it is removed or replaced; more stays.
+constexpr u64 kMaxReleasedImageData = u64{1} << 20;
 
 /// Samples of this many bits are stored in the byte order of the file.
 constexpr u32 kWideSampleBits = 16;
@@ -93,9 +97,11 @@ u64 CuxIFDBlockParser::ReadableStripSize() {
   const Result result = ParserBoundary([&] {
     const std::vector<u32> compression = IntegersOf(FindEntry(Tag::Compression));
     if (!compression.empty() && compression.front() != kUncompressed) return;
-    std::vector<u32> rows = IntegersOf(FindEntry(Tag::RowsPerStrip));
-    if (rows.empty()) rows = IntegersOf(FindEntry(Tag::ImageLength));
-    if (!rows.empty()) size = u64{RowSize()} * rows.front();
+    // A strip holds no more rows than the image, whatever RowsPerStrip says.
+    const std::vector<u32> length = IntegersOf(FindEntry(Tag::ImageLength));
+    const std::vector<u32> rows = IntegersOf(FindEntry(Tag::RowsPerStrip));
+    if (length.empty()) return;
+    size = u64{RowSize()} * std::min(length.front(), rows.empty() ? length.front() : rows.front());
   });
   // Tags that cannot be read tell nothing.
   if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
@@ -128,13 +134,19 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   CuxMetaBlockParser::ClaimOwn(claims);
   for (const ImagePair& pair : kImagePairs) {
     const bool edited = image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified;
-    if (edited) {
-      // What the tags say now is the new data; what goes, or is written over, is what the file has.
-      const PieceLayout& stored = image_->StoredPieces();
-      claims.AddPieces(stored.offsets, stored.byte_counts, true);
+    // What the tags of edited data say is the new data; what goes, or is written over, is what the
+    // file has.
+    const PieceLayout pieces = edited ? image_->StoredPieces()
+                                      : PieceLayout{IntegersOf(FindSoundEntry(pair.offsets)),
+                                                    IntegersOf(FindSoundEntry(pair.byte_counts))};
+    // Zeros over much image data would be as much memory, so such data stays where it lies.
+    const u64 size = std::accumulate(pieces.byte_counts.begin(), pieces.byte_counts.end(), u64{0});
+    if (claims.KeepsLayout() && size > kMaxReleasedImageData) {
+      for (std::size_t i = 0; i < std::min(pieces.offsets.size(), pieces.byte_counts.size()); ++i) {
+        if (pieces.offsets[i] != 0) claims.Keep({pieces.offsets[i], pieces.byte_counts[i]});
+      }
     } else {
-      claims.AddPieces(IntegersOf(FindSoundEntry(pair.offsets)),
-                       IntegersOf(FindSoundEntry(pair.byte_counts)), edited);
+      claims.AddPieces(pieces.offsets, pieces.byte_counts, edited);
     }
   }
   // Readers size uncompressed strips by the image when their counts are wrong, so the room behind

@@ -87,8 +87,14 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// Whether a rebuild of the chain from here would lose what others read: data that it cannot
   /// move, or another maker's note, whose inner offsets count from the header.
   bool RebuildLosesData();
+  /// Whether a value that shrinks moves as well: in a TIFF or ZR2 file, whose saves keep the
+  /// layout, so that the room it had is free for later saves.
+  bool MovesShrunkValues() const {
+    return format_code_ == kFormatZr2 || FormatFamily(format_code_) == kFormatTiff;
+  }
   /// For a directory of a chain whose link, or whose follower, moves.
   void SetMoving(bool moving) { moving_ = moving; }
+  bool Moving() const { return moving_; }
   /// Writes the directory anew in room of the plan, with what its entries change; returns its new
   /// offset. Its link is 0 until PlaceLink.
   virtual u32 PlaceKept(KeptPlan& plan);

@@ -74,6 +74,11 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
       below->ClaimChain(claims);
+      // One that a value has replaced leaves the directory that the file held.
+      if (!claims.Covers(below->Source().stream) && IsDirectoryTag(slot.record.tag) &&
+          slot.record.position != 0) {
+        claims.Replacing([&] { ClaimStoredDirectory(slot.record, claims); });
+      }
       // A note is a run of bytes to other programs, whatever its directory leaves free.
       if (claims.KeepsLayout() && !slot.record.IsInline()) {
         claims.Add(Corrected(slot.record).Value(), slot.entry->GetModifiedFlags().Any());

@@ -114,12 +114,14 @@ bool CuxIFDEntryNode::HoldsUnknownPointer() const {
 }
 
 ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
-  // Only a value that stays within the record keeps its place; one that shrinks moves too, so that
-  // the room it had is free again, and its old bytes go.
+  // A value that grows within the record, or shrinks, keeps its place. Where a save keeps the layout
+  // anyway, one that shrinks moves as well, so that the room it had is free again.
   ChangeFlags flags = flags_;
   const u64 size = GetSize();
-  flags.size_changed |=
-      size != record_.ValueSize() && std::max(size, record_.ValueSize()) > kFieldSize;
+  const u64 stored = record_.ValueSize();
+  const bool outgrows = size > std::max<u64>(stored, kFieldSize);
+  const bool leaves_room = size < stored && stored > kFieldSize;
+  flags.size_changed |= outgrows || (leaves_room && owner_.MovesShrunkValues());
   return flags;
 }
 

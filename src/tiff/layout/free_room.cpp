@@ -39,7 +39,11 @@ FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 en
     if (length == 0) break;
     budget -= length;
     const Bytes bytes = ReadRange(*source.stream, source.base + stretch.offset, length);
-    unreached_data_ |= std::ranges::any_of(bytes, [](u8 byte) { return byte != 0; });
+    const bool holds_data = std::ranges::any_of(bytes, [](u8 byte) { return byte != 0; });
+    unreached_data_ |= holds_data;
+    // Between the header and the first part, other formats keep a head of their own, whose zeros
+    // are fields too.
+    if (holds_data && stretch.offset == TiffHeader::kSize) continue;
     AddZeroRuns(bytes, stretch.offset);
   }
 }

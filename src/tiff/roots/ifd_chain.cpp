@@ -102,26 +102,33 @@ void IfdChain::PlanKept(const KeptPlan& plan, u32 stored_ifd0, bool may_relink) 
   const auto lies_at = [&](const Ifd* ifd, u32 offset) {
     return offset != 0 && plan.Keeps(ifd->Source()) && ifd->Offset() == offset;
   };
-  // A directory moves when it changes or its follower is another, and so does each before it.
+  // A directory moves when it changes or its link does, and so does each before it.
   std::vector<bool> changed(count);
+  std::vector<bool> relinks(count);
   for (std::size_t i = 0; i < count; ++i) {
     Ifd& ifd = *ifds[i];
     ifd.SetMoving(false);
-    const bool relinks =
+    relinks[i] =
         i + 1 < count ? !lies_at(ifds[i + 1], ifd.StoredNextOffset()) : ifd.StoredNextOffset() != 0;
-    changed[i] = relinks || ifd.MovesIn(plan);
+    changed[i] = ifd.MovesIn(plan);
   }
   std::vector<bool> moving(count);
-  for (std::size_t i = count; i-- > 0;) moving[i] = changed[i] || (i + 1 < count && moving[i + 1]);
+  for (std::size_t i = count; i-- > 0;) {
+    moving[i] = changed[i] || relinks[i] || (i + 1 < count && moving[i + 1]);
+  }
 
-  // Those before the first change stay, while the header still leads to the same IFD0.
+  // While the header leads to the same IFD0, those before the first change stay, and so does the
+  // first whose link alone changes: that one link, where it lies, then leads to what is new.
   relinked_.reset();
   const bool new_ifd0 = count == 0 ? stored_ifd0 != 0 : !lies_at(ifds[0], stored_ifd0);
-  const std::size_t first =
-      static_cast<std::size_t>(std::ranges::find(changed, true) - changed.begin());
-  if (may_relink && !new_ifd0 && first > 0 && first < count) {
-    std::fill_n(moving.begin(), first, false);
-    relinked_ = first - 1;
+  std::size_t first = 0;
+  while (first < count && !changed[first] && !relinks[first]) ++first;
+  if (may_relink && !new_ifd0 && first < count) {
+    const bool link_alone = !changed[first];
+    if (link_alone || first > 0) {
+      relinked_ = link_alone ? first : first - 1;
+      std::fill_n(moving.begin(), *relinked_ + 1, false);
+    }
   }
   for (std::size_t i = 0; i < count; ++i) ifds[i]->SetMoving(moving[i]);
 }
@@ -146,7 +153,10 @@ IfdChain::Kept IfdChain::PlaceKept(KeptPlan& plan) {
     }
   }
   Kept kept = {offsets.empty() ? 0 : offsets.front()};
-  if (relinked_) kept = {kept.ifd0_offset, ifds[*relinked_], offsets[*relinked_ + 1]};
+  if (relinked_) {
+    const std::size_t next = *relinked_ + 1;
+    kept = {kept.ifd0_offset, ifds[*relinked_], next < ifds.size() ? offsets[next] : 0};
+  }
   return kept;
 }
 

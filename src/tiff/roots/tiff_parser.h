@@ -98,6 +98,9 @@ class CuxTIFFParser : public HostableRootParser {
   /// the layout, and adds such pointers to the switches of `order`.
   /// Only notes them while `staged` is null.
   virtual void RepointKept(CuxStream_i* /*staged*/, WriteOrder& /*order*/) {}
+  /// Whether the directories that such a save moves are reached from outside the chain too, so
+  /// that the header's IFD0 offset must be the switch, written with that other pointer at once.
+  virtual bool RepointsKept() { return false; }
 
   Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   /// Where the source holds the body.

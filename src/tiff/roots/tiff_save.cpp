@@ -146,7 +146,8 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   u64 reached = 0;
   ByteClaims claims = Claims(true, &reached);
   // A link that another value shares cannot change where it lies.
-  if (const std::optional<Extent> link = ifds_.RelinkedLink(); link && claims.AreShared(*link)) {
+  const std::optional<Extent> link = ifds_.RelinkedLink();
+  if (link && (claims.AreShared(*link) || RepointsKept())) {
     ifds_.PlanKept(plan, header_.ifd0_offset, false);
     claims = Claims(true, &reached);
   }

@@ -56,11 +56,24 @@ bool CuxZR2Parser::CanKeepLayout() {
   return RawTiffRoot::CanKeepLayout() && !(raw && raw->ImageEdited());
 }
 
+bool CuxZR2Parser::RepointsKept() {
+  IfdChain::Ifd* raw = ifds_.GetIfd(kRawIfd);
+  return raw && raw->Moving();
+}
+
 void CuxZR2Parser::RepointKept(CuxStream_i* staged, WriteOrder& order) {
-  const u64 at = Start() + kRawIfdOffsetAt;
-  order.switches.push_back({at, sizeof(u32)});
+  // The head is written with the header's IFD0 offset, and the marker between, in one write.
+  const u64 header_switch = Start() + TiffHeader::kIfd0OffsetAt;
+  const u64 end = Start() + kRawIfdOffsetAt + sizeof(u32);
+  if (!order.switches.empty() && order.switches.back().position == header_switch) {
+    order.switches.back().length = end - header_switch;
+  } else {
+    order.switches.push_back({end - sizeof(u32), sizeof(u32)});
+  }
   if (!staged) return;
-  PatchAt(*staged, at, ToBytes(GetRelativeOffsetOf(u"/[3]ifd"), Ifd0().Order()));
+  Bytes head;
+  ByteWriter(head, Ifd0().Order()).Append(kMarker).U32(GetRelativeOffsetOf(u"/[3]ifd"));
+  PatchAt(*staged, Start() + TiffHeader::kSize, head);
   // The raw image of a removed IFD 3 is released with it.
   if (!ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, *staged, Start(), 0);
 }

@@ -23,6 +23,7 @@ class CuxZR2Parser : public RawTiffRoot {
   /// The raw image is found through tag 0x81 as well, so it moves only in a rebuild.
   bool CanKeepLayout() override;
   void RepointKept(CuxStream_i* staged, WriteOrder& order) override;
+  bool RepointsKept() override;
 
  private:
   /// Fails with ParseResultUnsupportedLayout in a file without IFDs.
