@@ -114,8 +114,8 @@ bool CuxIFDEntryNode::HoldsUnknownPointer() const {
 }
 
 ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
-  // A value that grows within the record, or shrinks, keeps its place. Where a save keeps the layout
-  // anyway, one that shrinks moves as well, so that the room it had is free again.
+  // A value that grows within the record, or shrinks, keeps its place. Where a save keeps the
+  // layout anyway, one that shrinks moves as well, so that the room it had is free again.
   ChangeFlags flags = flags_;
   const u64 size = GetSize();
   const u64 stored = record_.ValueSize();
