@@ -60,15 +60,17 @@ Result CuxJPEGAPP1XmpParser::JoinSegments() {
 bool CuxJPEGAPP1XmpParser::JoinExtension(Block& packet) {
   const std::optional<std::string> guid = ReadAnnouncedGuid(packet);
   const std::size_t all_chunks = segments_.size() - 1;
+  if (guid && all_chunks == 0) {
+    // An announcement of nothing that is here.
+    RemoveAnnouncedGuid(packet);
+    return true;
+  }
   const auto chunks = std::span(segments_).subspan(1, all_chunks - opaque_chunks_);
-  if (!guid || (!chunks.empty() && guid != announced_guid_)) {
+  const std::optional<Bytes> text =
+      guid && guid == announced_guid_ ? JoinChunks(chunks) : std::nullopt;
+  if (!text) {
     opaque_chunks_ = all_chunks;
     return false;
-  }
-  const std::optional<Bytes> text = JoinChunks(chunks);
-  if (!text) {
-    if (opaque_chunks_ == 0) RemoveAnnouncedGuid(packet);
-    return opaque_chunks_ == 0;
   }
   Ref<Block> extension;
   if (Failed(OpenPacket(*text, extension)) ||
@@ -96,7 +98,6 @@ void CuxJPEGAPP1XmpParser::SplitPacket() {
   }
   ReplacePayloads(segments_, std::move(payloads));
   announced_guid_ = std::move(guid);
-  extension_left_ = 0;
 }
 
 Bytes CuxJPEGAPP1XmpParser::WholePayload() {

@@ -53,11 +53,8 @@ Result CuxJPEGAPP1XmpParser::AppendSegment(u32 length, CuxStream_i* stream) {
     }
     if (header.guid != AnnouncedGuid()) return ParseResultBadFormat;
 
-    if (segments_.size() == 1) extension_left_ = header.full_length;
-    const u32 data_size = length - ExtendedChunkHeader::kSize;
-    if (data_size > extension_left_) return ParseResultLengthBeyondData;
+    // Whether the chunks add up to the extension is for the join to tell.
     segments_.push_back(std::move(chunk));
-    extension_left_ -= data_size;
     opaque_chunks_ = 0;
     if (!edited_) packet_.Reset();
     return ResultOk;
