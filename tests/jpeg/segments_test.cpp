@@ -255,16 +255,21 @@ TEST(IccProfile, IsJoinedByNumberAndLeavesStrangersOpaque) {
   EXPECT_EQ(PayloadsOf(file.SavedCopy(), kApp2), strangers);
 }
 
-TEST(IccProfile, IncompleteOneIsReadInChunksAndRefusesARebuild) {
-  const Blob original =
-      SmallJpeg(Segment(kApp2, Icc(1, 3, "one")) + Segment(kApp2, Icc(3, 3, "three")));
-  const Document file(original);
+TEST(IccProfile, IncompleteOneIsReadInChunksAndCarriedThroughARebuild) {
+  const Blob chunks = Segment(kApp2, Icc(3, 3, "three")) + Segment(kApp2, Icc(1, 3, "one"));
+  const Document file(SmallJpeg(JfifSegment() + chunks));
   EXPECT_EQ(file.GetBytes("/app2/icc[1]"), "three");
   ExpectValues(file,
                {{"/app2/icc", "ParseResultBadFormat"}, {"/app2/icc[2]", "ParseResultOutOfRange"}});
-  Must(file.Set("/com", Bytes8("grows")));
-  EXPECT_EQ(file.Save(), ParseResultBadFormat);
-  EXPECT_EQ(file.Content(), original);
+  Must(file.Set("/app0", Bytes8("grows")));
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(PayloadsOf(file.Content(), kApp2),
+            (std::vector<Blob>{Icc(1, 3, "one"), Icc(3, 3, "three")}));
+  EXPECT_EQ(saved.GetBytes("/app2/icc[0]"), "one");
+  EXPECT_EQ(file.GetBytes("/app2/icc[1]"), "three");
+
+  Must(file.Set("/app2/icc", Bytes8("whole")));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/app2/icc"), "whole");
 }
 
 TEST(IccProfile, IsCutIntoSegmentsThatOthersRead) {
