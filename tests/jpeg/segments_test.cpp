@@ -311,9 +311,13 @@ TEST(Flashpix, ChunksAreKeptAndCutByTheContentsList) {
   EXPECT_EQ(file.GetBytes("/app2/flashpix"), ContentsList(4) + StreamChunk("data"));
   EXPECT_EQ(file.GetBytes("/app2/flashpix[1]"), StreamChunk("data"));
   const char* const path = "/app2/flashpix";
-  ExpectRefusals(file, {{path, Bytes8(StreamChunk("data")), ParseResultBadFormat},
-                        {path, Bytes8(ContentsList(4) + StreamChunk("d")), ParseResultBadData},
-                        {path, Bytes8(ContentsList(65508)), ParseResultTooLarge}});
+  Blob long_list = Hex("01") + Be16(7300);
+  for (int i = 0; i < 7300; ++i) long_list += Hex("00000000 00 4100 0000");
+  ExpectRefusals(
+      file, {{path, Bytes8(StreamChunk("data")), ParseResultBadFormat},
+             {path, Bytes8(ContentsList(4) + StreamChunk("d")), ParseResultBadData},
+             {path, Bytes8(ContentsList(4) + Hex("02 0002 00000000 abcd")), ParseResultBadFormat},
+             {path, Bytes8(long_list), ParseResultTooLarge}});
 
   Must(file.Set(path, Bytes8(ContentsList(4) + StreamChunk("date") + "ignored")));
   Must(file.Save());
@@ -321,6 +325,51 @@ TEST(Flashpix, ChunksAreKeptAndCutByTheContentsList) {
   EXPECT_THAT(
       PayloadsOf(Rebuilt(file), kApp2),
       ElementsAre(Flashpix(0, ContentsList(4)), Flashpix(0, StreamChunk("date")), second_list));
+}
+
+/// Streams B of 4 and C of 3 bytes.
+Blob TwoStreamList() { return Hex("01 0002 00000004 00 4200 0000 00000003 00 4300 0000"); }
+
+Blob StreamChunkOf(int entry, std::uint32_t offset, std::string_view data) {
+  return Hex("02") + Be16(entry) + Be32(offset) + Blob(data);
+}
+
+TEST(Flashpix, EachChunkIsCutByTheEntryThatItNames) {
+  const Blob original = SmallJpeg(Segment(kApp2, Flashpix(1, TwoStreamList())) +
+                                  Segment(kApp2, Flashpix(1, StreamChunkOf(1, 0, "ccc"))) +
+                                  Segment(kApp2, Flashpix(1, StreamChunkOf(0, 0, "bbbb"))));
+  const Document file(original);
+  // What it holds is no change, and the version stays.
+  Must(file.Set("/app2/flashpix", file.GetValue("/app2/flashpix")));
+  EXPECT_EQ(file.Flags(), "");
+  EXPECT_EQ(file.SavedCopy(), original);
+
+  Must(file.Set("/app2/flashpix", Bytes8(TwoStreamList() + StreamChunkOf(1, 0, "CCC") +
+                                         StreamChunkOf(0, 0, "BBBB"))));
+  EXPECT_EQ(file.Flags(), "modified");
+  EXPECT_THAT(PayloadsOf(Rebuilt(file), kApp2),
+              ElementsAre(Flashpix(0, TwoStreamList()), Flashpix(0, StreamChunkOf(1, 0, "CCC")),
+                          Flashpix(0, StreamChunkOf(0, 0, "BBBB"))));
+}
+
+TEST(Flashpix, AStreamMaySpanSegments) {
+  const Blob stream = Pattern(70000);
+  const Blob list = Hex("01 0001") + Be32(stream.size()) + Hex("00 4100 0000");
+  const Blob first = StreamChunkOf(0, 0, stream.substr(0, 40000));
+  const Blob second = StreamChunkOf(0, 40000, stream.substr(40000));
+  const Document file(SmallJpeg(Segment(kApp2, Flashpix(0, list)) +
+                                Segment(kApp2, Flashpix(0, first)) +
+                                Segment(kApp2, Flashpix(0, second))));
+  const Blob changed = Patched(list + first + second, 50000, "x");
+  Must(file.Set("/app2/flashpix", Bytes8(changed)));
+  EXPECT_EQ(file.Flags(), "modified");
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/app2/flashpix"), changed);
+
+  // Where the file has no pieces to go by, each fills a segment.
+  const Document fresh(SmallJpeg());
+  Must(fresh.Set("/app2/flashpix", Bytes8(list + StreamChunkOf(0, 0, stream.substr(0, 65507)) +
+                                          StreamChunkOf(0, 65507, stream.substr(65507)))));
+  EXPECT_EQ(PayloadsOf(fresh.SavedCopy(), kApp2).size(), 3U);
 }
 
 // Exif and the multi-picture index.

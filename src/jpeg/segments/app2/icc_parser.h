@@ -18,7 +18,7 @@ class CuxJPEGAPP2IccParser : public CuxJPEGAPP2BaseParser {
  private:
   static const Format kFormat;
 
-  std::vector<Bytes> Cut(ByteView data) const override;
+  std::vector<Bytes> Cut(ByteView data) override;
   CuxJPEGAPP2Chunk* FindChunk(u32 index) override;
 };
 
