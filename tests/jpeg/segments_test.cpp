@@ -406,6 +406,26 @@ TEST(ExifSegment, RefusesWhatWouldOutgrowTheSegment) {
   EXPECT_EQ(file.SavedAndReopened().GetBytes(path), Pattern(room, 2));
 }
 
+TEST(ExifSegment, CountsWhatATextAndAValueInItsEntryTakeWritten) {
+  // A copyright in CJK takes three bytes a character in UTF-8.
+  std::string cjk;
+  for (int i = 0; i < 30000; ++i) cjk += "\xE8\x91\x97";
+  const Blob tiff = TiffWithMake("Abc");
+  const Blob original = SmallJpeg(ExifSegment(tiff));
+  const Document file(original);
+  ExpectRefusals(file, {{"/app1/ifd/{ushort=0x8298}", Text(cjk), ParseResultTooLarge}});
+  const std::string fits = cjk.substr(0, 3 * 20000);
+  Must(file.Set("/app1/ifd/{ushort=0x8298}", Text(fits)));
+  EXPECT_EQ(file.SavedAndReopened().Get("/app1/ifd/{ushort=0x8298}"), "Text " + fits);
+
+  // "Abc" stood in its entry, so a longer make gains no room from it.
+  const Document small(original);
+  const std::size_t room = 65527 - tiff.size();
+  ExpectRefusals(small, {{kJpegMake, Text(Blob(room + 2, 'm')), ParseResultTooLarge}});
+  Must(small.Set(kJpegMake, Text(Blob(room - 2, 'm'))));
+  EXPECT_EQ(small.SavedAndReopened().Get(kJpegMake), "Text " + Blob(room - 2, 'm'));
+}
+
 TEST(Segments, ThatTheirParserRefusesStayAsTheyAre) {
   const std::pair<std::uint16_t, Blob> cases[] = {
       {kApp0, Terminated("JFIF") + Hex("0101")},
