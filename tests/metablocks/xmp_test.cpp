@@ -245,6 +245,16 @@ TEST(XmpSubtrees, AreIndependentCopiesWithPathsOfTheirOwn) {
   EXPECT_EQ(Inside(Xmp(all.Written()).Exported(), "t:All"), Inside(xmp.Exported(), "t:All"));
   EXPECT_EQ(all.GetTree(Item("/<xmpseq>t:Choice", 2)).Get("/t:Width"), "Text 2");
 
+  // A struct without fields gives an empty packet, which can be read and written.
+  const Tree empty =
+      Xmp(XmpPacketOf("<t:Empty rdf:parseType='Resource'/>")).GetTree("/<xmpstruct>t:Empty");
+  EXPECT_EQ(empty.Names("/"), "");
+  EXPECT_EQ(empty.Exists("/t:Field"), "false");
+  EXPECT_EQ(empty.Get("/"), "Object");
+  EXPECT_EQ(empty.Get("/t:Field"), "ParseResultNotFound");
+  Must(empty.Set("/t:Field", Text("new")));
+  EXPECT_EQ(empty.Get("/t:Field"), "Text new");
+
   Must(xmp.Set("/dc:source", Text("new")));
   const Tree clone = xmp.GetTree("/");
   EXPECT_EQ(clone.Get("/dc:source"), "Text new");
@@ -406,12 +416,32 @@ TEST(XmpPacket, AnEditKeepsThePropertiesOfAPacketWithoutTheMetadataElement) {
   }
 }
 
-TEST(XmpPacket, Utf16IsRewrittenAsUtf8) {
-  const Blob stored = Utf16(WithoutWrapper(XmpPacketOf("", "dc:format='a'")), Endian::Little);
-  const Xmp xmp(stored);
-  EXPECT_EQ(xmp.Flags(), "modified");
-  EXPECT_THAT(xmp.Written(), HasSubstr("<dc:format>a</dc:format>"));
-  EXPECT_EQ(xmp.Written().size(), stored.size());
+TEST(XmpPacket, Utf16AndUtf32AreRewrittenAsUtf8) {
+  const Blob packet = XmpPacketOf(
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>\xE2\x82\xAC"
+      "\xF0\x9F\x93\xB7</rdf:li></rdf:Alt></dc:title>",
+      "dc:format='a'");
+  const Blob utf32be = RunTool("iconv -f UTF-8 -t UTF-32BE in", packet);
+  const Blob utf32le = RunTool("iconv -f UTF-8 -t UTF-32LE in", packet);
+  const Blob cases[] = {
+      Utf16(WithoutWrapper(XmpPacketOf("", "dc:format='a'")), Endian::Little),
+      utf32be,
+      utf32le,
+      Hex("0000FEFF") + utf32be,
+      Hex("FFFE0000") + utf32le,
+  };
+  for (const Blob& stored : cases) {
+    const Xmp xmp(stored);
+    EXPECT_EQ(xmp.Flags(), "modified");
+    EXPECT_EQ(xmp.Get("/dc:format"), "Text a");
+    EXPECT_THAT(xmp.Written(), HasSubstr("<dc:format>a</dc:format>"));
+    EXPECT_EQ(xmp.Written().size(), stored.size());
+    if (&stored != cases) {
+      EXPECT_EQ(xmp.Get(kTitle), "Text \xE2\x82\xAC\xF0\x9F\x93\xB7");
+      EXPECT_THAT(RunTool("iconv -f UTF-8 -t UTF-8 in", xmp.Written()),
+                  HasSubstr("\xF0\x9F\x93\xB7"));
+    }
+  }
 }
 
 TEST(XmpPacket, AnUntouchedPacketKeepsItsBytesThoughItWouldSerialiseLonger) {

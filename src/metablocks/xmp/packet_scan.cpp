@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/io/byte_order.h"
+#include "runtime/text/conversions.h"
+
 namespace cux::metablocks::xmp {
 namespace {
 
@@ -165,6 +168,47 @@ bool IsUtf8Packet(std::string_view packet) {
   if (packet.size() < 2) return true;
   const u8 first = static_cast<u8>(packet[0]);
   return first < kFirstNonAscii ? first != 0 && packet[1] != 0 : first == kUtf8MarkStart;
+}
+
+std::optional<std::string> Utf32AsUtf8(std::string_view packet) {
+  constexpr std::size_t kUnit = sizeof(char32_t);
+  constexpr char32_t kMark = 0xFEFF;
+  constexpr char32_t kLastCharacter = 0x10FFFF;
+  constexpr char32_t kFirstSurrogate = 0xD800;
+  constexpr char32_t kLastSurrogate = 0xDFFF;
+  if (packet.size() < kUnit || packet.size() % kUnit != 0) return std::nullopt;
+  const ByteView bytes = AsBytes(packet);
+  const auto unit_at = [&](std::size_t at, ByteOrder order) {
+    return LoadInt<u32>(bytes, at, order);
+  };
+  // The mark, or markup that starts with an ASCII character.
+  const auto opens = [&](ByteOrder order) {
+    const char32_t first = unit_at(0, order);
+    return first == kMark || (first != 0 && first < kFirstNonAscii);
+  };
+  std::optional<ByteOrder> order;
+  for (const ByteOrder candidate : {kBigEndian, kLittleEndian}) {
+    if (opens(candidate)) order = candidate;
+  }
+  if (!order) return std::nullopt;
+
+  constexpr char32_t kFirstOfPlane1 = 0x10000;
+  constexpr unsigned kSurrogateBits = 10;
+  constexpr char32_t kSurrogateMask = (1U << kSurrogateBits) - 1;
+  constexpr char16_t kFirstLowSurrogate = 0xDC00;
+  std::u16string utf16;
+  utf16.reserve(packet.size() / kUnit);
+  for (std::size_t at = 0; at < packet.size(); at += kUnit) {
+    const char32_t c = unit_at(at, *order);
+    if (c > kLastCharacter || (c >= kFirstSurrogate && c <= kLastSurrogate)) return std::nullopt;
+    if (c < kFirstOfPlane1) {
+      utf16 += static_cast<char16_t>(c);
+    } else {
+      utf16 += static_cast<char16_t>(kFirstSurrogate + ((c - kFirstOfPlane1) >> kSurrogateBits));
+      utf16 += static_cast<char16_t>(kFirstLowSurrogate + ((c - kFirstOfPlane1) & kSurrogateMask));
+    }
+  }
+  return ToUtf8Text(utf16);
 }
 
 bool NestsTooDeeply(std::string_view packet) {

@@ -69,6 +69,9 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   }
 
   Ref<CuxXMPParser> CreateSubtreeParser(const Target& target);
+  /// Whether the steps lead to the node that a sub-tree parser holds, where that is a struct
+  /// without fields: the packet then has no node for it.
+  bool IsOwnEmptyNode(const Steps& steps);
   void SetFromObjectValue(const Target& target, CuxVariant_i& value);
   void MergeSubtreeObject(CuxUnknown_i& object, Model& model, const Steps& to);
 

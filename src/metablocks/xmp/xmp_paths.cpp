@@ -49,13 +49,18 @@ Ref<CuxPathBlockList_i> CuxXMPParser::ParseText(const char16_t* text) {
   return ParsedPath(whole.c_str(), format_code_, PathContext::Xmp);
 }
 
+bool CuxXMPParser::IsOwnEmptyNode(const Steps& steps) {
+  return !base_path_.empty() && Properties().IsEmpty() &&
+         steps.size() == StepsOf(*ParseText(u"")).size();
+}
+
 Result CuxXMPParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     CuxVariant_i& out = Required(value);
     Steps steps = StepsOf(Required(path));
     const Model& model = Properties();
     if (flags_.removed) return ParseResultNotFound;
-    if (steps.empty()) {
+    if (steps.empty() || IsOwnEmptyNode(steps)) {
       SetObject(out, *CloneAs(ClassId::XMPParser));
       return ResultOk;
     }
@@ -163,7 +168,7 @@ Result CuxXMPParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* nam
     Steps steps = StepsOf(Required(path));
     const Model& model = Properties();
     if (flags_.removed) return ParseResultNotFound;
-    if (steps.empty()) return SetNames(out, ListProperties(model));
+    if (steps.empty() || IsOwnEmptyNode(steps)) return SetNames(out, ListProperties(model));
     const Target target(model, std::move(steps));
     if (!target.IsPresent()) return ParseResultNotFound;
     Names listed;
