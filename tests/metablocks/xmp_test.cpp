@@ -13,6 +13,7 @@
 namespace cux::test {
 namespace {
 
+using testing::AllOf;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -207,6 +208,29 @@ TEST(XmpValues, ARefusedSetChangesNothing) {
   }
   EXPECT_EQ(untouched.Flags(), "");
   EXPECT_EQ(untouched.Written(), RichXmpPacket());
+}
+
+TEST(XmpValues, PrefixesMeanWhatThePacketDeclares) {
+  const Xmp first(XmpPacketOf("<t:Name>A</t:Name>"));
+  const Blob other =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+      "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:t='http://other.example/ns/'>"
+      "<t:Name>B</t:Name><t:S rdf:parseType='Resource'><t:F>f</t:F></t:S>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  const Xmp second(other);
+  EXPECT_EQ(first.Get("/t:Name") + second.Get("/t:Name"), "Text AText B");
+  EXPECT_EQ(second.Names("/"), "t:Name <xmpstruct>t:S");
+  EXPECT_EQ(second.Names("/<xmpstruct>t:S"), "t:F");
+  EXPECT_EQ(second.GetTree("/<xmpstruct>t:S").Get("/t:F"), "Text f");
+
+  Must(second.Set("/t:Name", Text("C")));
+  Must(second.Set("/<xmpstruct>t:S/t:G", Text("g")));
+  EXPECT_EQ(second.Get("/<xmpstruct>t:S/t:G"), "Text g");
+  const Blob written = second.Exported();
+  EXPECT_THAT(written, Not(HasSubstr("http://example.com/test/")));
+  EXPECT_THAT(written, AllOf(HasSubstr(">C<"), HasSubstr(">g<"), Not(HasSubstr(">B<"))));
+  EXPECT_EQ(first.Exported().find(">C<"), Blob::npos);
 }
 
 TEST(XmpValues, Removes) {

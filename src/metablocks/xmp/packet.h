@@ -59,6 +59,8 @@ class Packet {
   std::string unpadded_;
   std::string written_;
 
+  /// Those of the bytes it came with, which a serialisation does not keep.
+  Namespaces declared_;
   u32 reserved_size_;
   bool known_readable_ = false;
 };

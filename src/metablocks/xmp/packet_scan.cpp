@@ -211,6 +211,24 @@ std::optional<std::string> Utf32AsUtf8(std::string_view packet) {
   return ToUtf8Text(utf16);
 }
 
+std::map<std::string, std::string, std::less<>> DeclaredNamespaces(std::string_view packet) {
+  constexpr std::string_view kDeclaration = "xmlns:";
+  const std::string ascii = IsUtf8Packet(packet) ? std::string() : AsciiOf(packet);
+  std::string_view text = ascii.empty() ? packet : ascii;
+  std::map<std::string, std::string, std::less<>> namespaces;
+  while (SkipPast(text, kDeclaration)) {
+    const std::size_t equals = text.find('=');
+    const std::size_t quote = text.find_first_of("\"'", equals);
+    if (quote == std::string_view::npos) break;
+    const std::string_view prefix = text.substr(0, text.find_first_of(" \t\r\n=", 0));
+    const std::size_t end = text.find(text[quote], quote + 1);
+    if (end == std::string_view::npos) break;
+    namespaces.emplace(prefix, text.substr(quote + 1, end - quote - 1));
+    text.remove_prefix(end + 1);
+  }
+  return namespaces;
+}
+
 bool NestsTooDeeply(std::string_view packet) {
   return IsUtf8Packet(packet) ? MarkupNestsTooDeeply(packet)
                               : MarkupNestsTooDeeply(AsciiOf(packet));

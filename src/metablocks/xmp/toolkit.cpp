@@ -150,6 +150,35 @@ Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(pack
   const std::optional<std::string> repaired = Repaired(packet);
   if (repaired) packet = *repaired;
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
+  declared_ = DeclaredNamespaces(packet);
+}
+
+std::optional<std::string> Model::NamespaceOf(std::string_view prefix) const {
+  if (const auto declared = declared_.find(prefix); declared != declared_.end()) {
+    return declared->second;
+  }
+  return GetNamespaceURI(std::string(prefix));
+}
+
+std::string Model::ToolkitName(const std::string& uri, std::string_view local_name) const {
+  const TextOut prefix;
+  // The toolkit's prefix ends with the colon.
+  if (!Found(xmp_namespace_prefix(uri.c_str(), prefix))) Fail(ParseResultNotFound);
+  return prefix.Text().append(local_name);
+}
+
+std::string Model::PacketName(const std::string& toolkit_name) const {
+  const std::size_t colon = toolkit_name.find(':');
+  if (colon == std::string::npos) return toolkit_name;
+  const std::optional<std::string> uri = GetNamespaceURI(toolkit_name.substr(0, colon));
+  for (const auto& [prefix, declared_uri] : declared_) {
+    if (declared_uri == uri) return prefix + toolkit_name.substr(colon);
+  }
+  return toolkit_name;
+}
+
+void Model::Declare(const Namespaces& namespaces) {
+  for (const auto& [prefix, uri] : namespaces) declared_.insert_or_assign(prefix, uri);
 }
 
 std::string Model::SerializeToBuffer(Layout layout) const {

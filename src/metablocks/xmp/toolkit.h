@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -72,11 +73,28 @@ struct Child {
 /// The URI of a prefix that the toolkit knows, by itself or from any packet parsed so far.
 std::optional<std::string> GetNamespaceURI(const std::string& prefix);
 
+/// URIs by prefix.
+using Namespaces = std::map<std::string, std::string, std::less<>>;
+
 /// The toolkit's tree of properties. An edit that fails may leave a part of its work behind.
 class Model {
  public:
   /// No bytes give no properties.
   explicit Model(std::string_view packet = {});
+
+  // The toolkit names a namespace by the first prefix that any packet of the process gave it, and
+  // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefixes
+  // mean what the packet declares, before what the toolkit knows.
+
+  /// The URI of a prefix of a path.
+  std::optional<std::string> NamespaceOf(std::string_view prefix) const;
+  /// The name under which the toolkit's paths know a field or qualifier of the namespace.
+  std::string ToolkitName(const std::string& uri, std::string_view local_name) const;
+  /// A qualified name of the toolkit's, under the prefix that the packet declares for it.
+  std::string PacketName(const std::string& toolkit_name) const;
+  const Namespaces& Declared() const { return declared_; }
+  /// Takes these declarations before the packet's own.
+  void Declare(const Namespaces& namespaces);
 
   std::string SerializeToBuffer(Layout layout) const;
 
@@ -113,6 +131,7 @@ class Model {
   };
 
   std::unique_ptr<void, Free> handle_;
+  Namespaces declared_;
   u64 revision_ = 0;
   bool multilingual_;
 };
