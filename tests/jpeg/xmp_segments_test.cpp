@@ -85,6 +85,34 @@ TEST(XmpSegment, PacketThatDoesNotParseIsCarriedThrough) {
   EXPECT_THAT(PayloadsOf(file.SavedCopy(), kApp1), ElementsAre(XmpSegment(Extension()).substr(4)));
 }
 
+TEST(XmpSegment, TheToolkitHasLittleCauseToPrint) {
+  // It writes what it refuses to stderr, and cannot be stopped.
+  const Blob damaged = XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF");
+  testing::internal::CaptureStderr();
+  {
+    const Document file(SmallJpeg(damaged));
+    EXPECT_EQ(file.Names("/app1/xmp"), "ParseResultBadData");
+    EXPECT_EQ(file.Get(kLabel), "ParseResultBadData");
+    EXPECT_EQ(file.Exists(kLabel), "false");
+    EXPECT_EQ(file.Set(kLabel, Text("Red")), ParseResultBadData);
+    Must(file.Set("/com", Bytes8("grows")));
+    Must(file.Save());
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_LE(std::ranges::count(printed, '\n'), 1) << printed;
+
+  testing::internal::CaptureStderr();
+  {
+    const Document file(SmallJpeg(XmpSegment(RichXmpPacket())));
+    const Value event = file.GetValue("/app1/xmp/<xmpseq>xmpMM:History/{uint=1}");
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpseq>dc:creator", event), ParseResultNotFound);
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpseq>t:New/t:Field", Text("a")), ParseResultNotFound);
+    EXPECT_EQ(file.Set("/app1/xmp/dc:source", Text("\xEF\xBF\xBF")), ParseResultBadData);
+    EXPECT_EQ(file.Flags(), "");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(XmpSegment, IsSplitFromTheLimitOn) {
   const Document file(SmallJpeg());
   Must(file.Set(kLabel, Text("x")));

@@ -187,7 +187,8 @@ TEST(XmpValues, ARefusedSetChangesNothing) {
       {"/dc:creator", Text("a"), ParseResultNotFound},
       {Item("/<xmpbag>t:New", 2), Text("a"), ParseResultOutOfRange},
       {Item(kCreator, 0), Text("a"), ParseResultOutOfRange},
-      {Item("/t:New", 1), Text("a"), ParseResultFailed},
+      // No property without a kind has items.
+      {Item("/t:New", 1), Text("a"), ParseResultNotFound},
       {"@[2:1],/dc:source", Text("a"), ParseResultNotCreated},
       // Each of these would give a packet that cannot be read again.
       {"/rdf:Description", Text("a"), ParseResultNotFound},

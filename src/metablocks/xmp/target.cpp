@@ -39,6 +39,22 @@ bool Suits(const Node& node, const Step& step, const Step* next) {
   }
 }
 
+/// Whether any node of the kind that `step` names can have the `next` step. The toolkit prints
+/// what it refuses, so a path that no node can have is not handed to it.
+bool MayHave(const Step& step, const Step& next) {
+  switch (step.id) {
+    case ElementId::XmpProperty:
+      return false;
+    case ElementId::XmpAlternative:
+      return next.IsLanguage();
+    case ElementId::XmpBag:
+    case ElementId::XmpSequence:
+      return next.IsItem();
+    default:
+      return next.IsNamed();
+  }
+}
+
 /// RDF's own names are the syntax of a packet: with a property of such a name it would not parse.
 bool CanName(const Model& model, const Step& step) {
   return step.prefix == "rdf" ? step.name == "type" : model.NamespaceOf(step.prefix).has_value();
@@ -78,6 +94,7 @@ XmpPathStatus Target::ComposeAddresses(const Model& model) {
   }
   addresses_.push_back({std::move(*uri), first.name});
   for (const Step& step : std::span(steps_).subspan(1)) {
+    if (!MayHave(*(&step - 1), step)) return XmpPathStatus::Conflict;
     if (!step.IsNamed() && &step == &Last()) break;
     if (step.IsNamed() ? !CanName(model, step) : step.IsItem() && step.item == 0) {
       return XmpPathStatus::Conflict;

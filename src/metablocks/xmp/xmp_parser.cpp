@@ -17,11 +17,20 @@ Result CuxXMPParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u3
     settled_size_ = length;
     flags_ = {};
     element_removed_ = false;
+    refusal_ = ResultOk;
     Load();
   });
 }
 
 void CuxXMPParser::Load() {
+  // The toolkit prints each refusal, so what it refused once it is not given again.
+  Check(refusal_);
+  const Result result = ParserBoundary([&] { Parse(); });
+  if (IsContentFailure(result)) refusal_ = result;
+  Check(result);
+}
+
+void CuxXMPParser::Parse() {
   Require(placement_.length != 0, ParseResultNullArgument);
   const Bytes stored =
       ReadRange(*stream_, placement_.Start(), placement_.length, ParseResultBadFormat);

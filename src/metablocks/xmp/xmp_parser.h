@@ -53,6 +53,7 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
 
  private:
   void Load();
+  void Parse();
   /// Opens the parser on its first use; without a stream, as an empty packet.
   void EnsureMeta();
   /// The properties of an open parser.
@@ -82,6 +83,8 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   std::u16string base_path_;
   /// Something inside the packet was deleted since the last save.
   bool element_removed_ = false;
+  /// Why the stored bytes could not be read, once they could not.
+  Result refusal_ = ResultOk;
 };
 
 }  // namespace cux::metablocks::xmp

@@ -33,6 +33,17 @@ std::vector<Ref<CuxUnknown_i>> ObjectsOf(CuxVariant_i& value) {
   return {objects, objects + count};
 }
 
+/// XML has no U+FFFE and U+FFFF. The toolkit takes them, and then refuses, and prints, when it
+/// reads the packet that it wrote.
+bool IsXmlText(std::u16string_view text) {
+  return text.find_first_of(u"\uFFFE\uFFFF") == std::u16string_view::npos;
+}
+
+bool HoldsXmlTexts(CuxVariant_i& value, const Target& target) {
+  const std::vector<std::u16string_view> texts = TextsOf(value);
+  return std::ranges::all_of(texts, IsXmlText) && IsXmlText(FromUtf8Text(target.Language()));
+}
+
 }  // namespace
 
 Result CuxXMPParser::SetBasePath(const char* path) {
@@ -105,6 +116,7 @@ Result CuxXMPParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
     }
     if (!target.IsSettable()) return ParseResultNotFound;
     if (type == VariantType::Text) {
+      if (!HoldsXmlTexts(*value, target)) return ParseResultBadData;
       Edit([&](Model& model) { SetLeafText(model, target, *value); });
     } else if (type == VariantType::Object) {
       SetFromObjectValue(target, *value);

@@ -47,10 +47,18 @@ ByteView CuxJPEGAPP1XmpParser::StandardText() {
   return segments_.front().Load().subspan(kXmpSignature.size());
 }
 
+Result CuxJPEGAPP1XmpParser::OpenStandardPacket(Ref<Block>& packet) {
+  // The toolkit prints each refusal, so what it refused once it is not given again.
+  if (Failed(standard_refusal_)) return standard_refusal_;
+  const Result opened = OpenPacket(StandardText(), packet);
+  if (Failed(opened)) standard_refusal_ = opened;
+  return opened;
+}
+
 Result CuxJPEGAPP1XmpParser::JoinSegments() {
   if (packet_ || segments_.empty()) return ResultOk;
   Ref<Block> packet;
-  const Result opened = OpenPacket(StandardText(), packet);
+  const Result opened = OpenStandardPacket(packet);
   if (Failed(opened)) return opened;
   if (JoinExtension(*packet)) Check(AsXmp(*packet)->ForgetChanges());
   packet_ = std::move(packet);
@@ -98,6 +106,7 @@ void CuxJPEGAPP1XmpParser::SplitPacket() {
   }
   ReplacePayloads(segments_, std::move(payloads));
   announced_guid_ = std::move(guid);
+  standard_refusal_ = ResultOk;
 }
 
 Bytes CuxJPEGAPP1XmpParser::WholePayload() {

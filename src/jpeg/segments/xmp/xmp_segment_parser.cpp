@@ -38,6 +38,7 @@ Result CuxJPEGAPP1XmpParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 
     segments_.front() = std::move(standard);
     placement_.base = base;
     announced_guid_.reset();
+    standard_refusal_ = ResultOk;
   });
 }
 
@@ -250,7 +251,7 @@ void CuxJPEGAPP1XmpParser::SetPacketFromValue(CuxVariant_i& value) {
 const std::string& CuxJPEGAPP1XmpParser::AnnouncedGuid() {
   if (!announced_guid_) {
     Ref<Block> standard;
-    const bool parses = Succeeded(OpenPacket(StandardText(), standard));
+    const bool parses = Succeeded(OpenStandardPacket(standard));
     announced_guid_ = parses ? ReadAnnouncedGuid(*standard).value_or("") : "";
   }
   return *announced_guid_;

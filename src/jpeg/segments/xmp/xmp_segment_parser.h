@@ -50,6 +50,8 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
   /// Returns, and does not throw, the code with which the toolkit refuses the text.
   Result OpenPacket(ByteView text, Ref<Block>& packet);
   ByteView StandardText();
+  /// OpenPacket on the standard packet.
+  Result OpenStandardPacket(Ref<Block>& packet);
   /// Makes the hosted packet, unless there is one or no segment. Returns like OpenPacket.
   Result JoinSegments();
   /// Returns whether that took an edit of `packet`.
@@ -67,6 +69,8 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
   /// segment, and the standard packet keeps announcing them.
   std::size_t opaque_chunks_ = 0;
   std::optional<std::string> announced_guid_;
+  /// Why the toolkit refused the standard packet, once it has.
+  Result standard_refusal_ = ResultOk;
 
   Ref<Block> packet_;
   bool edited_ = false;
