@@ -168,9 +168,37 @@ TEST(XmpValues, OneLanguageBesideTheDefaultKeepsItsText) {
 
 TEST(XmpValues, APacketThatCouldNotBeReadAgainIsNotWritten) {
   // The toolkit takes xmp:Author for the first item of dc:creator, which here is no array.
-  const Xmp xmp(XmpPacketOf("<dc:creator rdf:parseType='Resource'/><xmp:Author>a</xmp:Author>"));
-  Must(xmp.Set("/xmp:Label", Text("Red")));
-  EXPECT_EQ(xmp.Parser().WriteTo(MemoryStream("").Get()), ParseResultBadData);
+  const Blob packet =
+      XmpPacketOf("<dc:creator rdf:parseType='Resource'/><xmp:Author>a</xmp:Author>");
+  const Xmp xmp(packet);
+  EXPECT_EQ(xmp.Set("/xmp:Label", Text("Red")), ParseResultUnsupportedContent);
+  EXPECT_EQ(xmp.Written(), packet);
+}
+
+TEST(XmpValues, NamesThatTheToolkitMergesAreKeptApart) {
+  const Blob packet = XmpPacketOf(
+      "<exif:DateTimeDigitized>2001</exif:DateTimeDigitized><exif:ExposureTime>1/8</"
+      "exif:ExposureTime>"
+      "<xmp:CreateDate>2002</xmp:CreateDate><xmpMM:InstanceID>xmp.iid:5</xmpMM:InstanceID>"
+      "<tiff:Artist>Ann</tiff:Artist>"
+      "<dc:creator><rdf:Seq><rdf:li>Bob</rdf:li></rdf:Seq></dc:creator>",
+      "xmlns:exif='http://ns.adobe.com/exif/1.0/' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'");
+  Blob legacy = packet;
+  legacy.replace(legacy.find("rdf:about=''"), 12, "rdf:about='uuid:1234'");
+  const Xmp xmp(legacy);
+  EXPECT_EQ(xmp.Get("/exif:DateTimeDigitized") + xmp.Get("/xmp:CreateDate"), "Text 2001Text 2002");
+  EXPECT_EQ(xmp.Get("/tiff:Artist") + xmp.Get("/<xmpseq>dc:creator"), "Text AnnText[Bob]");
+  EXPECT_EQ(xmp.Get("/xmpMM:InstanceID"), "Text xmp.iid:5");
+  EXPECT_EQ(xmp.Flags(), "");
+
+  Must(xmp.Set("/exif:ExposureTime", Text("1/4")));
+  const Blob written = xmp.Written();
+  for (const char* kept : {">2001<", ">2002<", ">Ann<", ">Bob<", ">xmp.iid:5<", "uuid:1234",
+                           "\"http://ns.adobe.com/exif/1.0/\"", ">1/4<"}) {
+    EXPECT_THAT(written, HasSubstr(kept));
+  }
+  EXPECT_THAT(written, Not(HasSubstr("cux.")));
+  EXPECT_EQ(Xmp(written).Get("/exif:DateTimeDigitized"), "Text 2001");
 }
 
 TEST(XmpValues, ARefusedSetChangesNothing) {

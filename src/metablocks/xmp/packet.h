@@ -4,6 +4,7 @@
 #include <string>
 
 #include "metablocks/xmp/toolkit.h"
+#include "runtime/object/boundary.h"
 #include "runtime/object/scope_guard.h"
 
 namespace cux::metablocks::xmp {
@@ -38,6 +39,7 @@ class Packet {
   template <class Change>
   void Edit(u32 padding_unit, Change&& change) {
     Model& model = LoadedModel();
+    Require(!model.IsFrozen(), ParseResultUnsupportedContent);
     // The toolkit cannot copy a model, so the undo is to parse the last good bytes again.
     ScopeGuard undo([&, revision = model.Revision()] {
       if (model.Revision() != revision) model_.reset();

@@ -211,11 +211,11 @@ std::optional<std::string> Utf32AsUtf8(std::string_view packet) {
   return ToUtf8Text(utf16);
 }
 
-std::map<std::string, std::string, std::less<>> DeclaredNamespaces(std::string_view packet) {
+Namespaces DeclaredNamespaces(std::string_view packet) {
   constexpr std::string_view kDeclaration = "xmlns:";
   const std::string ascii = IsUtf8Packet(packet) ? std::string() : AsciiOf(packet);
   std::string_view text = ascii.empty() ? packet : ascii;
-  std::map<std::string, std::string, std::less<>> namespaces;
+  Namespaces namespaces;
   while (SkipPast(text, kDeclaration)) {
     const std::size_t equals = text.find('=');
     const std::size_t quote = text.find_first_of("\"'", equals);

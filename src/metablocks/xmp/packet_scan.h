@@ -26,9 +26,12 @@ bool IsUtf8Packet(std::string_view packet);
 /// another encoding or with a unit that is no character. The toolkit reads no UTF-32.
 std::optional<std::string> Utf32AsUtf8(std::string_view packet);
 
-/// The namespaces that a packet, in UTF-16 or an 8-bit encoding, binds to prefixes, by prefix. The
-/// first binding of a prefix counts.
-std::map<std::string, std::string, std::less<>> DeclaredNamespaces(std::string_view packet);
+/// URIs by prefix.
+using Namespaces = std::map<std::string, std::string, std::less<>>;
+
+/// The namespaces that a packet, in UTF-16 or an 8-bit encoding, binds to prefixes. The first
+/// binding of a prefix counts.
+Namespaces DeclaredNamespaces(std::string_view packet);
 
 /// Whether the elements of a packet, in UTF-16 or an 8-bit encoding, nest beyond kMaxNesting.
 bool NestsTooDeeply(std::string_view packet);

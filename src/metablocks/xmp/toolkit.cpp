@@ -6,6 +6,7 @@
 #include <atomic>
 #include <type_traits>
 
+#include "metablocks/xmp/kept_apart.h"
 #include "metablocks/xmp/packet_repair.h"
 #include "runtime/object/boundary.h"
 
@@ -149,6 +150,11 @@ Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(pack
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
   if (repaired) packet = *repaired;
+  const std::optional<KeptApart> kept = IsUtf8Packet(packet) ? KeepApart(packet) : std::nullopt;
+  if (kept) {
+    packet = kept->packet;
+    is_frozen_ = kept->is_frozen;
+  }
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
   declared_ = DeclaredNamespaces(packet);
 }
@@ -184,7 +190,17 @@ void Model::Declare(const Namespaces& namespaces) {
 std::string Model::SerializeToBuffer(Layout layout) const {
   const TextOut packet;
   Done(xmp_serialize(Raw(handle_), packet, static_cast<u32>(layout), 0));
-  return packet.Text();
+  std::string text = packet.Text();
+  for (const auto& [prefix, uri] : declared_) {
+    if (!IsMaskedUri(uri)) continue;
+    const TextOut own;
+    if (!Found(xmp_namespace_prefix(uri.c_str(), own))) continue;
+    // Without its colon.
+    std::string toolkit_prefix = own.Text();
+    toolkit_prefix.pop_back();
+    if (toolkit_prefix != prefix) text = WithPrefixRenamed(std::move(text), toolkit_prefix, prefix);
+  }
+  return WithNamesUnmasked(std::move(text));
 }
 
 std::optional<Node> Model::Get(const Address& address) const {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,9 +72,6 @@ struct Child {
 /// The URI of a prefix that the toolkit knows, by itself or from any packet parsed so far.
 std::optional<std::string> GetNamespaceURI(const std::string& prefix);
 
-/// URIs by prefix.
-using Namespaces = std::map<std::string, std::string, std::less<>>;
-
 /// The toolkit's tree of properties. An edit that fails may leave a part of its work behind.
 class Model {
  public:
@@ -120,6 +116,10 @@ class Model {
   void SetLocalizedText(const Address& array, const std::string& language, const std::string& text);
   void Delete(const Address& address);
 
+  /// Whether the packet holds names that the toolkit merges and that could not be kept apart, so
+  /// that a serialisation would lose one of them.
+  bool IsFrozen() const { return is_frozen_; }
+
   /// False as long as the model has never seen another language than x-default.
   bool MayBeMultilingual() const { return multilingual_; }
   /// How many edits were begun.
@@ -132,6 +132,7 @@ class Model {
 
   std::unique_ptr<void, Free> handle_;
   Namespaces declared_;
+  bool is_frozen_ = false;
   u64 revision_ = 0;
   bool multilingual_;
 };
