@@ -108,6 +108,11 @@ TEST(XmpSegment, TheToolkitHasLittleCauseToPrint) {
     EXPECT_EQ(file.Set("/app1/xmp/<xmpseq>dc:creator", event), ParseResultNotFound);
     EXPECT_EQ(file.Set("/app1/xmp/<xmpseq>t:New/t:Field", Text("a")), ParseResultNotFound);
     EXPECT_EQ(file.Set("/app1/xmp/dc:source", Text("\xEF\xBF\xBF")), ParseResultBadData);
+    // An alternative of structs has no languages, and items of alternative text need one.
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpstruct>t:All/<xmpalt>t:Choice/{'de'}", Text("a")),
+              ParseResultNotFound);
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpbag>dc:title", Text("a")), ParseResultBadData);
+    EXPECT_EQ(file.Get("/app1/xmp/<xmpstruct>t:All/<xmpalt>t:Choice"), "ParseResultNotFound");
     EXPECT_EQ(file.Flags(), "");
   }
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
