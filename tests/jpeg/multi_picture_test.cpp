@@ -129,9 +129,15 @@ TEST(MultiPicture, OtherImagesAreKeptBehindAnIndexThatStaysEditable) {
     EXPECT_EQ(Document(file.Content()).GetBytes("/app2/mpf/ifd/{uint=0xB000}"), "0101");
   }
 
-  const Document pair(MultiPictureJpeg({}, {{kMpDisparity, right}}));
+  // As stereo cameras write it: both images of the pair are of one type, the first representative.
+  const Blob stereo =
+      MultiPictureJpeg({}, {{kMpDisparity, right}}, Endian::Big, 0x20000000 | kMpDisparity);
+  const Document pair(stereo);
+  EXPECT_EQ(Entry(pair, 0, "type"), "Long " + std::to_string(0x20000000 | kMpDisparity));
   Must(pair.Set("/vgaimage", Bytes8(Vga())));
-  EXPECT_EQ(FurtherImages(pair.SavedCopy()), (Blobs{right, Vga()}));
+  const Blob saved = pair.SavedCopy();
+  EXPECT_EQ(FurtherImages(saved), (Blobs{right, Vga()}));
+  EXPECT_EQ(FromScanOn(MpImagesOf(saved).at(0)), FromScanOn(MpImagesOf(stereo).at(0)));
 }
 
 TEST(MultiPicture, AnIndexThatNamesAThumbnailTwiceIsOpaqueButFollowsItsImages) {

@@ -91,7 +91,8 @@ void ImageWriter::RewriteMpfEntries(const WrittenIndex& index, bool lists_images
       const u64 offset = Moved(old_origin + entry.offset) - origin;
       if (is_from_source && fits(offset)) table.PatchOffset(i, offset);
     } else if (lists_images) {
-      if (entry.type == MpType::Primary) table.PatchSize(i, primary_end_);
+      // Offset 0 stands for the image that holds the index, whatever its type.
+      table.PatchSize(i, primary_end_);
     } else if (i == 0) {
       const u64 size = entry.size + primary_end_ - old_primary_end_;
       if (fits(size)) table.PatchSize(i, size);

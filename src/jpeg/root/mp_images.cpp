@@ -34,7 +34,8 @@ std::optional<ListedImages> ImagesOf(const MpTable& table, CuxStream_i& source, 
     // A path names one image of each type; stereo pairs and gain maps may share theirs.
     if (IsNamed(entry.type) && std::ranges::count(seen, entry.type) != 0) return std::nullopt;
     seen.push_back(entry.type);
-    if (entry.type == MpType::Primary) continue;
+    // The image that holds the index, whatever its type: one of a stereo pair may be.
+    if (entry.type == MpType::Primary || entry.offset == 0) continue;
 
     const Extent place = {origin + entry.offset, entry.size};
     if (place.offset < free_from || place.End() > room.End()) return std::nullopt;
