@@ -260,6 +260,9 @@ TEST(XmpValues, PrefixesMeanWhatThePacketDeclares) {
   EXPECT_THAT(written, Not(HasSubstr("http://example.com/test/")));
   EXPECT_THAT(written, AllOf(HasSubstr(">C<"), HasSubstr(">g<"), Not(HasSubstr(">B<"))));
   EXPECT_EQ(first.Exported().find(">C<"), Blob::npos);
+  // Written, it keeps its prefix, under which the toolkit knows another namespace.
+  EXPECT_THAT(written, HasSubstr("xmlns:t=\"http://other.example/ns/\""));
+  EXPECT_EQ(Xmp(second.Written()).Get("/t:Name"), "Text C");
 }
 
 TEST(XmpValues, Removes) {

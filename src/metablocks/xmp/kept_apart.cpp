@@ -173,8 +173,6 @@ std::string WithNamesUnmasked(std::string packet) {
 
 namespace cux::metablocks::xmp {
 
-bool IsMaskedUri(std::string_view uri) { return uri.ends_with(kMaskedUri); }
-
 std::string WithPrefixRenamed(std::string packet, std::string_view from, std::string_view to) {
   const std::string declaration = "xmlns:";
   if (packet.find(declaration + std::string(to) + '=') != std::string::npos) return packet;

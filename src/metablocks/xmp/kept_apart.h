@@ -26,11 +26,9 @@ std::optional<KeptApart> KeepApart(std::string_view packet);
 /// A packet that the toolkit has written from one that KeepApart masked, with its names as stored.
 std::string WithNamesUnmasked(std::string packet);
 
-/// Whether KeepApart made the URI.
-bool IsMaskedUri(std::string_view uri);
-
 /// A packet that the toolkit has written, with the prefix `from` renamed to `to`; as it is when
-/// the packet declares `to` already. The toolkit gives a masked namespace a prefix of its own.
+/// the packet declares `to` already. The toolkit gives a namespace the prefix that it first met it
+/// with in the process, and a masked namespace one of its own.
 std::string WithPrefixRenamed(std::string packet, std::string_view from, std::string_view to);
 
 }  // namespace cux::metablocks::xmp

@@ -3,6 +3,7 @@
 #include <exempi/xmp.h>
 #include <exempi/xmperrors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <type_traits>
 
@@ -191,8 +192,12 @@ std::string Model::SerializeToBuffer(Layout layout) const {
   const TextOut packet;
   Done(xmp_serialize(Raw(handle_), packet, static_cast<u32>(layout), 0));
   std::string text = packet.Text();
+  // The packet's own prefixes, so that its paths mean the same once it has been written. Those of
+  // the markup stay.
+  constexpr std::string_view kMarkupUris[] = {"adobe:ns:meta/",
+                                              "http://www.w3.org/1999/02/22-rdf-syntax-ns#"};
   for (const auto& [prefix, uri] : declared_) {
-    if (!IsMaskedUri(uri)) continue;
+    if (std::ranges::count(kMarkupUris, uri) != 0) continue;
     const TextOut own;
     if (!Found(xmp_namespace_prefix(uri.c_str(), own))) continue;
     // Without its colon.
