@@ -136,7 +136,9 @@ TEST(MultiPicture, OtherImagesAreKeptBehindAnIndexThatStaysEditable) {
   EXPECT_EQ(Entry(pair, 0, "type"), "Long " + std::to_string(0x20000000 | kMpDisparity));
   Must(pair.Set("/vgaimage", Bytes8(Vga())));
   const Blob saved = pair.SavedCopy();
+  // Behind the pair, as its entry is.
   EXPECT_EQ(FurtherImages(saved), (Blobs{right, Vga()}));
+  EXPECT_EQ(Document(saved).GetBytes("/vgaimage"), Vga());
   EXPECT_EQ(FromScanOn(MpImagesOf(saved).at(0)), FromScanOn(MpImagesOf(stereo).at(0)));
 }
 

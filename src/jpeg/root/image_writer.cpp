@@ -50,6 +50,9 @@ void ImageWriter::WriteImages(CuxStream_i& store) {
     if (image.origin) {
       CarryUpTo(image.origin->offset, store);
       done_ = image.origin->End();
+    } else if (images_.LastEnd() > done_) {
+      // An added image goes behind those of the index, as its entry does.
+      CarryUpTo(*images_.LastEnd(), store);
     }
     if (image.flags.removed) continue;
     written_images_[image.type] = {PositionOf(store), image.bytes.Size()};

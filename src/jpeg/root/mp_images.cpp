@@ -16,8 +16,9 @@ bool IsNamed(MpType type) {
 struct ListedImages {
   /// Those that paths name.
   std::vector<MpImage> images;
-  /// Where the first of all lies.
+  /// Where the first of all lies, and where the last ends.
   std::optional<u64> first_offset;
+  std::optional<u64> last_end;
 };
 
 /// The images of a table whose offsets count from `origin`. All must lie within `room`, which like
@@ -41,6 +42,7 @@ std::optional<ListedImages> ImagesOf(const MpTable& table, CuxStream_i& source, 
     if (place.offset < free_from || place.End() > room.End()) return std::nullopt;
     free_from = place.End();
     if (!listed.first_offset) listed.first_offset = place.offset;
+    listed.last_end = place.End();
     if (!IsNamed(entry.type)) continue;
     listed.images.push_back(
         {entry.type, {source, {start + place.offset, place.length}}, place, {}});
@@ -87,6 +89,7 @@ void MpImages::LoadMpfImages(CuxStream_i& source, Extent body) {
                              {primary_end, body.length - primary_end})) {
     images_ = std::move(listed->images);
     first_offset_ = listed->first_offset;
+    last_end_ = listed->last_end;
   } else {
     segments_.MakeOpaque(*index);
   }

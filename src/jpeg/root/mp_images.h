@@ -47,6 +47,8 @@ class MpImages {
 
   /// Where the first image of any type lies in the source, if any does.
   std::optional<u64> FirstOffset() const;
+  /// Where the last image of any type that the index lists ends in the source, if any does.
+  std::optional<u64> LastEnd() const { return last_end_; }
   /// How many bytes of the source the images take, whatever has become of them since.
   u64 StoredTotal() const;
   /// How many bytes a rebuild writes of them.
@@ -70,6 +72,7 @@ class MpImages {
   SegmentList& segments_;
   std::vector<MpImage> images_;
   std::optional<u64> first_offset_;
+  std::optional<u64> last_end_;
 };
 
 }  // namespace cux::jpeg
