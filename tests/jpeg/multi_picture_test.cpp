@@ -107,10 +107,43 @@ TEST(MultiPicture, AnImageGoesWithItsEntry) {
   EXPECT_EQ(file.SavedAndReopened().Content(), SmallJpeg());
 }
 
-TEST(MultiPicture, AnIndexOfOtherImagesIsOpaqueButFollowsThem) {
+TEST(MultiPicture, OtherImagesAreKeptBehindAnIndexThatStaysEditable) {
+  const Blob right = SmallJpeg({}, 60, 5);
+  // A stereo pair, and a thumbnail beside an image of a type that CIPA leaves undefined.
   const std::vector<MpImage> cases[] = {
-      {{kMpDisparity, FullHd()}},
-      {{kMpVga, Vga()}, {0, FullHd(), "gap"}},
+      {{kMpDisparity, right}},
+      {{kMpVga, Vga()}, {0, right, "gap"}, {0, FullHd()}},
+  };
+  for (const std::vector<MpImage>& images : cases) {
+    const Blob original = MultiPictureJpeg({}, images, Endian::Big);
+    const Document file(original);
+    EXPECT_EQ(file.Get(kCount), "Long " + std::to_string(images.size() + 1));
+    EXPECT_EQ(Entry(file, 1, "type"), "Long " + std::to_string(images[0].attribute));
+    EXPECT_EQ(file.Exists("/vgaimage"), images.size() == 1 ? "false" : "true");
+    EXPECT_EQ(file.Exists("/fullhdimage"), "false");
+    Must(file.Set("/app2/mpf/ifd/{uint=0xB000}", Bytes8("0101")));
+    Must(file.Set("/com", Bytes8("behind the index")));
+    Must(file.Set(kJpegMake, Text("in front of it")));
+    Must(file.Save());
+    EXPECT_EQ(FurtherImages(file.Content()), FurtherImages(original));
+    EXPECT_EQ(Document(file.Content()).GetBytes("/app2/mpf/ifd/{uint=0xB000}"), "0101");
+  }
+
+  // As stereo cameras write it: both images of the pair are of one type, the first representative.
+  const Blob stereo =
+      MultiPictureJpeg({}, {{kMpDisparity, right}}, Endian::Big, 0x20000000 | kMpDisparity);
+  const Document pair(stereo);
+  EXPECT_EQ(Entry(pair, 0, "type"), "Long " + std::to_string(0x20000000 | kMpDisparity));
+  Must(pair.Set("/vgaimage", Bytes8(Vga())));
+  const Blob saved = pair.SavedCopy();
+  // Behind the pair, as its entry is.
+  EXPECT_EQ(FurtherImages(saved), (Blobs{right, Vga()}));
+  EXPECT_EQ(Document(saved).GetBytes("/vgaimage"), Vga());
+  EXPECT_EQ(FromScanOn(MpImagesOf(saved).at(0)), FromScanOn(MpImagesOf(stereo).at(0)));
+}
+
+TEST(MultiPicture, AnIndexThatNamesAThumbnailTwiceIsOpaqueButFollowsItsImages) {
+  const std::vector<MpImage> cases[] = {
       {{kMpVga, Vga()}, {kMpVga, FullHd()}},
       {{kMpPrimary, Vga()}},
   };
@@ -127,6 +160,19 @@ TEST(MultiPicture, AnIndexOfOtherImagesIsOpaqueButFollowsThem) {
       EXPECT_EQ(FurtherImages(file.Content()), FurtherImages(original));
     }
   }
+}
+
+TEST(MultiPicture, AnImageAtThePrimaryScanMakesTheIndexOpaque) {
+  const auto file_with = [](std::uint32_t offset) {
+    return SmallJpeg(MpfSegment({{kMpPrimary, 0, 0}, {kMpVga, 50, offset}}), 500);
+  };
+  // From the index's byte-order mark, behind SOI, marker, length and signature.
+  const std::size_t origin = 2 + 4 + kMpSignatureSize;
+  const std::uint32_t scan = static_cast<std::uint32_t>(file_with(0).find("\xFF\xDA") - origin);
+  const Document file(file_with(scan));
+  EXPECT_EQ(file.Names("/"), "[0]soi app2 [0]dqt [0]sof [0]dht [1]dht [0]sos [0]eoi");
+  EXPECT_EQ(file.Exists("/app2/unknown"), "true");
+  EXPECT_EQ(Document(file_with(scan + 2)).Exists("/vgaimage"), "true");
 }
 
 TEST(MultiPicture, AStaleIndexCutsNothingOff) {

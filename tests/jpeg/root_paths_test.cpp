@@ -205,6 +205,10 @@ TEST(JpegPaths, NoNewSegmentHidesOneThatCannotBeAddressed) {
   EXPECT_EQ(damaged.Set(kJpegMake, Text("Other")), ResultOk);
   EXPECT_EQ(Document(SmallJpeg(ExifSegment("no TIFF header"))).Set(kJpegMake, Text("Other")),
             ResultOk);
+  // Nor does a second Exif go in front of a good one.
+  const Document good(SmallJpeg(AcmeExif() + RatingXmp()));
+  EXPECT_EQ(good.Set("/[2]app1", Bytes8(AcmeExif().substr(4))), ParseResultUnsupportedContent);
+  EXPECT_EQ(good.Flags(), "");
 
   const Document stray(SmallJpeg(JfifSegment() + Zeros(1)));
   EXPECT_EQ(stray.Set("/eoi", EmptyValue()), ParseResultUnsupportedContent);
@@ -298,7 +302,18 @@ TEST(JpegKind, FollowsMakeMakerNoteAndInteropIndex) {
   EXPECT_EQ(file.Root().GetDetectedFileType(), kDetectedJpeg);
   Must(file.Remove("/$(EXIF)/interop/{ushort=1}"));
   EXPECT_EQ(file.Set("/$(EXIF)/interop/{ushort=1}", Short(1)), ResultOk);
-  EXPECT_EQ(file.Root().GetFileKind(), kFormatJpeg);
+  EXPECT_EQ(file.Root().GetFileKind(), 0x203U);
+
+  // The kind follows the Exif as a whole.
+  const auto exif_of = [&](int code) {
+    return Bytes8(HeaderSegments(camera("Zelno", code, -1, "R98"))[0].payload);
+  };
+  Must(file.Set("/app1", exif_of(9)));
+  EXPECT_EQ(file.Root().GetFileKind(), 0x206U);
+  Must(file.Remove("/app1/tiff"));
+  EXPECT_EQ(file.Root().GetFileKind(), 0x202U);
+  Must(file.Set("/app1", exif_of(2)));
+  EXPECT_EQ(file.Root().GetFileKind(), 0x204U);
 }
 
 TEST(JpegRoot, ANewFileIsItsTwoMarkers) {

@@ -169,6 +169,8 @@ TEST(JpegSave, RemovingTheWholeFileEmptiesIt) {
   EXPECT_EQ(file.SavedCopy(), "");
   Must(file.Save());
   EXPECT_EQ(file.Content(), "");
+  EXPECT_EQ(file.Set("/com", Bytes8("x")), ParseResultNotOpened);
+  EXPECT_EQ(file.Remove("/com"), ParseResultNotOpened);
 }
 
 TEST(JpegSave, TheThresholdPicksTheWorkStore) {

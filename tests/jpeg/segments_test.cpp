@@ -255,16 +255,21 @@ TEST(IccProfile, IsJoinedByNumberAndLeavesStrangersOpaque) {
   EXPECT_EQ(PayloadsOf(file.SavedCopy(), kApp2), strangers);
 }
 
-TEST(IccProfile, IncompleteOneIsReadInChunksAndRefusesARebuild) {
-  const Blob original =
-      SmallJpeg(Segment(kApp2, Icc(1, 3, "one")) + Segment(kApp2, Icc(3, 3, "three")));
-  const Document file(original);
+TEST(IccProfile, IncompleteOneIsReadInChunksAndCarriedThroughARebuild) {
+  const Blob chunks = Segment(kApp2, Icc(3, 3, "three")) + Segment(kApp2, Icc(1, 3, "one"));
+  const Document file(SmallJpeg(JfifSegment() + chunks));
   EXPECT_EQ(file.GetBytes("/app2/icc[1]"), "three");
   ExpectValues(file,
                {{"/app2/icc", "ParseResultBadFormat"}, {"/app2/icc[2]", "ParseResultOutOfRange"}});
-  Must(file.Set("/com", Bytes8("grows")));
-  EXPECT_EQ(file.Save(), ParseResultBadFormat);
-  EXPECT_EQ(file.Content(), original);
+  Must(file.Set("/app0", Bytes8("grows")));
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(PayloadsOf(file.Content(), kApp2),
+            (std::vector<Blob>{Icc(1, 3, "one"), Icc(3, 3, "three")}));
+  EXPECT_EQ(saved.GetBytes("/app2/icc[0]"), "one");
+  EXPECT_EQ(file.GetBytes("/app2/icc[1]"), "three");
+
+  Must(file.Set("/app2/icc", Bytes8("whole")));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/app2/icc"), "whole");
 }
 
 TEST(IccProfile, IsCutIntoSegmentsThatOthersRead) {
@@ -306,9 +311,13 @@ TEST(Flashpix, ChunksAreKeptAndCutByTheContentsList) {
   EXPECT_EQ(file.GetBytes("/app2/flashpix"), ContentsList(4) + StreamChunk("data"));
   EXPECT_EQ(file.GetBytes("/app2/flashpix[1]"), StreamChunk("data"));
   const char* const path = "/app2/flashpix";
-  ExpectRefusals(file, {{path, Bytes8(StreamChunk("data")), ParseResultBadFormat},
-                        {path, Bytes8(ContentsList(4) + StreamChunk("d")), ParseResultBadData},
-                        {path, Bytes8(ContentsList(65508)), ParseResultTooLarge}});
+  Blob long_list = Hex("01") + Be16(7300);
+  for (int i = 0; i < 7300; ++i) long_list += Hex("00000000 00 4100 0000");
+  ExpectRefusals(
+      file, {{path, Bytes8(StreamChunk("data")), ParseResultBadFormat},
+             {path, Bytes8(ContentsList(4) + StreamChunk("d")), ParseResultBadData},
+             {path, Bytes8(ContentsList(4) + Hex("02 0002 00000000 abcd")), ParseResultBadFormat},
+             {path, Bytes8(long_list), ParseResultTooLarge}});
 
   Must(file.Set(path, Bytes8(ContentsList(4) + StreamChunk("date") + "ignored")));
   Must(file.Save());
@@ -316,6 +325,51 @@ TEST(Flashpix, ChunksAreKeptAndCutByTheContentsList) {
   EXPECT_THAT(
       PayloadsOf(Rebuilt(file), kApp2),
       ElementsAre(Flashpix(0, ContentsList(4)), Flashpix(0, StreamChunk("date")), second_list));
+}
+
+/// Streams B of 4 and C of 3 bytes.
+Blob TwoStreamList() { return Hex("01 0002 00000004 00 4200 0000 00000003 00 4300 0000"); }
+
+Blob StreamChunkOf(int entry, std::uint32_t offset, std::string_view data) {
+  return Hex("02") + Be16(entry) + Be32(offset) + Blob(data);
+}
+
+TEST(Flashpix, EachChunkIsCutByTheEntryThatItNames) {
+  const Blob original = SmallJpeg(Segment(kApp2, Flashpix(1, TwoStreamList())) +
+                                  Segment(kApp2, Flashpix(1, StreamChunkOf(1, 0, "ccc"))) +
+                                  Segment(kApp2, Flashpix(1, StreamChunkOf(0, 0, "bbbb"))));
+  const Document file(original);
+  // What it holds is no change, and the version stays.
+  Must(file.Set("/app2/flashpix", file.GetValue("/app2/flashpix")));
+  EXPECT_EQ(file.Flags(), "");
+  EXPECT_EQ(file.SavedCopy(), original);
+
+  Must(file.Set("/app2/flashpix", Bytes8(TwoStreamList() + StreamChunkOf(1, 0, "CCC") +
+                                         StreamChunkOf(0, 0, "BBBB"))));
+  EXPECT_EQ(file.Flags(), "modified");
+  EXPECT_THAT(PayloadsOf(Rebuilt(file), kApp2),
+              ElementsAre(Flashpix(0, TwoStreamList()), Flashpix(0, StreamChunkOf(1, 0, "CCC")),
+                          Flashpix(0, StreamChunkOf(0, 0, "BBBB"))));
+}
+
+TEST(Flashpix, AStreamMaySpanSegments) {
+  const Blob stream = Pattern(70000);
+  const Blob list = Hex("01 0001") + Be32(stream.size()) + Hex("00 4100 0000");
+  const Blob first = StreamChunkOf(0, 0, stream.substr(0, 40000));
+  const Blob second = StreamChunkOf(0, 40000, stream.substr(40000));
+  const Document file(SmallJpeg(Segment(kApp2, Flashpix(0, list)) +
+                                Segment(kApp2, Flashpix(0, first)) +
+                                Segment(kApp2, Flashpix(0, second))));
+  const Blob changed = Patched(list + first + second, 50000, "x");
+  Must(file.Set("/app2/flashpix", Bytes8(changed)));
+  EXPECT_EQ(file.Flags(), "modified");
+  EXPECT_EQ(file.SavedAndReopened().GetBytes("/app2/flashpix"), changed);
+
+  // Where the file has no pieces to go by, each fills a segment.
+  const Document fresh(SmallJpeg());
+  Must(fresh.Set("/app2/flashpix", Bytes8(list + StreamChunkOf(0, 0, stream.substr(0, 65507)) +
+                                          StreamChunkOf(0, 65507, stream.substr(65507)))));
+  EXPECT_EQ(PayloadsOf(fresh.SavedCopy(), kApp2).size(), 3U);
 }
 
 // Exif and the multi-picture index.
@@ -350,6 +404,26 @@ TEST(ExifSegment, RefusesWhatWouldOutgrowTheSegment) {
   // A value that takes the place of another needs no more room.
   EXPECT_EQ(file.Set(path, Bytes8(Pattern(room, 2))), ResultOk);
   EXPECT_EQ(file.SavedAndReopened().GetBytes(path), Pattern(room, 2));
+}
+
+TEST(ExifSegment, CountsWhatATextAndAValueInItsEntryTakeWritten) {
+  // A copyright in CJK takes three bytes a character in UTF-8.
+  std::string cjk;
+  for (int i = 0; i < 30000; ++i) cjk += "\xE8\x91\x97";
+  const Blob tiff = TiffWithMake("Abc");
+  const Blob original = SmallJpeg(ExifSegment(tiff));
+  const Document file(original);
+  ExpectRefusals(file, {{"/app1/ifd/{ushort=0x8298}", Text(cjk), ParseResultTooLarge}});
+  const std::string fits = cjk.substr(0, 3 * 20000);
+  Must(file.Set("/app1/ifd/{ushort=0x8298}", Text(fits)));
+  EXPECT_EQ(file.SavedAndReopened().Get("/app1/ifd/{ushort=0x8298}"), "Text " + fits);
+
+  // "Abc" stood in its entry, so a longer make gains no room from it.
+  const Document small(original);
+  const std::size_t room = 65527 - tiff.size();
+  ExpectRefusals(small, {{kJpegMake, Text(Blob(room + 2, 'm')), ParseResultTooLarge}});
+  Must(small.Set(kJpegMake, Text(Blob(room - 2, 'm'))));
+  EXPECT_EQ(small.SavedAndReopened().Get(kJpegMake), "Text " + Blob(room - 2, 'm'));
 }
 
 TEST(Segments, ThatTheirParserRefusesStayAsTheyAre) {

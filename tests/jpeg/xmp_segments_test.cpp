@@ -8,11 +8,13 @@
 #include "support/client.h"
 #include "support/files.h"
 #include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
 #include "support/xmp_builder.h"
 
 namespace cux::test {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -83,6 +85,39 @@ TEST(XmpSegment, PacketThatDoesNotParseIsCarriedThrough) {
   EXPECT_THAT(PayloadsOf(file.SavedCopy(), kApp1), ElementsAre(XmpSegment(Extension()).substr(4)));
 }
 
+TEST(XmpSegment, TheToolkitHasLittleCauseToPrint) {
+  // It writes what it refuses to stderr, and cannot be stopped.
+  const Blob damaged = XmpSegment("<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF");
+  testing::internal::CaptureStderr();
+  {
+    const Document file(SmallJpeg(damaged));
+    EXPECT_EQ(file.Names("/app1/xmp"), "ParseResultBadData");
+    EXPECT_EQ(file.Get(kLabel), "ParseResultBadData");
+    EXPECT_EQ(file.Exists(kLabel), "false");
+    EXPECT_EQ(file.Set(kLabel, Text("Red")), ParseResultBadData);
+    Must(file.Set("/com", Bytes8("grows")));
+    Must(file.Save());
+  }
+  const std::string printed = testing::internal::GetCapturedStderr();
+  EXPECT_LE(std::ranges::count(printed, '\n'), 1) << printed;
+
+  testing::internal::CaptureStderr();
+  {
+    const Document file(SmallJpeg(XmpSegment(RichXmpPacket())));
+    const Value event = file.GetValue("/app1/xmp/<xmpseq>xmpMM:History/{uint=1}");
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpseq>dc:creator", event), ParseResultNotFound);
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpseq>t:New/t:Field", Text("a")), ParseResultNotFound);
+    EXPECT_EQ(file.Set("/app1/xmp/dc:source", Text("\xEF\xBF\xBF")), ParseResultBadData);
+    // An alternative of structs has no languages, and items of alternative text need one.
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpstruct>t:All/<xmpalt>t:Choice/{'de'}", Text("a")),
+              ParseResultNotFound);
+    EXPECT_EQ(file.Set("/app1/xmp/<xmpbag>dc:title", Text("a")), ParseResultBadData);
+    EXPECT_EQ(file.Get("/app1/xmp/<xmpstruct>t:All/<xmpalt>t:Choice"), "ParseResultNotFound");
+    EXPECT_EQ(file.Flags(), "");
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(XmpSegment, IsSplitFromTheLimitOn) {
   const Document file(SmallJpeg());
   Must(file.Set(kLabel, Text("x")));
@@ -145,17 +180,68 @@ TEST(ExtendedXmp, ChunksAreJoinedByOffset) {
               ElementsAre(HasSubstr("Far"), stranger.substr(4)));
 }
 
-TEST(ExtendedXmp, MissingDataLeavesTheStandardPacketAndSurplusFailsTheOpen) {
-  const Blob extension = Extension();
-  const Blob huge = Patched(Chunk(extension, 0), 4 + 67, Be32(0xFFFFFFFF));
-  for (const Blob& chunk : {Blob(), Chunk(extension, 100), huge}) {
-    const Document file(SmallJpeg(Announcing(kGuid) + chunk));
-    EXPECT_EQ(file.Names("/app1/xmp"), "xmp:Rating");
-    EXPECT_EQ(file.Flags(), "");
+TEST(ExtendedXmp, ChunksAnywhereAmongTheApp1SegmentsAreJoinedAndWrittenBehindThePacket) {
+  const Blob label(100000, 'x');
+  const Blob extension = XmpPacketOf("<xmp:Label>" + label + "</xmp:Label>");
+  const Blob file_bytes =
+      SmallJpeg(Chunk(extension, 65000) + ExifSegment(BuildTiff({Ifd().Ascii(0x010F, "Zelno")})) +
+                Announcing(kGuid) + Chunk(extension, 0, 65000));
+  const Document file(file_bytes);
+  EXPECT_EQ(file.Get(kLabel), "Text " + label);
+  EXPECT_EQ(file.Get(kJpegMake), "Text Zelno");
+  EXPECT_EQ(file.SavedCopy(), file_bytes);
+
+  Must(file.Set(kRating, Text("5")));
+  const Blob saved = file.SavedCopy();
+  const std::vector<Blob> payloads = PayloadsOf(saved, kApp1);
+  ASSERT_EQ(payloads.size(), 4U);
+  EXPECT_TRUE(payloads[0].starts_with("Exif"));
+  EXPECT_THAT(payloads[1], HasSubstr("Rating>5<"));
+  Blob data;
+  for (std::size_t i = 2; i < payloads.size(); ++i) {
+    EXPECT_EQ(payloads[i].substr(kChunkHeaderSize - 4, 4), Be32(data.size()));
+    data += payloads[i].substr(kChunkHeaderSize);
   }
-  EXPECT_EQ(
-      Document::TryOpen(SmallJpeg(Announcing(kGuid) + Chunk(extension, 0) + Chunk(extension, 100))),
-      ParseResultLengthBeyondData);
+  EXPECT_THAT(data, HasSubstr(label));
+  EXPECT_THAT(payloads[1], HasSubstr(Md5Sum(data.substr(0, data.find('\0')))));
+  EXPECT_EQ(Document(saved).Get(kLabel), "Text " + label);
+}
+
+TEST(ExtendedXmp, ChunksThatDoNotMakeUpTheExtensionAreKeptAndStillAnnounced) {
+  const Blob extension = Extension();
+  const Blob missing = Chunk(extension, 100);
+  const Blob twice = Chunk(extension, 0) + Chunk(extension, 0);
+  const Blob surplus = Chunk(extension, 0) + Chunk(extension, 100);
+  const Blob huge = Patched(Chunk(extension, 0), 4 + 67, Be32(0xFFFFFFFF));
+  for (const Blob& chunks : {missing, twice, surplus, huge}) {
+    const Document file(SmallJpeg(Announcing(kGuid) + chunks));
+    EXPECT_EQ(file.Exists(kLabel), "false");
+    EXPECT_EQ(file.Get(kAnnouncement), "Text " + Blob(kGuid));
+    EXPECT_EQ(file.Flags(), "");
+    Must(file.Set(kRating, Text("4")));
+    const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+    ASSERT_FALSE(payloads.empty());
+    EXPECT_THAT(payloads[0], AllOf(HasSubstr("Rating>4<"), HasSubstr(kGuid)));
+    Blob kept;
+    for (std::size_t i = 1; i < payloads.size(); ++i) kept += Segment(kApp1, payloads[i]);
+    EXPECT_EQ(kept, chunks);
+  }
+  // An announcement of nothing in the file reads as none.
+  const Document file(SmallJpeg(Announcing(kGuid)));
+  EXPECT_EQ(file.Names("/app1/xmp"), "xmp:Rating");
+}
+
+TEST(ExtendedXmp, LargestPropertiesMoveFirst) {
+  Blob small;
+  for (int i = 0; i < 40; ++i)
+    small += "<t:p" + std::to_string(i) + ">small</t:p" + std::to_string(i) + ">";
+  const Document file(SmallJpeg(XmpSegment(XmpPacketOf(small))));
+  Must(file.Set("/app1/xmp/t:Big", Text(Blob(70000, 'b'))));
+  Must(file.Set(kLabel, Text(Blob(3000, 'l'))));
+  const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+  ASSERT_EQ(payloads.size(), 3U);
+  EXPECT_THAT(payloads[0], AllOf(HasSubstr("<t:p0>small"), HasSubstr("<t:p39>small"),
+                                 HasSubstr(Blob(3000, 'l')), Not(HasSubstr("bbbb"))));
 }
 
 TEST(ExtendedXmp, ExtensionThatDoesNotParseSurvivesEdits) {

@@ -13,6 +13,7 @@
 namespace cux::test {
 namespace {
 
+using testing::AllOf;
 using testing::EndsWith;
 using testing::HasSubstr;
 using testing::Not;
@@ -167,9 +168,37 @@ TEST(XmpValues, OneLanguageBesideTheDefaultKeepsItsText) {
 
 TEST(XmpValues, APacketThatCouldNotBeReadAgainIsNotWritten) {
   // The toolkit takes xmp:Author for the first item of dc:creator, which here is no array.
-  const Xmp xmp(XmpPacketOf("<dc:creator rdf:parseType='Resource'/><xmp:Author>a</xmp:Author>"));
-  Must(xmp.Set("/xmp:Label", Text("Red")));
-  EXPECT_EQ(xmp.Parser().WriteTo(MemoryStream("").Get()), ParseResultBadData);
+  const Blob packet =
+      XmpPacketOf("<dc:creator rdf:parseType='Resource'/><xmp:Author>a</xmp:Author>");
+  const Xmp xmp(packet);
+  EXPECT_EQ(xmp.Set("/xmp:Label", Text("Red")), ParseResultUnsupportedContent);
+  EXPECT_EQ(xmp.Written(), packet);
+}
+
+TEST(XmpValues, NamesThatTheToolkitMergesAreKeptApart) {
+  const Blob packet = XmpPacketOf(
+      "<exif:DateTimeDigitized>2001</exif:DateTimeDigitized><exif:ExposureTime>1/8</"
+      "exif:ExposureTime>"
+      "<xmp:CreateDate>2002</xmp:CreateDate><xmpMM:InstanceID>xmp.iid:5</xmpMM:InstanceID>"
+      "<tiff:Artist>Ann</tiff:Artist>"
+      "<dc:creator><rdf:Seq><rdf:li>Bob</rdf:li></rdf:Seq></dc:creator>",
+      "xmlns:exif='http://ns.adobe.com/exif/1.0/' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'");
+  Blob legacy = packet;
+  legacy.replace(legacy.find("rdf:about=''"), 12, "rdf:about='uuid:1234'");
+  const Xmp xmp(legacy);
+  EXPECT_EQ(xmp.Get("/exif:DateTimeDigitized") + xmp.Get("/xmp:CreateDate"), "Text 2001Text 2002");
+  EXPECT_EQ(xmp.Get("/tiff:Artist") + xmp.Get("/<xmpseq>dc:creator"), "Text AnnText[Bob]");
+  EXPECT_EQ(xmp.Get("/xmpMM:InstanceID"), "Text xmp.iid:5");
+  EXPECT_EQ(xmp.Flags(), "");
+
+  Must(xmp.Set("/exif:ExposureTime", Text("1/4")));
+  const Blob written = xmp.Written();
+  for (const char* kept : {">2001<", ">2002<", ">Ann<", ">Bob<", ">xmp.iid:5<", "uuid:1234",
+                           "\"http://ns.adobe.com/exif/1.0/\"", ">1/4<"}) {
+    EXPECT_THAT(written, HasSubstr(kept));
+  }
+  EXPECT_THAT(written, Not(HasSubstr("cux.")));
+  EXPECT_EQ(Xmp(written).Get("/exif:DateTimeDigitized"), "Text 2001");
 }
 
 TEST(XmpValues, ARefusedSetChangesNothing) {
@@ -186,7 +215,8 @@ TEST(XmpValues, ARefusedSetChangesNothing) {
       {"/dc:creator", Text("a"), ParseResultNotFound},
       {Item("/<xmpbag>t:New", 2), Text("a"), ParseResultOutOfRange},
       {Item(kCreator, 0), Text("a"), ParseResultOutOfRange},
-      {Item("/t:New", 1), Text("a"), ParseResultFailed},
+      // No property without a kind has items.
+      {Item("/t:New", 1), Text("a"), ParseResultNotFound},
       {"@[2:1],/dc:source", Text("a"), ParseResultNotCreated},
       // Each of these would give a packet that cannot be read again.
       {"/rdf:Description", Text("a"), ParseResultNotFound},
@@ -207,6 +237,32 @@ TEST(XmpValues, ARefusedSetChangesNothing) {
   }
   EXPECT_EQ(untouched.Flags(), "");
   EXPECT_EQ(untouched.Written(), RichXmpPacket());
+}
+
+TEST(XmpValues, PrefixesMeanWhatThePacketDeclares) {
+  const Xmp first(XmpPacketOf("<t:Name>A</t:Name>"));
+  const Blob other =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+      "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+      "<rdf:Description rdf:about='' xmlns:t='http://other.example/ns/'>"
+      "<t:Name>B</t:Name><t:S rdf:parseType='Resource'><t:F>f</t:F></t:S>"
+      "</rdf:Description></rdf:RDF></x:xmpmeta>";
+  const Xmp second(other);
+  EXPECT_EQ(first.Get("/t:Name") + second.Get("/t:Name"), "Text AText B");
+  EXPECT_EQ(second.Names("/"), "t:Name <xmpstruct>t:S");
+  EXPECT_EQ(second.Names("/<xmpstruct>t:S"), "t:F");
+  EXPECT_EQ(second.GetTree("/<xmpstruct>t:S").Get("/t:F"), "Text f");
+
+  Must(second.Set("/t:Name", Text("C")));
+  Must(second.Set("/<xmpstruct>t:S/t:G", Text("g")));
+  EXPECT_EQ(second.Get("/<xmpstruct>t:S/t:G"), "Text g");
+  const Blob written = second.Exported();
+  EXPECT_THAT(written, Not(HasSubstr("http://example.com/test/")));
+  EXPECT_THAT(written, AllOf(HasSubstr(">C<"), HasSubstr(">g<"), Not(HasSubstr(">B<"))));
+  EXPECT_EQ(first.Exported().find(">C<"), Blob::npos);
+  // Written, it keeps its prefix, under which the toolkit knows another namespace.
+  EXPECT_THAT(written, HasSubstr("xmlns:t=\"http://other.example/ns/\""));
+  EXPECT_EQ(Xmp(second.Written()).Get("/t:Name"), "Text C");
 }
 
 TEST(XmpValues, Removes) {
@@ -244,6 +300,16 @@ TEST(XmpSubtrees, AreIndependentCopiesWithPathsOfTheirOwn) {
   const Tree all = xmp.GetTree(kAll);
   EXPECT_EQ(Inside(Xmp(all.Written()).Exported(), "t:All"), Inside(xmp.Exported(), "t:All"));
   EXPECT_EQ(all.GetTree(Item("/<xmpseq>t:Choice", 2)).Get("/t:Width"), "Text 2");
+
+  // A struct without fields gives an empty packet, which can be read and written.
+  const Tree empty =
+      Xmp(XmpPacketOf("<t:Empty rdf:parseType='Resource'/>")).GetTree("/<xmpstruct>t:Empty");
+  EXPECT_EQ(empty.Names("/"), "");
+  EXPECT_EQ(empty.Exists("/t:Field"), "false");
+  EXPECT_EQ(empty.Get("/"), "Object");
+  EXPECT_EQ(empty.Get("/t:Field"), "ParseResultNotFound");
+  Must(empty.Set("/t:Field", Text("new")));
+  EXPECT_EQ(empty.Get("/t:Field"), "Text new");
 
   Must(xmp.Set("/dc:source", Text("new")));
   const Tree clone = xmp.GetTree("/");
@@ -406,12 +472,32 @@ TEST(XmpPacket, AnEditKeepsThePropertiesOfAPacketWithoutTheMetadataElement) {
   }
 }
 
-TEST(XmpPacket, Utf16IsRewrittenAsUtf8) {
-  const Blob stored = Utf16(WithoutWrapper(XmpPacketOf("", "dc:format='a'")), Endian::Little);
-  const Xmp xmp(stored);
-  EXPECT_EQ(xmp.Flags(), "modified");
-  EXPECT_THAT(xmp.Written(), HasSubstr("<dc:format>a</dc:format>"));
-  EXPECT_EQ(xmp.Written().size(), stored.size());
+TEST(XmpPacket, Utf16AndUtf32AreRewrittenAsUtf8) {
+  const Blob packet = XmpPacketOf(
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>\xE2\x82\xAC"
+      "\xF0\x9F\x93\xB7</rdf:li></rdf:Alt></dc:title>",
+      "dc:format='a'");
+  const Blob utf32be = RunTool("iconv -f UTF-8 -t UTF-32BE in", packet);
+  const Blob utf32le = RunTool("iconv -f UTF-8 -t UTF-32LE in", packet);
+  const Blob cases[] = {
+      Utf16(WithoutWrapper(XmpPacketOf("", "dc:format='a'")), Endian::Little),
+      utf32be,
+      utf32le,
+      Hex("0000FEFF") + utf32be,
+      Hex("FFFE0000") + utf32le,
+  };
+  for (const Blob& stored : cases) {
+    const Xmp xmp(stored);
+    EXPECT_EQ(xmp.Flags(), "modified");
+    EXPECT_EQ(xmp.Get("/dc:format"), "Text a");
+    EXPECT_THAT(xmp.Written(), HasSubstr("<dc:format>a</dc:format>"));
+    EXPECT_EQ(xmp.Written().size(), stored.size());
+    if (&stored != cases) {
+      EXPECT_EQ(xmp.Get(kTitle), "Text \xE2\x82\xAC\xF0\x9F\x93\xB7");
+      EXPECT_THAT(RunTool("iconv -f UTF-8 -t UTF-8 in", xmp.Written()),
+                  HasSubstr("\xF0\x9F\x93\xB7"));
+    }
+  }
 }
 
 TEST(XmpPacket, AnUntouchedPacketKeepsItsBytesThoughItWouldSerialiseLonger) {

@@ -110,13 +110,14 @@ Blob MpfSegment(const std::vector<MpRecord>& records, Endian order) {
   return Segment(kApp2, "MPF" + Zeros(1) + index);
 }
 
-Blob MultiPictureJpeg(std::string_view segments, const std::vector<MpImage>& images, Endian order) {
+Blob MultiPictureJpeg(std::string_view segments, const std::vector<MpImage>& images, Endian order,
+                      std::uint32_t primary_attribute) {
   std::vector<MpRecord> records(images.size() + 1);
   const auto primary = [&] { return SmallJpeg(Blob(segments) + MpfSegment(records, order)); };
   const std::size_t primary_size = primary().size();
   const std::size_t origin = 2 + segments.size() + 4 + kMpSignatureSize;
 
-  records[0] = {0x20000000 | kMpPrimary, static_cast<std::uint32_t>(primary_size), 0};
+  records[0] = {primary_attribute, static_cast<std::uint32_t>(primary_size), 0};
   Blob behind;
   for (std::size_t i = 0; i < images.size(); ++i) {
     behind += images[i].gap;

@@ -72,9 +72,11 @@ struct MpImage {
   Blob gap = {};  ///< Stands in front of the image.
 };
 
-/// A SmallJpeg with `segments` and then an index that fits, followed by the images.
+/// A SmallJpeg with `segments` and then an index that fits, followed by the images. The first
+/// record, of the image that holds the index, has the attribute `primary_attribute`.
 Blob MultiPictureJpeg(std::string_view segments, const std::vector<MpImage>& images,
-                      Endian order = Endian::Little);
+                      Endian order = Endian::Little,
+                      std::uint32_t primary_attribute = 0x20000000 | kMpPrimary);
 
 /// The bytes that each record of the file's index describes, the primary image first.
 std::vector<Blob> MpImagesOf(std::string_view jpeg);

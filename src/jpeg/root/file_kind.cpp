@@ -42,9 +42,9 @@ bool IsMakerName(CuxVariant_i& make) {
 
 bool IsThumbnailInterop(CuxBaseBlockParse_i& root) {
   const Ref<CuxVariant_i> index = ValueAt(root, kInteropIndexPath);
-  if (!index) return false;
-  Require(ShapeOf(*index).IsScalar(VariantType::Text), ParseResultBadValueType);
-  return TextsOf(*index).front().starts_with(u"THM");
+  // Some writers store the index as a number, which names no thumbnail.
+  return index && ShapeOf(*index).IsScalar(VariantType::Text) &&
+         TextsOf(*index).front().starts_with(u"THM");
 }
 
 FileKind KindByMakerNote(CuxBaseBlockParse_i& root) {

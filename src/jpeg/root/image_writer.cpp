@@ -50,6 +50,9 @@ void ImageWriter::WriteImages(CuxStream_i& store) {
     if (image.origin) {
       CarryUpTo(image.origin->offset, store);
       done_ = image.origin->End();
+    } else if (images_.LastEnd() > done_) {
+      // An added image goes behind those of the index, as its entry does.
+      CarryUpTo(*images_.LastEnd(), store);
     }
     if (image.flags.removed) continue;
     written_images_[image.type] = {PositionOf(store), image.bytes.Size()};
@@ -91,7 +94,8 @@ void ImageWriter::RewriteMpfEntries(const WrittenIndex& index, bool lists_images
       const u64 offset = Moved(old_origin + entry.offset) - origin;
       if (is_from_source && fits(offset)) table.PatchOffset(i, offset);
     } else if (lists_images) {
-      if (entry.type == MpType::Primary) table.PatchSize(i, primary_end_);
+      // Offset 0 stands for the image that holds the index, whatever its type.
+      table.PatchSize(i, primary_end_);
     } else if (i == 0) {
       const u64 size = entry.size + primary_end_ - old_primary_end_;
       if (fits(size)) table.PatchSize(i, size);

@@ -26,6 +26,7 @@ Result CuxJPEGParser::Open(CuxStream_i* stream, u64 base) {
   return ParserBoundary([&] {
     BindSource(Required(stream), base);
     ForgetTree();
+    emptied_ = false;
     length_ = given_length_ != 0 ? given_length_ : LengthFrom(*stream_, Start());
     DetectFileType();
     Segments().RequireOpenable();
@@ -141,6 +142,7 @@ void CuxJPEGParser::Close() noexcept {
   ForgetTree();
   stream_.Reset();
   length_ = 0;
+  emptied_ = true;
 }
 
 }  // namespace cux::jpeg

@@ -115,6 +115,8 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
   /// The kind of a file is that of its content as opened. Few clients ask for it, so it is worked
   /// out when one does, or before an edit that would hide it.
   bool file_kind_due_ = false;
+  /// The file was saved empty and is closed: nothing can be edited until it is opened again.
+  bool emptied_ = false;
 };
 
 }  // namespace cux::jpeg

@@ -50,12 +50,17 @@ Result CuxJPEGParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
 
 Result CuxJPEGParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
+    if (emptied_) return ParseResultNotOpened;
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
     if (!step) return ParseResultNotImplemented;
     if (step.HasIndexes()) return ParseResultOutOfRange;
-    if (file_kind_due_ && MayHideFileKind(*path, value)) Check(UpdateFileKind());
+    const bool may_hide_kind = MayHideFileKind(*path, value);
+    if (file_kind_due_ && may_hide_kind) Check(UpdateFileKind());
     const Result result = SetChild(step, *path, value);
+    // A new Exif, or the Exif tree in place of another, may tell another kind. A host gives a
+    // hosted JPEG its kind.
+    if (result == ResultOk && may_hide_kind && step.Is(kApp1) && !host_) file_kind_stale_ = true;
     // An edit that has been made is not reported as failed.
     if (result == ResultOk && file_kind_stale_) Ignore(UpdateFileKind());
     return result;
@@ -84,6 +89,7 @@ Result CuxJPEGParser::SetChild(const PathStep& step, CuxPathBlockList_i& path,
 
 Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
   return ParserBoundary([&] {
+    if (emptied_) return ParseResultNotOpened;
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
     if (step && step.HasIndexes()) return ParseResultOutOfRange;
@@ -101,6 +107,8 @@ Result CuxJPEGParser::RemoveAt(CuxPathBlockList_i* path) {
     if (const Result result = RemoveChild(step, *path); Failed(result)) return result;
     HeedIndexNotice(step);
     undo.Dismiss();
+    // Also without the Exif, or a part of it, the kind may be another.
+    if (step.Is(kApp1) && !host_) file_kind_stale_ = true;
     if (file_kind_stale_) Ignore(UpdateFileKind());
     return ResultOk;
   });

@@ -9,28 +9,45 @@
 namespace cux::jpeg {
 namespace {
 
-/// The images of a table whose offsets count from `origin`. They must lie within `room`, which like
-/// the origin counts from `start`.
-std::optional<std::vector<MpImage>> ImagesOf(const MpTable& table, CuxStream_i& source, u64 start,
-                                             u64 origin, Extent room) {
+bool IsNamed(MpType type) {
+  return type == MpType::Primary || type == MpType::Vga || type == MpType::FullHd;
+}
+
+struct ListedImages {
+  /// Those that paths name.
+  std::vector<MpImage> images;
+  /// Where the first of all lies, and where the last ends.
+  std::optional<u64> first_offset;
+  std::optional<u64> last_end;
+};
+
+/// The images of a table whose offsets count from `origin`. All must lie within `room`, which like
+/// the origin counts from `start`, one behind the other.
+std::optional<ListedImages> ImagesOf(const MpTable& table, CuxStream_i& source, u64 start,
+                                     u64 origin, Extent room) {
   const std::optional<u32> count = table.NumberOfImages();
   if (!count || *count > table.Entries().size()) return std::nullopt;
 
-  std::vector<MpImage> images;
+  ListedImages listed;
   std::vector<MpType> seen;
   u64 free_from = room.offset;
   for (const MpTable::Entry& entry : std::span(table.Entries()).first(*count)) {
-    if (std::ranges::count(seen, entry.type) != 0) return std::nullopt;
+    // A path names one image of each type; stereo pairs and gain maps may share theirs.
+    if (IsNamed(entry.type) && std::ranges::count(seen, entry.type) != 0) return std::nullopt;
     seen.push_back(entry.type);
-    if (entry.type == MpType::Primary) continue;
-    if (entry.type != MpType::Vga && entry.type != MpType::FullHd) return std::nullopt;
+    // The image that holds the index, whatever its type: one of a stereo pair may be.
+    if (entry.type == MpType::Primary || entry.offset == 0) continue;
 
     const Extent place = {origin + entry.offset, entry.size};
     if (place.offset < free_from || place.End() > room.End()) return std::nullopt;
     free_from = place.End();
-    images.push_back({entry.type, {source, {start + place.offset, place.length}}, place, {}});
+    if (!listed.first_offset) listed.first_offset = place.offset;
+    listed.last_end = place.End();
+    if (!IsNamed(entry.type)) continue;
+    listed.images.push_back(
+        {entry.type, {source, {start + place.offset, place.length}}, place, {}});
   }
-  return images;
+  return listed;
 }
 
 MpIndexEditor EditorOf(const Segment& index) {
@@ -66,10 +83,13 @@ void MpImages::LoadMpfImages(CuxStream_i& source, Extent body) {
 
   const Extent payload = index->payload;
   const MpTable table(source, {body.offset + payload.offset, payload.length});
-  const u64 header_end = std::min(segments_.TailOffset(), body.length);
-  if (auto images = ImagesOf(table, source, body.offset, payload.offset + MpTable::OriginOffset(),
-                             {header_end, body.length - header_end})) {
-    images_ = std::move(*images);
+  // The primary image holds at least the marker of its scan.
+  const u64 primary_end = std::min(segments_.TailOffset() + kMarkerSize, body.length);
+  if (auto listed = ImagesOf(table, source, body.offset, payload.offset + MpTable::OriginOffset(),
+                             {primary_end, body.length - primary_end})) {
+    images_ = std::move(listed->images);
+    first_offset_ = listed->first_offset;
+    last_end_ = listed->last_end;
   } else {
     segments_.MakeOpaque(*index);
   }
@@ -96,10 +116,7 @@ void MpImages::AddNamesTo(std::vector<std::u16string>& names) const {
   }
 }
 
-std::optional<u64> MpImages::FirstOffset() const {
-  if (images_.empty() || !images_.front().origin) return std::nullopt;
-  return images_.front().origin->offset;
-}
+std::optional<u64> MpImages::FirstOffset() const { return first_offset_; }
 
 u64 MpImages::StoredTotal() const {
   u64 total = 0;

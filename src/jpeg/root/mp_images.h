@@ -33,8 +33,10 @@ class MpImages {
   explicit MpImages(SegmentList& segments) : segments_(segments) {}
 
   /// Takes the images from the index of the JPEG that starts at `body.offset` and has no trailer
-  /// within `body`. An index that lists anything but large thumbnails in their order, each in a
-  /// place of its own behind the header, becomes an opaque segment.
+  /// within `body`. Images of other types than large thumbnails stay in the bytes that are carried
+  /// through. An index that does not list its images in their order, each in a place of its own
+  /// behind the primary image's scan marker, or that lists a large thumbnail twice, becomes an
+  /// opaque segment.
   void LoadMpfImages(CuxStream_i& source, Extent body);
 
   /// The removed ones too.
@@ -43,8 +45,10 @@ class MpImages {
   MpImage* Find(MpType type);
   void AddNamesTo(std::vector<std::u16string>& names) const;
 
-  /// Where the first image lies in the source, if any does.
+  /// Where the first image of any type lies in the source, if any does.
   std::optional<u64> FirstOffset() const;
+  /// Where the last image of any type that the index lists ends in the source, if any does.
+  std::optional<u64> LastEnd() const { return last_end_; }
   /// How many bytes of the source the images take, whatever has become of them since.
   u64 StoredTotal() const;
   /// How many bytes a rebuild writes of them.
@@ -67,6 +71,8 @@ class MpImages {
 
   SegmentList& segments_;
   std::vector<MpImage> images_;
+  std::optional<u64> first_offset_;
+  std::optional<u64> last_end_;
 };
 
 }  // namespace cux::jpeg

@@ -39,13 +39,21 @@ std::optional<u32> MpIndexEditor::FindMpEntry(MpType type) const {
   return std::nullopt;
 }
 
+std::optional<u32> MpIndexEditor::FindPrimaryEntry() const {
+  if (const std::optional<u32> entry = FindMpEntry(MpType::Primary)) return entry;
+  if (EntryCount() == 0) return std::nullopt;
+  const Ref<CuxVariant_i> offset = NewVariant();
+  Check(parser_.GetValue(BuildMpEntryPath(0, u"offset").c_str(), offset.Get()));
+  return IntegerOf(*offset, VariantType::Long) == 0 ? std::optional<u32>(0) : std::nullopt;
+}
+
 void MpIndexEditor::EnsureMpfIndex() {
   if (!ExistsIn(parser_, kVersionPath)) {
     const Ref<CuxVariant_i> version = NewVariant();
     DecodeArray(VariantType::Undefined, AsBytes(kVersion), kBigEndian, *version);
     Check(parser_.SetValue(kVersionPath, version.Get()));
   }
-  if (!FindMpEntry(MpType::Primary)) {
+  if (!FindPrimaryEntry()) {
     SetNumber(BuildMpEntryPath(EntryCount(), u"type"), VariantType::Long,
               kDependentParentFlag | static_cast<u32>(MpType::Primary));
   }
@@ -69,7 +77,7 @@ void MpIndexEditor::RemoveEntry(u32 entry) {
 }
 
 void MpIndexEditor::UpdateDependentImageEntries(std::span<const MpType> images) {
-  const std::optional<u32> primary = FindMpEntry(MpType::Primary);
+  const std::optional<u32> primary = FindPrimaryEntry();
   if (!primary) return;
   // Entry numbers count from 1, and 0 stands for none.
   const auto number_of = [&](std::size_t image) {

@@ -18,6 +18,9 @@ class MpIndexEditor {
   u32 EntryCount() const;
   /// The first entry of a type.
   std::optional<u32> FindMpEntry(MpType type) const;
+  /// The entry of the image that holds the index: one of the primary type, else a first one
+  /// without an offset, as stereo cameras write it.
+  std::optional<u32> FindPrimaryEntry() const;
 
   /// Appends the entry of a dependent image, and whatever the index lacks to be complete.
   u32 AddEntry(MpType type);

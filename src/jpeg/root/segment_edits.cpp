@@ -91,6 +91,9 @@ Result AddBySignature(SegmentList& segments, SegmentAddress address, CuxVariant_
     return ParseResultOutOfRange;
   }
   RequireNothingHidden(segments, segment.kind);
+  // A second Exif would go in front of the first, and either would hide the other.
+  Require(segment.kind != kExifKind || !segments.FindSegment({kExifKind}),
+          ParseResultUnsupportedContent);
   segments.AppendToKind(std::move(segment));
   return ResultOk;
 }

@@ -85,8 +85,7 @@ void SegmentList::Settle(Segment& segment, CuxJPEGMarkerBlockNode* first, OnGrav
   if (!segment.type) return MakeOpaque(segment);
   const Result result = Parse(segment, first);
   if (Failed(result)) {
-    const bool is_grave =
-        first ? result == ParseResultLengthBeyondData : segment.kind.IsFrameHeader();
+    const bool is_grave = !first && segment.kind.IsFrameHeader();
     Require(IsContentFailure(result) && !(is_grave && policy == OnGraveFault::Fail), result);
     MakeOpaque(segment);
   } else if (first) {
@@ -101,13 +100,18 @@ void SegmentList::SettleIf(Predicate concerns, OnGraveFault policy) {
     if (std::erase_if(segments_, is_joined) != 0) ForgetPositions();
   });
   std::map<SegmentKind, CuxJPEGMarkerBlockNode*> first_of_kind;
-  for (Segment& segment : segments_) {
-    if (!concerns(segment.kind)) continue;
-    CuxJPEGMarkerBlockNode* alone = nullptr;
-    const bool spans = segment.type && segment.type->SpansSegments();
-    CuxJPEGMarkerBlockNode*& first = spans ? first_of_kind[segment.kind] : alone;
-    if (!segment.node) Settle(segment, first, policy);
-    if (spans && !first) first = segment.BlockNode();
+  // Those that only join find the segment they join in the first round.
+  for (const bool joining : {false, true}) {
+    for (Segment& segment : segments_) {
+      if (!concerns(segment.kind) || (segment.type && segment.type->OnlyJoins()) != joining) {
+        continue;
+      }
+      CuxJPEGMarkerBlockNode* alone = nullptr;
+      const bool spans = segment.type && segment.type->SpansSegments();
+      CuxJPEGMarkerBlockNode*& first = spans ? first_of_kind[segment.kind] : alone;
+      if (!segment.node) Settle(segment, first, policy);
+      if (spans && !first) first = segment.BlockNode();
+    }
   }
 }
 
@@ -123,10 +127,8 @@ std::span<Segment> SegmentList::All() {
 }
 
 void SegmentList::RequireOpenable() {
-  const bool has_xmp_chunks = std::ranges::count(segments_, kXmpKind, &Segment::kind) > 1;
-  if (frame_headers_complete_ && !has_xmp_chunks) return;
-  SettleIf([](SegmentKind kind) { return kind.IsFrameHeader() || kind == kXmpKind; },
-           OnGraveFault::Fail);
+  if (frame_headers_complete_) return;
+  SettleIf([](SegmentKind kind) { return kind.IsFrameHeader(); }, OnGraveFault::Fail);
 }
 
 void SegmentList::MakeOpaque(Segment& segment) {

@@ -32,8 +32,7 @@ class SegmentList {
   const SegmentMaker& Maker() const { return maker_; }
   void SetFormatCode(u32 code);
 
-  /// Fails for the faults that keep a file from opening: a bad frame header, and chunks of extended
-  /// XMP that overflow their packet.
+  /// Fails for the fault that keeps a file from opening: a bad frame header.
   void RequireOpenable();
 
   /// Where the bytes begin that no segment covers and that a rebuild carries through.

@@ -24,7 +24,10 @@ Result PayloadParser::WriteAt(CuxStream_i* stream, u64 base, u32* written_offset
     UpdatePayloads();
     PrepareRewrite();
     if (written_offset) *written_offset = static_cast<u32>(PositionOf(target));
-    for (SegmentPayload& payload : Payloads()) payload.WriteAt(target, base, marker_);
+    for (SegmentPayload& payload : Payloads()) {
+      // The place of one that the file lacks.
+      if (!payload.IsEmpty()) payload.WriteAt(target, base, marker_);
+    }
   });
 }
 

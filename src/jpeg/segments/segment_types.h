@@ -61,6 +61,9 @@ struct SegmentType {
     return subtype == SegmentSubtype::Xmp || subtype == SegmentSubtype::Icc ||
            subtype == SegmentSubtype::Flashpix;
   }
+  /// Whether it only ever joins the parser of another type's segment, wherever that stands: a
+  /// chunk of extended XMP may come before its standard packet.
+  bool OnlyJoins() const { return signature == kExtendedXmpSignature; }
 };
 
 // Each lookup gives null when there is no such type.

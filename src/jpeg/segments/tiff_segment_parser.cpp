@@ -7,6 +7,7 @@
 #include "paths/parsers/block_source.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/object/class_table.h"
+#include "runtime/text/conversions.h"
 #include "runtime/value/values.h"
 #include "tiff/tiff_header.h"
 
@@ -15,6 +16,19 @@ namespace {
 
 /// What a new value is taken to cost beside its own bytes.
 constexpr u64 kNewEntryOverhead = 20;
+/// A value of so many bytes stands in its entry and takes no room of its own.
+constexpr u64 kInlineSize = 4;
+
+/// How many bytes the TIFF structure holds of a value: a text as UTF-8 with its NUL.
+u64 StoredSizeOf(CuxVariant_i& value) {
+  u64 size = 0;
+  if (ShapeOf(value).type == VariantType::Text) {
+    for (const std::u16string_view text : TextsOf(value)) size += ToUtf8Text(text).size() + 1;
+  } else {
+    size = VariantByteSize(value);
+  }
+  return size;
+}
 
 }  // namespace
 
@@ -243,15 +257,17 @@ Result TiffSegmentParser::SetInRoot(CuxPathBlockList_i* path, CuxVariant_i* valu
 
 void TiffSegmentParser::CheckSegmentSize(CuxPathBlockList_i& path, CuxVariant_i& value) {
   const u64 room = kMaxPayloadSize - format_.header_size;
-  const u64 needed = (HasLiveRoot() ? WrittenSizeOf(*root_) : 0) + VariantByteSize(value);
+  const u64 needed = (HasLiveRoot() ? WrittenSizeOf(*root_) : 0) + StoredSizeOf(value);
   if (needed + kNewEntryOverhead <= room) return;
 
-  // So close to the limit, it matters whether the value takes the place of another.
+  // So close to the limit, it matters whether the value takes the place of another, and how much
+  // room that took.
   bool exists = false;
   Check(ExistsAt(&path, &exists));
   const Ref<CuxVariant_i> old = NewVariant();
   Require(exists && Succeeded(GetValueAt(&path, old.Get())), ParseResultTooLarge);
-  Require(needed <= room + VariantByteSize(*old), ParseResultTooLarge);
+  const u64 old_size = StoredSizeOf(*old);
+  Require(needed <= room + (old_size > kInlineSize ? old_size : 0), ParseResultTooLarge);
 }
 
 Bytes TiffSegmentParser::Header() const {

@@ -54,6 +54,12 @@ void SetArrayItemValue(Model& model, const Target& target, CuxVariant_i& value) 
     model.Set(array, {}, target.HolderNode().Form());
   }
   const std::vector<std::u16string_view> texts = TextsOf(value);
+  // An item of alternative text needs a language, which no item number gives. The toolkit would
+  // write the packet without, and then refuse to read it.
+  const bool replaces_one_item =
+      target.Last().IsItem() && texts.size() == 1 && HasItem(model, array, number);
+  Require(!target.IsPresent() || !target.HolderNode().Is(kAlternativeText) || replaces_one_item,
+          ParseResultBadData);
   for (u32 i = 0; i < texts.size(); ++i) {
     if (i == 0) {
       model.Set(array.Item(number), ToUtf8Text(texts[i]), kReplace);
@@ -106,6 +112,10 @@ void SetLeafText(Model& model, const Target& target, CuxVariant_i& value) {
       return model.Set(target.Holder(), SingleText(value));
     case ElementId::XmpAlternative:
     case ElementId::XmpLanguage:
+      // The toolkit sets languages only in alternative text, or in an alternative without items.
+      Require(!target.IsPresent() || target.HolderNode().Is(kAlternativeText) ||
+                  !HasItem(model, target.Holder(), 1),
+              ParseResultNotFound);
       return model.SetLocalizedText(target.Holder(), target.Language(), SingleText(value));
     default:
       return SetArrayItemValue(model, target, value);

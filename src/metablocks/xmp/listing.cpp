@@ -14,10 +14,11 @@ const char16_t* KindOf(const Node& node) {
   return node.Is(kStruct) ? u"<xmpstruct>" : u"";
 }
 
-Names NamesOf(const std::vector<Child>& children) {
+Names NamesOf(const Model& model, const std::vector<Child>& children) {
   Names names;
   for (const Child& child : children) {
-    if (!child.node.Is(kQualifier)) names.push_back(KindOf(child.node) + FromUtf8Text(child.name));
+    if (child.node.Is(kQualifier)) continue;
+    names.push_back(KindOf(child.node) + FromUtf8Text(model.PacketName(child.name)));
   }
   return names;
 }
@@ -40,7 +41,7 @@ Names ListLanguages(const Model& model, const Address& array) {
 
 }  // namespace
 
-Names ListProperties(const Model& model) { return NamesOf(model.Properties()); }
+Names ListProperties(const Model& model) { return NamesOf(model, model.Properties()); }
 
 Result ListChildren(const Model& model, const Target& target, Names& names) {
   if (!LeafExists(model, target)) return ParseResultOutOfRange;
@@ -51,7 +52,7 @@ Result ListChildren(const Model& model, const Target& target, Names& names) {
   } else if (id == ElementId::XmpBag || id == ElementId::XmpSequence) {
     names = ListArrayItemNumbers(model, own);
   } else if (model.Get(own).value_or(Node{}).Is(kStruct)) {
-    names = NamesOf(model.Children(own));
+    names = NamesOf(model, model.Children(own));
   } else {
     return ParseResultNotImplemented;
   }

@@ -40,8 +40,9 @@ Subtree CopySubtree(const Model& source, const Target& target) {
   const Steps& steps = target.AllSteps();
   const bool is_item = target.Last().IsItem();
   const Step& named = steps[steps.size() - (is_item ? 2 : 1)];
-  Address top = {GetNamespaceURI(named.prefix).value_or(""), named.name};
+  Address top = {source.NamespaceOf(named.prefix).value_or(""), named.name};
   Subtree subtree = {Model(), u'/' + named.as_written};
+  subtree.model.Declare(source.Declared());
   if (target.HolderNode().Is(kStruct) && source.Children(target.Holder()).empty()) return subtree;
   if (is_item) {
     subtree.model.Set(top, {}, target.HolderNode().Form());

@@ -41,16 +41,20 @@ Model Parsed(std::string_view packet) {
 Packet::Packet(std::string stored)
     : written_(std::move(stored)), reserved_size_(Narrow<u32>(written_.size())) {
   Require(!NestsTooDeeply(written_), ParseResultBadData);
-  LoadedModel();
+  declared_ = LoadedModel().Declared();
 }
 
 Packet::Packet(Model model)
     : model_(std::move(model)),
       written_(SerializeKeepingLanguages(*model_, Layout::Formatted)),
+      declared_(model_->Declared()),
       reserved_size_(Narrow<u32>(written_.size())) {}
 
 Model& Packet::LoadedModel() {
-  if (!model_) model_ = Parsed(unpadded_.empty() ? written_ : unpadded_);
+  if (!model_) {
+    model_ = Parsed(unpadded_.empty() ? written_ : unpadded_);
+    model_->Declare(declared_);
+  }
   return *model_;
 }
 
@@ -71,6 +75,7 @@ void Packet::RequireReadable() {
 
 const std::string& Packet::Written() {
   if (!written_.empty()) return written_;
+  Require(!LoadedModel().IsFrozen(), ParseResultUnsupportedContent);
   RequireReadable();
   if (unpadded_.size() >= reserved_size_) return unpadded_;
   written_ = Padded(unpadded_, reserved_size_);

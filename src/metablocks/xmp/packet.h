@@ -4,6 +4,7 @@
 #include <string>
 
 #include "metablocks/xmp/toolkit.h"
+#include "runtime/object/boundary.h"
 #include "runtime/object/scope_guard.h"
 
 namespace cux::metablocks::xmp {
@@ -38,6 +39,7 @@ class Packet {
   template <class Change>
   void Edit(u32 padding_unit, Change&& change) {
     Model& model = LoadedModel();
+    Require(!model.IsFrozen(), ParseResultUnsupportedContent);
     // The toolkit cannot copy a model, so the undo is to parse the last good bytes again.
     ScopeGuard undo([&, revision = model.Revision()] {
       if (model.Revision() != revision) model_.reset();
@@ -59,6 +61,8 @@ class Packet {
   std::string unpadded_;
   std::string written_;
 
+  /// Those of the bytes it came with, which a serialisation does not keep.
+  Namespaces declared_;
   u32 reserved_size_;
   bool known_readable_ = false;
 };

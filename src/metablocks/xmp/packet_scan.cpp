@@ -4,6 +4,9 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/io/byte_order.h"
+#include "runtime/text/conversions.h"
+
 namespace cux::metablocks::xmp {
 namespace {
 
@@ -165,6 +168,65 @@ bool IsUtf8Packet(std::string_view packet) {
   if (packet.size() < 2) return true;
   const u8 first = static_cast<u8>(packet[0]);
   return first < kFirstNonAscii ? first != 0 && packet[1] != 0 : first == kUtf8MarkStart;
+}
+
+std::optional<std::string> Utf32AsUtf8(std::string_view packet) {
+  constexpr std::size_t kUnit = sizeof(char32_t);
+  constexpr char32_t kMark = 0xFEFF;
+  constexpr char32_t kLastCharacter = 0x10FFFF;
+  constexpr char32_t kFirstSurrogate = 0xD800;
+  constexpr char32_t kLastSurrogate = 0xDFFF;
+  if (packet.size() < kUnit || packet.size() % kUnit != 0) return std::nullopt;
+  const ByteView bytes = AsBytes(packet);
+  const auto unit_at = [&](std::size_t at, ByteOrder order) {
+    return LoadInt<u32>(bytes, at, order);
+  };
+  // The mark, or markup that starts with an ASCII character.
+  const auto opens = [&](ByteOrder order) {
+    const char32_t first = unit_at(0, order);
+    return first == kMark || (first != 0 && first < kFirstNonAscii);
+  };
+  std::optional<ByteOrder> order;
+  for (const ByteOrder candidate : {kBigEndian, kLittleEndian}) {
+    if (opens(candidate)) order = candidate;
+  }
+  if (!order) return std::nullopt;
+
+  constexpr char32_t kFirstOfPlane1 = 0x10000;
+  constexpr unsigned kSurrogateBits = 10;
+  constexpr char32_t kSurrogateMask = (1U << kSurrogateBits) - 1;
+  constexpr char16_t kFirstLowSurrogate = 0xDC00;
+  std::u16string utf16;
+  utf16.reserve(packet.size() / kUnit);
+  for (std::size_t at = 0; at < packet.size(); at += kUnit) {
+    const char32_t c = unit_at(at, *order);
+    if (c > kLastCharacter || (c >= kFirstSurrogate && c <= kLastSurrogate)) return std::nullopt;
+    if (c < kFirstOfPlane1) {
+      utf16 += static_cast<char16_t>(c);
+    } else {
+      utf16 += static_cast<char16_t>(kFirstSurrogate + ((c - kFirstOfPlane1) >> kSurrogateBits));
+      utf16 += static_cast<char16_t>(kFirstLowSurrogate + ((c - kFirstOfPlane1) & kSurrogateMask));
+    }
+  }
+  return ToUtf8Text(utf16);
+}
+
+Namespaces DeclaredNamespaces(std::string_view packet) {
+  constexpr std::string_view kDeclaration = "xmlns:";
+  const std::string ascii = IsUtf8Packet(packet) ? std::string() : AsciiOf(packet);
+  std::string_view text = ascii.empty() ? packet : ascii;
+  Namespaces namespaces;
+  while (SkipPast(text, kDeclaration)) {
+    const std::size_t equals = text.find('=');
+    const std::size_t quote = text.find_first_of("\"'", equals);
+    if (quote == std::string_view::npos) break;
+    const std::string_view prefix = text.substr(0, text.find_first_of(" \t\r\n=", 0));
+    const std::size_t end = text.find(text[quote], quote + 1);
+    if (end == std::string_view::npos) break;
+    namespaces.emplace(prefix, text.substr(quote + 1, end - quote - 1));
+    text.remove_prefix(end + 1);
+  }
+  return namespaces;
 }
 
 bool NestsTooDeeply(std::string_view packet) {

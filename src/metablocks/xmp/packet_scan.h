@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,17 @@ constexpr std::string_view kMaskedDefaultLanguage = "x~default";
 
 /// Judged by the first two bytes.
 bool IsUtf8Packet(std::string_view packet);
+
+/// A packet in UTF-32 of either byte order, with or without its mark, in UTF-8; nothing for one in
+/// another encoding or with a unit that is no character. The toolkit reads no UTF-32.
+std::optional<std::string> Utf32AsUtf8(std::string_view packet);
+
+/// URIs by prefix.
+using Namespaces = std::map<std::string, std::string, std::less<>>;
+
+/// The namespaces that a packet, in UTF-16 or an 8-bit encoding, binds to prefixes. The first
+/// binding of a prefix counts.
+Namespaces DeclaredNamespaces(std::string_view packet);
 
 /// Whether the elements of a packet, in UTF-16 or an 8-bit encoding, nest beyond kMaxNesting.
 bool NestsTooDeeply(std::string_view packet);

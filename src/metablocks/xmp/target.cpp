@@ -39,9 +39,31 @@ bool Suits(const Node& node, const Step& step, const Step* next) {
   }
 }
 
+/// Whether any node of the kind that `step` names can have the `next` step. The toolkit prints
+/// what it refuses, so a path that no node can have is not handed to it.
+bool MayHave(const Step& step, const Step& next) {
+  switch (step.id) {
+    case ElementId::XmpProperty:
+      return false;
+    case ElementId::XmpAlternative:
+      return next.IsLanguage();
+    case ElementId::XmpBag:
+    case ElementId::XmpSequence:
+      return next.IsItem();
+    default:
+      return next.IsNamed();
+  }
+}
+
 /// RDF's own names are the syntax of a packet: with a property of such a name it would not parse.
-bool CanName(const Step& step) {
-  return step.prefix == "rdf" ? step.name == "type" : GetNamespaceURI(step.prefix).has_value();
+bool CanName(const Model& model, const Step& step) {
+  return step.prefix == "rdf" ? step.name == "type" : model.NamespaceOf(step.prefix).has_value();
+}
+
+/// RDF's names stand as they are written.
+std::string FieldName(const Model& model, const Step& step) {
+  if (step.prefix == "rdf") return step.prefix + ':' + step.name;
+  return model.ToolkitName(*model.NamespaceOf(step.prefix), step.name);
 }
 
 }  // namespace
@@ -59,24 +81,25 @@ Steps StepsOf(CuxPathBlockList_i& path) {
 }
 
 Target::Target(const Model& model, Steps steps)
-    : steps_(std::move(steps)), status_(ComposeAddresses()) {
+    : steps_(std::move(steps)), status_(ComposeAddresses(model)) {
   if (status_ == XmpPathStatus::Missing) status_ = CheckPath(model);
 }
 
-XmpPathStatus Target::ComposeAddresses() {
+XmpPathStatus Target::ComposeAddresses(const Model& model) {
   const Step& first = steps_.front();
-  std::optional<std::string> uri = GetNamespaceURI(first.prefix);
+  std::optional<std::string> uri = model.NamespaceOf(first.prefix);
   if (!uri) return XmpPathStatus::UnknownPrefix;
-  if (steps_.size() > kMaxNesting || (first.prefix == "rdf" && !CanName(first))) {
+  if (steps_.size() > kMaxNesting || (first.prefix == "rdf" && !CanName(model, first))) {
     return XmpPathStatus::Conflict;
   }
   addresses_.push_back({std::move(*uri), first.name});
   for (const Step& step : std::span(steps_).subspan(1)) {
+    if (!MayHave(*(&step - 1), step)) return XmpPathStatus::Conflict;
     if (!step.IsNamed() && &step == &Last()) break;
-    if (step.IsNamed() ? !CanName(step) : step.IsItem() && step.item == 0) {
+    if (step.IsNamed() ? !CanName(model, step) : step.IsItem() && step.item == 0) {
       return XmpPathStatus::Conflict;
     }
-    addresses_.push_back(step.IsNamed()  ? Holder().Field(step.prefix + ':' + step.name)
+    addresses_.push_back(step.IsNamed()  ? Holder().Field(FieldName(model, step))
                          : step.IsItem() ? Holder().Item(step.item)
                                          : Holder().Language(step.language));
   }

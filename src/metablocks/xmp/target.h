@@ -69,7 +69,7 @@ class Target {
   void CreateMissingNodes(Model& model) const;
 
  private:
-  XmpPathStatus ComposeAddresses();
+  XmpPathStatus ComposeAddresses(const Model& model);
   XmpPathStatus CheckPath(const Model& model);
 
   Steps steps_;

@@ -3,9 +3,11 @@
 #include <exempi/xmp.h>
 #include <exempi/xmperrors.h>
 
+#include <algorithm>
 #include <atomic>
 #include <type_traits>
 
+#include "metablocks/xmp/kept_apart.h"
 #include "metablocks/xmp/packet_repair.h"
 #include "runtime/object/boundary.h"
 
@@ -149,13 +151,61 @@ Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(pack
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
   if (repaired) packet = *repaired;
+  const std::optional<KeptApart> kept = IsUtf8Packet(packet) ? KeepApart(packet) : std::nullopt;
+  if (kept) {
+    packet = kept->packet;
+    is_frozen_ = kept->is_frozen;
+  }
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
+  declared_ = DeclaredNamespaces(packet);
+}
+
+std::optional<std::string> Model::NamespaceOf(std::string_view prefix) const {
+  if (const auto declared = declared_.find(prefix); declared != declared_.end()) {
+    return declared->second;
+  }
+  return GetNamespaceURI(std::string(prefix));
+}
+
+std::string Model::ToolkitName(const std::string& uri, std::string_view local_name) const {
+  const TextOut prefix;
+  // The toolkit's prefix ends with the colon.
+  if (!Found(xmp_namespace_prefix(uri.c_str(), prefix))) Fail(ParseResultNotFound);
+  return prefix.Text().append(local_name);
+}
+
+std::string Model::PacketName(const std::string& toolkit_name) const {
+  const std::size_t colon = toolkit_name.find(':');
+  if (colon == std::string::npos) return toolkit_name;
+  const std::optional<std::string> uri = GetNamespaceURI(toolkit_name.substr(0, colon));
+  for (const auto& [prefix, declared_uri] : declared_) {
+    if (declared_uri == uri) return prefix + toolkit_name.substr(colon);
+  }
+  return toolkit_name;
+}
+
+void Model::Declare(const Namespaces& namespaces) {
+  for (const auto& [prefix, uri] : namespaces) declared_.insert_or_assign(prefix, uri);
 }
 
 std::string Model::SerializeToBuffer(Layout layout) const {
   const TextOut packet;
   Done(xmp_serialize(Raw(handle_), packet, static_cast<u32>(layout), 0));
-  return packet.Text();
+  std::string text = packet.Text();
+  // The packet's own prefixes, so that its paths mean the same once it has been written. Those of
+  // the markup stay.
+  constexpr std::string_view kMarkupUris[] = {"adobe:ns:meta/",
+                                              "http://www.w3.org/1999/02/22-rdf-syntax-ns#"};
+  for (const auto& [prefix, uri] : declared_) {
+    if (std::ranges::count(kMarkupUris, uri) != 0) continue;
+    const TextOut own;
+    if (!Found(xmp_namespace_prefix(uri.c_str(), own))) continue;
+    // Without its colon.
+    std::string toolkit_prefix = own.Text();
+    toolkit_prefix.pop_back();
+    if (toolkit_prefix != prefix) text = WithPrefixRenamed(std::move(text), toolkit_prefix, prefix);
+  }
+  return WithNamesUnmasked(std::move(text));
 }
 
 std::optional<Node> Model::Get(const Address& address) const {

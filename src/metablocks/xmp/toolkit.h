@@ -78,6 +78,20 @@ class Model {
   /// No bytes give no properties.
   explicit Model(std::string_view packet = {});
 
+  // The toolkit names a namespace by the first prefix that any packet of the process gave it, and
+  // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefixes
+  // mean what the packet declares, before what the toolkit knows.
+
+  /// The URI of a prefix of a path.
+  std::optional<std::string> NamespaceOf(std::string_view prefix) const;
+  /// The name under which the toolkit's paths know a field or qualifier of the namespace.
+  std::string ToolkitName(const std::string& uri, std::string_view local_name) const;
+  /// A qualified name of the toolkit's, under the prefix that the packet declares for it.
+  std::string PacketName(const std::string& toolkit_name) const;
+  const Namespaces& Declared() const { return declared_; }
+  /// Takes these declarations before the packet's own.
+  void Declare(const Namespaces& namespaces);
+
   std::string SerializeToBuffer(Layout layout) const;
 
   /// A path that the toolkit cannot follow leads to nothing.
@@ -102,6 +116,10 @@ class Model {
   void SetLocalizedText(const Address& array, const std::string& language, const std::string& text);
   void Delete(const Address& address);
 
+  /// Whether the packet holds names that the toolkit merges and that could not be kept apart, so
+  /// that a serialisation would lose one of them.
+  bool IsFrozen() const { return is_frozen_; }
+
   /// False as long as the model has never seen another language than x-default.
   bool MayBeMultilingual() const { return multilingual_; }
   /// How many edits were begun.
@@ -113,6 +131,8 @@ class Model {
   };
 
   std::unique_ptr<void, Free> handle_;
+  Namespaces declared_;
+  bool is_frozen_ = false;
   u64 revision_ = 0;
   bool multilingual_;
 };

@@ -17,18 +17,29 @@ Result CuxXMPParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 base, u3
     settled_size_ = length;
     flags_ = {};
     element_removed_ = false;
+    refusal_ = ResultOk;
     Load();
   });
 }
 
 void CuxXMPParser::Load() {
+  // The toolkit prints each refusal, so what it refused once it is not given again.
+  Check(refusal_);
+  const Result result = ParserBoundary([&] { Parse(); });
+  if (IsContentFailure(result)) refusal_ = result;
+  Check(result);
+}
+
+void CuxXMPParser::Parse() {
   Require(placement_.length != 0, ParseResultNullArgument);
   const Bytes stored =
       ReadRange(*stream_, placement_.Start(), placement_.length, ParseResultBadFormat);
-  packet_ = Packet(std::string(AsChars(stored)));
+  std::string text(AsChars(stored));
+  if (std::optional<std::string> utf8 = Utf32AsUtf8(text)) text = std::move(*utf8);
+  packet_ = Packet(std::move(text));
   if (!IsUtf8Packet(AsChars(stored))) {
-    // The next save turns it into UTF-8.
-    packet_.Reserve(packet_.ReservedSize());
+    // The next save turns it into UTF-8, in the room that it had.
+    packet_.Reserve(Narrow<u32>(stored.size()));
     flags_.modified = true;
   }
   parsed_ = true;

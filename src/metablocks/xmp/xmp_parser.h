@@ -53,6 +53,7 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
 
  private:
   void Load();
+  void Parse();
   /// Opens the parser on its first use; without a stream, as an empty packet.
   void EnsureMeta();
   /// The properties of an open parser.
@@ -69,6 +70,9 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   }
 
   Ref<CuxXMPParser> CreateSubtreeParser(const Target& target);
+  /// Whether the steps lead to the node that a sub-tree parser holds, where that is a struct
+  /// without fields: the packet then has no node for it.
+  bool IsOwnEmptyNode(const Steps& steps);
   void SetFromObjectValue(const Target& target, CuxVariant_i& value);
   void MergeSubtreeObject(CuxUnknown_i& object, Model& model, const Steps& to);
 
@@ -79,6 +83,8 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   std::u16string base_path_;
   /// Something inside the packet was deleted since the last save.
   bool element_removed_ = false;
+  /// Why the stored bytes could not be read, once they could not.
+  Result refusal_ = ResultOk;
 };
 
 }  // namespace cux::metablocks::xmp

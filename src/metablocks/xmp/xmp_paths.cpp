@@ -33,6 +33,17 @@ std::vector<Ref<CuxUnknown_i>> ObjectsOf(CuxVariant_i& value) {
   return {objects, objects + count};
 }
 
+/// XML has no U+FFFE and U+FFFF. The toolkit takes them, and then refuses, and prints, when it
+/// reads the packet that it wrote.
+bool IsXmlText(std::u16string_view text) {
+  return text.find_first_of(u"\uFFFE\uFFFF") == std::u16string_view::npos;
+}
+
+bool HoldsXmlTexts(CuxVariant_i& value, const Target& target) {
+  const std::vector<std::u16string_view> texts = TextsOf(value);
+  return std::ranges::all_of(texts, IsXmlText) && IsXmlText(FromUtf8Text(target.Language()));
+}
+
 }  // namespace
 
 Result CuxXMPParser::SetBasePath(const char* path) {
@@ -49,13 +60,18 @@ Ref<CuxPathBlockList_i> CuxXMPParser::ParseText(const char16_t* text) {
   return ParsedPath(whole.c_str(), format_code_, PathContext::Xmp);
 }
 
+bool CuxXMPParser::IsOwnEmptyNode(const Steps& steps) {
+  return !base_path_.empty() && Properties().IsEmpty() &&
+         steps.size() == StepsOf(*ParseText(u"")).size();
+}
+
 Result CuxXMPParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     CuxVariant_i& out = Required(value);
     Steps steps = StepsOf(Required(path));
     const Model& model = Properties();
     if (flags_.removed) return ParseResultNotFound;
-    if (steps.empty()) {
+    if (steps.empty() || IsOwnEmptyNode(steps)) {
       SetObject(out, *CloneAs(ClassId::XMPParser));
       return ResultOk;
     }
@@ -100,6 +116,7 @@ Result CuxXMPParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
     }
     if (!target.IsSettable()) return ParseResultNotFound;
     if (type == VariantType::Text) {
+      if (!HoldsXmlTexts(*value, target)) return ParseResultBadData;
       Edit([&](Model& model) { SetLeafText(model, target, *value); });
     } else if (type == VariantType::Object) {
       SetFromObjectValue(target, *value);
@@ -163,7 +180,7 @@ Result CuxXMPParser::GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* nam
     Steps steps = StepsOf(Required(path));
     const Model& model = Properties();
     if (flags_.removed) return ParseResultNotFound;
-    if (steps.empty()) return SetNames(out, ListProperties(model));
+    if (steps.empty() || IsOwnEmptyNode(steps)) return SetNames(out, ListProperties(model));
     const Target target(model, std::move(steps));
     if (!target.IsPresent()) return ParseResultNotFound;
     Names listed;

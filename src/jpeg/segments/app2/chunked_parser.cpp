@@ -49,7 +49,9 @@ Result CuxJPEGAPP2BaseParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i*
     Require(step.Is(format_.key), ParseResultNotImplemented);
     Require(!HasSeveralIndexes(step) && ChunkIndex(step) == kAllIndexes, ParseResultOutOfRange);
     Require(step.IsLast(), ParseResultNotFound);
-    ReplacePayloads(chunks_, Cut(OpaqueBytesOf(new_value)));
+    const Bytes data = OpaqueBytesOf(new_value);
+    if (!flags_.removed && Holds(data)) return;
+    ReplacePayloads(chunks_, Cut(data));
     flags_.modified = true;
     flags_.removed = false;
   });

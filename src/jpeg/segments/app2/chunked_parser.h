@@ -37,7 +37,9 @@ class CuxJPEGAPP2BaseParser : public PayloadParser {
   explicit CuxJPEGAPP2BaseParser(const Format& format);
 
   /// The payloads that carry `data`.
-  virtual std::vector<Bytes> Cut(ByteView data) const = 0;
+  virtual std::vector<Bytes> Cut(ByteView data) = 0;
+  /// Whether the chunks hold `data` as it is, so that a set of it changes nothing.
+  virtual bool Holds(ByteView /*data*/) { return false; }
   /// Counts only the chunks that are there. Null beyond them.
   virtual CuxJPEGAPP2Chunk* FindChunk(u32 index) = 0;
   /// A chunk's payload as it is written.

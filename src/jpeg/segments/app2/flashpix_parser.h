@@ -17,7 +17,11 @@ class CuxJPEGAPP2FlashpixParser : public CuxJPEGAPP2BaseParser {
  private:
   static const Format kFormat;
 
-  std::vector<Bytes> Cut(ByteView data) const override;
+  std::vector<Bytes> Cut(ByteView data) override;
+  bool Holds(ByteView data) override;
+  /// The size of the piece of a stream, the one at `offset` of the contents list's `entry`, that
+  /// the file has.
+  std::optional<u64> StoredPieceSize(u16 entry, u32 offset);
   CuxJPEGAPP2Chunk* FindChunk(u32 index) override {
     return index < chunks_.size() ? &chunks_[index] : nullptr;
   }

@@ -37,7 +37,7 @@ Result CuxJPEGAPP2IccParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 
   });
 }
 
-std::vector<Bytes> CuxJPEGAPP2IccParser::Cut(ByteView data) const {
+std::vector<Bytes> CuxJPEGAPP2IccParser::Cut(ByteView data) {
   const u8 count = Narrow<u8>(data.empty() ? 1 : (data.size() + kChunkSize - 1) / kChunkSize);
   std::vector<Bytes> payloads(count);
   ByteReader reader(data, kBigEndian);

@@ -5,7 +5,8 @@
 namespace cux::jpeg {
 
 /// An ICC profile. Each segment carries its number, from 1, and the count of all; they may come in
-/// any order. A profile that lacks one can be read chunk by chunk, but not whole, and not written.
+/// any order. A profile that lacks one can be read chunk by chunk, but not whole; its segments are
+/// written as they are.
 class CuxJPEGAPP2IccParser : public CuxJPEGAPP2BaseParser {
  public:
   /// Adds one segment.
@@ -17,9 +18,8 @@ class CuxJPEGAPP2IccParser : public CuxJPEGAPP2BaseParser {
  private:
   static const Format kFormat;
 
-  std::vector<Bytes> Cut(ByteView data) const override;
+  std::vector<Bytes> Cut(ByteView data) override;
   CuxJPEGAPP2Chunk* FindChunk(u32 index) override;
-  void PrepareRewrite() override { RequireComplete(); }
 };
 
 }  // namespace cux::jpeg

@@ -29,22 +29,27 @@ bool PlainlyAnnounces(ByteView packet, std::string_view guid) {
 }
 
 std::optional<Bytes> JoinChunks(std::span<SegmentPayload> chunks) {
-  std::vector<std::pair<u32, ByteView>> pieces;
-  u64 size = 0;
+  if (chunks.empty()) return std::nullopt;
+  std::vector<std::pair<ExtendedChunkHeader, ByteView>> pieces;
+  pieces.reserve(chunks.size());
   for (SegmentPayload& chunk : chunks) {
     const ByteView payload = chunk.Load();
-    pieces.emplace_back(ExtendedChunkHeader::Parse(payload).offset,
+    pieces.emplace_back(ExtendedChunkHeader::Parse(payload),
                         payload.subspan(ExtendedChunkHeader::kSize));
-    size += pieces.back().second.size();
   }
-  if (chunks.empty() || size != ExtendedChunkHeader::Parse(chunks.front().Load()).full_length) {
-    return std::nullopt;
+  std::ranges::sort(pieces, {}, [](const auto& piece) { return piece.first.offset; });
+  // Each piece must begin where the one before ended, and the last end at the full length.
+  const u32 full_length = pieces.front().first.full_length;
+  u64 end = 0;
+  for (const auto& [header, data] : pieces) {
+    if (header.full_length != full_length || header.offset != end) return std::nullopt;
+    end += data.size();
   }
-  std::ranges::stable_sort(pieces, {}, &std::pair<u32, ByteView>::first);
-  Bytes data;
-  data.reserve(size);
-  for (const auto& piece : pieces) ByteWriter(data, kBigEndian).Append(piece.second);
-  return data;
+  if (end != full_length) return std::nullopt;
+  Bytes joined;
+  joined.reserve(end);
+  for (const auto& piece : pieces) ByteWriter(joined, kBigEndian).Append(piece.second);
+  return joined;
 }
 
 void AppendChunks(ByteView data, std::string_view guid, std::vector<Bytes>& payloads) {

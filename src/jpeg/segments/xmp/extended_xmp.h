@@ -29,7 +29,8 @@ struct ExtendedChunkHeader {
 /// file is opened; only a parse can tell that it does not.
 bool PlainlyAnnounces(ByteView packet, std::string_view guid);
 
-/// The data of the chunks in the order of their offsets, or nothing when some of it is missing.
+/// The data of the chunks in the order of their offsets, or nothing unless they cover the full
+/// length once, without a gap or an overlap.
 std::optional<Bytes> JoinChunks(std::span<SegmentPayload> chunks);
 
 /// Appends the payloads of the chunks that carry `data`.

@@ -47,10 +47,18 @@ ByteView CuxJPEGAPP1XmpParser::StandardText() {
   return segments_.front().Load().subspan(kXmpSignature.size());
 }
 
+Result CuxJPEGAPP1XmpParser::OpenStandardPacket(Ref<Block>& packet) {
+  // The toolkit prints each refusal, so what it refused once it is not given again.
+  if (Failed(standard_refusal_)) return standard_refusal_;
+  const Result opened = OpenPacket(StandardText(), packet);
+  if (Failed(opened)) standard_refusal_ = opened;
+  return opened;
+}
+
 Result CuxJPEGAPP1XmpParser::JoinSegments() {
   if (packet_ || segments_.empty()) return ResultOk;
   Ref<Block> packet;
-  const Result opened = OpenPacket(StandardText(), packet);
+  const Result opened = OpenStandardPacket(packet);
   if (Failed(opened)) return opened;
   if (JoinExtension(*packet)) Check(AsXmp(*packet)->ForgetChanges());
   packet_ = std::move(packet);
@@ -60,15 +68,17 @@ Result CuxJPEGAPP1XmpParser::JoinSegments() {
 bool CuxJPEGAPP1XmpParser::JoinExtension(Block& packet) {
   const std::optional<std::string> guid = ReadAnnouncedGuid(packet);
   const std::size_t all_chunks = segments_.size() - 1;
+  if (guid && all_chunks == 0) {
+    // An announcement of nothing that is here.
+    RemoveAnnouncedGuid(packet);
+    return true;
+  }
   const auto chunks = std::span(segments_).subspan(1, all_chunks - opaque_chunks_);
-  if (!guid || (!chunks.empty() && guid != announced_guid_)) {
+  const std::optional<Bytes> text =
+      guid && guid == announced_guid_ ? JoinChunks(chunks) : std::nullopt;
+  if (!text) {
     opaque_chunks_ = all_chunks;
     return false;
-  }
-  const std::optional<Bytes> text = JoinChunks(chunks);
-  if (!text) {
-    if (opaque_chunks_ == 0) RemoveAnnouncedGuid(packet);
-    return opaque_chunks_ == 0;
   }
   Ref<Block> extension;
   if (Failed(OpenPacket(*text, extension)) ||
@@ -96,7 +106,7 @@ void CuxJPEGAPP1XmpParser::SplitPacket() {
   }
   ReplacePayloads(segments_, std::move(payloads));
   announced_guid_ = std::move(guid);
-  extension_left_ = 0;
+  standard_refusal_ = ResultOk;
 }
 
 Bytes CuxJPEGAPP1XmpParser::WholePayload() {

@@ -38,6 +38,7 @@ Result CuxJPEGAPP1XmpParser::Init(CuxStream_i* stream, ByteOrder /*order*/, u64 
     segments_.front() = std::move(standard);
     placement_.base = base;
     announced_guid_.reset();
+    standard_refusal_ = ResultOk;
   });
 }
 
@@ -53,11 +54,8 @@ Result CuxJPEGAPP1XmpParser::AppendSegment(u32 length, CuxStream_i* stream) {
     }
     if (header.guid != AnnouncedGuid()) return ParseResultBadFormat;
 
-    if (segments_.size() == 1) extension_left_ = header.full_length;
-    const u32 data_size = length - ExtendedChunkHeader::kSize;
-    if (data_size > extension_left_) return ParseResultLengthBeyondData;
+    // Whether the chunks add up to the extension is for the join to tell.
     segments_.push_back(std::move(chunk));
-    extension_left_ -= data_size;
     opaque_chunks_ = 0;
     if (!edited_) packet_.Reset();
     return ResultOk;
@@ -253,7 +251,7 @@ void CuxJPEGAPP1XmpParser::SetPacketFromValue(CuxVariant_i& value) {
 const std::string& CuxJPEGAPP1XmpParser::AnnouncedGuid() {
   if (!announced_guid_) {
     Ref<Block> standard;
-    const bool parses = Succeeded(OpenPacket(StandardText(), standard));
+    const bool parses = Succeeded(OpenStandardPacket(standard));
     announced_guid_ = parses ? ReadAnnouncedGuid(*standard).value_or("") : "";
   }
   return *announced_guid_;

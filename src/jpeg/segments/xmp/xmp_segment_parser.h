@@ -21,7 +21,7 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
   Result Rebase(CuxStream_i* stream, u64 base) override;
   Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
 
-  /// More data than the chunks' full length gives ParseResultLengthBeyondData.
+  /// Takes any chunk of the extension that the standard packet announces, in any order.
   Result AppendSegment(u32 length, CuxStream_i* stream) override;
   Result GetSegmentCount(u32* count) override;
   Result GetExtendedXmpGuid(char* guid) override;
@@ -50,6 +50,8 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
   /// Returns, and does not throw, the code with which the toolkit refuses the text.
   Result OpenPacket(ByteView text, Ref<Block>& packet);
   ByteView StandardText();
+  /// OpenPacket on the standard packet.
+  Result OpenStandardPacket(Ref<Block>& packet);
   /// Makes the hosted packet, unless there is one or no segment. Returns like OpenPacket.
   Result JoinSegments();
   /// Returns whether that took an edit of `packet`.
@@ -62,12 +64,13 @@ class CuxJPEGAPP1XmpParser : public PayloadParser {
 
   /// The standard segment, then the chunks.
   std::vector<SegmentPayload> segments_;
-  /// So many of the last chunks have turned out not to hold this packet's extension. They are
-  /// carried along like any other unknown segment.
+  /// So many of the last chunks have turned out not to make up this packet's extension: some of it
+  /// is missing or comes twice, or it does not parse. They are carried along like any other unknown
+  /// segment, and the standard packet keeps announcing them.
   std::size_t opaque_chunks_ = 0;
   std::optional<std::string> announced_guid_;
-  /// How much data further chunks may bring; set by the first.
-  u64 extension_left_ = 0;
+  /// Why the toolkit refused the standard packet, once it has.
+  Result standard_refusal_ = ResultOk;
 
   Ref<Block> packet_;
   bool edited_ = false;
