@@ -12,6 +12,7 @@ enum : u16 {
   Compression = 0x0103,
   Make = 0x010F,
   StripOffsets = 0x0111,
+  SamplesPerPixel = 0x0115,
   RowsPerStrip = 0x0116,
   StripByteCounts = 0x0117,
   TileOffsets = 0x0144,

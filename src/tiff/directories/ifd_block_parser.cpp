@@ -1,6 +1,7 @@
 #include "tiff/directories/ifd_block_parser.h"
 
 #include <algorithm>
+#include <limits>
 #include <numeric>
 
 #include "paths/parsers/answers.h"
@@ -97,11 +98,16 @@ u64 CuxIFDBlockParser::ReadableStripSize() {
   const Result result = ParserBoundary([&] {
     const std::vector<u32> compression = IntegersOf(FindEntry(Tag::Compression));
     if (!compression.empty() && compression.front() != kUncompressed) return;
-    // A strip holds no more rows than the image, whatever RowsPerStrip says.
-    const std::vector<u32> length = IntegersOf(FindEntry(Tag::ImageLength));
-    const std::vector<u32> rows = IntegersOf(FindEntry(Tag::RowsPerStrip));
-    if (length.empty()) return;
-    size = u64{RowSize()} * std::min(length.front(), rows.empty() ? length.front() : rows.front());
+    const auto first = [this](u16 tag, u32 otherwise) {
+      const std::vector<u32> values = IntegersOf(FindEntry(tag));
+      return u64{values.empty() ? otherwise : values.front()};
+    };
+    // Every sample as wide as the first, and no more rows in a strip than in the image.
+    const u64 length = first(Tag::ImageLength, 0);
+    const u64 row_bits =
+        first(Tag::ImageWidth, 0) * first(Tag::SamplesPerPixel, 1) * first(Tag::BitsPerSample, 1);
+    size = (row_bits + kBitsPerByte - 1) / kBitsPerByte *
+           std::min(length, first(Tag::RowsPerStrip, std::numeric_limits<u32>::max()));
   });
   // Tags that cannot be read tell nothing.
   if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);

@@ -11,7 +11,6 @@ namespace {
 
 /// What a directory without BitsPerSample is taken to hold: three samples of one byte.
 constexpr u64 kDefaultPixelSize = 3;
-constexpr u32 kBitsPerByte = 8;
 
 constexpr u16 kImageDataTags[] = {Tag::StripOffsets, Tag::StripByteCounts, Tag::RowsPerStrip,
                                   Tag::JpegOffset, Tag::JpegLength};

@@ -10,6 +10,8 @@
 
 namespace cux::tiff {
 
+inline constexpr u32 kBitsPerByte = 8;
+
 /// Two tags that together locate image data.
 struct ImagePair {
   u16 offsets;
