@@ -313,6 +313,17 @@ TEST_P(EntryTest, AHeapKeepsItsContainerHeader) {
   EXPECT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ParseResultNotImplemented);
 }
 
+TEST_P(EntryTest, OnlyAnImageDirectoryHoldsAHeap) {
+  const Blob heap = HeapContainerHeader(GetParam()) + SamplePropertyHeap(GetParam());
+  for (const Blob& value : {heap, Blob("no heap at all")}) {
+    const Document file(Tiff(Ifd().Sub(kExifTag, Ifd().Data(0x9219, value))));
+    EXPECT_EQ(file.GetBytes("/ifd/exif/{ushort=0x9219}"), value);
+    EXPECT_EQ(file.Get("/ifd/exif/heap/{ushort=0x0810}"), "ParseResultNotFound");
+    Grow(file);
+    EXPECT_EQ(IfdView(file.SavedCopy()).Sub(kExifTag).Value(0x9219), value);
+  }
+}
+
 TEST(Entry, ABlockTakesOnlyBytesOrAParserOfItsKind) {
   const Document file(SampleTiff());
   EXPECT_EQ(file.Set("/ifd/exif", Long(8)), ParseResultBadValueType);

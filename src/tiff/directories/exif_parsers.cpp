@@ -15,6 +15,8 @@ bool CuxExifBlockParser::IsMakersFile() const {
 }
 
 std::unique_ptr<CuxIFDEntryNode> CuxExifBlockParser::CreateEntryNode(u16 tag) {
+  // A heap of image properties belongs to an image directory. Here the tag holds a plain value.
+  if (tag == Tag::Heap) return std::make_unique<CuxIFDEntryNode>(*this, tag);
   if (tag != Tag::MakerNote || !IsMakersFile()) return CuxMetaBlockParser::CreateEntryNode(tag);
   auto note = std::make_unique<CuxIFDEntryMakerNoteBlockNode>(*this, tag);
   if (CuxIFDEntryNode* schema = FindEntry(Tag::OffsetSchema)) {
