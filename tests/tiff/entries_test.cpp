@@ -17,6 +17,7 @@ using ::testing::HasSubstr;
 constexpr std::uint16_t kTag = 0xC000;
 const std::string kEntry = "/ifd/{ushort=0xC000}";
 const std::string kFormat = "/ifd/xmp/<xmpsimple>dc:format";
+const std::string kModelPath = "/ifd/{ushort=0x0110}";
 
 /// Adds an entry, so that the next save rebuilds the file.
 void Grow(const Tree& file) { Must(file.Set("/ifd/{ushort=0xC100}", Text("a new entry"))); }
@@ -179,6 +180,29 @@ TEST(Entry, ASetThatFailsOrIsForbiddenCreatesNothing) {
   EXPECT_EQ(file.Set("/ifd/exif/{ushort=1}[5]", Short(1)), ParseResultOutOfRange);
   EXPECT_EQ(file.Names("/ifd"), "{uint=1}");
   EXPECT_EQ(file.Flags(), "");
+}
+
+TEST(Entry, WhatIsRemovedIsNotBroughtBackWhereNothingMayBeCreated) {
+  const Document model(SampleTiff());
+  const struct {
+    std::string removed;
+    std::string path;
+    Value value;
+  } cases[] = {
+      {kModelPath, kModelPath, Text("Z")},
+      {"/ifd/exif", "/ifd/exif", model.GetValue("/ifd/exif")},
+      {"/ifd/exif", "/ifd/exif/{ushort=0x8827}", Short(100)},
+      {"/ifd/xmp", "/ifd/xmp", model.GetValue("/ifd/xmp")},
+      {"/ifd/image", "/ifd/image", Bytes8(Pattern(256))},
+  };
+  for (const auto& c : cases) {
+    const Document file(SampleTiff());
+    ASSERT_EQ(file.Remove(c.removed), ResultOk) << c.removed;
+    EXPECT_EQ(file.Set("@[2:1]," + c.path, c.value), ParseResultNotCreated) << c.path;
+    EXPECT_EQ(file.Exists(c.path), "false") << c.path;
+    EXPECT_EQ(file.SavedAndReopened().Exists(c.removed), "false") << c.path;
+    EXPECT_EQ(file.Set(c.path, c.value), ResultOk) << c.path;
+  }
 }
 
 TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {

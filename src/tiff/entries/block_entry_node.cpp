@@ -44,8 +44,6 @@ Result CuxIFDEntryBlockNode::SetValueAt(const EntryRequest& request, CuxVariant_
     SetValueFromParser(value);
     return ResultOk;
   }
-  if (IsRemoved() && ReadOptionFlag(request.path)) return ParseResultNotCreated;
-
   const Ref<Block> child = child_ ? child_ : NewEmptyChild();
   const Result result = child->SetValueAt(request.path, &value);
   if (result == ResultOk && (!child_ || IsRemoved())) {
