@@ -11,7 +11,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const std::string kNote = "/ifd/exif/makernote";
@@ -475,10 +474,9 @@ TEST(MakerNote, AFailedReadIsNotTakenForAMalformedNote) {
   }
 }
 
-TEST(MakerNote, HasItsOwnAnswersAndOwnerText) {
-  const Document file(WithNote(OwnNote().Ascii(9, "Ren\xE9").Ascii(10, "Ren\xE9"), {}));
+TEST(MakerNote, HasItsOwnAnswers) {
+  const Document file(WithNote(OwnNote().Ascii(9, "Ren\xE9"), {}));
   EXPECT_EQ(file.Get(kNote + "/{ushort=9}"), "Text Ren\u00E9");
-  EXPECT_THAT(file.Get(kNote + "/{ushort=10}"), HasSubstr("\uFFFD"));
   EXPECT_EQ(file.Get(kNote + "/{ushort=1}[7]"), "ParseResultNotFound");
   EXPECT_EQ(file.Get(kNote + "/[1]{ushort=1}"), "ParseResultNotFound");
   EXPECT_EQ(file.Set(kNote + "/{ushort=0}", Short(1)), ParseResultNotImplemented);

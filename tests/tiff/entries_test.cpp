@@ -66,12 +66,19 @@ TEST_P(EntryTest, OddValuesReadAsTheyAreMeant) {
                                .Data(2, "no NUL", kAsciiField)
                                .Data(3, Blob("one\0two\0", 8), kAsciiField)
                                .Raw(4, kShortField, 0, 0)
-                               .Raw(5, 99, 1, 7)));
+                               .Raw(5, 99, 1, 7)
+                               .Data(6, "Ren\xE9", kAsciiField)
+                               .Data(7, "Ren\xC3\xA9", kAsciiField)));
   EXPECT_EQ(file.Get("/ifd/{ushort=1}"), "Rational[5/1,0/0]");
   EXPECT_EQ(file.Get("/ifd/{ushort=2}"), "Text no NUL");
   EXPECT_EQ(file.Get("/ifd/{ushort=3}"), "Text one");
   EXPECT_EQ(file.Get("/ifd/{ushort=4}"), "Empty");
   EXPECT_EQ(file.Get("/ifd/{ushort=5}"), "ParseResultNullArgument");
+  // Text that is not UTF-8 is taken for the ANSI code page, so it survives being set back.
+  EXPECT_EQ(file.Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
+  EXPECT_EQ(file.Get("/ifd/{ushort=7}"), "Text Ren\u00E9");
+  ASSERT_EQ(file.Set("/ifd/{ushort=6}", file.GetValue("/ifd/{ushort=6}")), ResultOk);
+  EXPECT_EQ(file.SavedAndReopened().Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
 }
 
 TEST(Entry, IndexesSelectElements) {

@@ -1,6 +1,5 @@
 #include "tiff/entries/entry_node.h"
 
-#include "runtime/text/conversions.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/layout/kept_plan.h"
 
@@ -91,14 +90,6 @@ std::optional<u32> CuxIFDEntryNode::Single32() {
   const bool is_32_bit = type_ == TiffFieldType::Long || type_ == TiffFieldType::SLong;
   if (!is_32_bit || count_ != 1) return std::nullopt;
   return LoadInt<u32>(Value(), 0, record_.order);
-}
-
-std::u16string CuxIFDEntryNode::DecodeText(std::string_view bytes) const {
-  return FromUtf8Text(bytes);
-}
-
-std::u16string CuxIFDEntryOwnerNode::DecodeText(std::string_view bytes) const {
-  return FromUtf8OrAnsiText(bytes);
 }
 
 void CuxIFDEntryNode::LoadAll() {
