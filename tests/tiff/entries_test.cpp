@@ -77,8 +77,9 @@ TEST_P(EntryTest, OddValuesReadAsTheyAreMeant) {
   // Text that is not UTF-8 is taken for the ANSI code page, so it survives being set back.
   EXPECT_EQ(file.Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
   EXPECT_EQ(file.Get("/ifd/{ushort=7}"), "Text Ren\u00E9");
-  ASSERT_EQ(file.Set("/ifd/{ushort=6}", file.GetValue("/ifd/{ushort=6}")), ResultOk);
-  EXPECT_EQ(file.SavedAndReopened().Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
+  const Document ansi(Tiff(Ifd().Data(6, "Ren\xE9", kAsciiField)));
+  ASSERT_EQ(ansi.Set("/ifd/{ushort=6}", ansi.GetValue("/ifd/{ushort=6}")), ResultOk);
+  EXPECT_EQ(ansi.SavedAndReopened().Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
 }
 
 TEST(Entry, IndexesSelectElements) {
@@ -214,7 +215,7 @@ TEST(Entry, WhatIsRemovedIsNotBroughtBackWhereNothingMayBeCreated) {
 
 TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {
   const Ifd ifd = Ifd().AsGiven().Shorts(9, {1}).Data(5, "UTF-8 text", kUtf8Field).Shorts(9, {2});
-  const Blob original = Tiff(Ifd(ifd).Raw(2, 99, 3, 0x01020304));
+  const Blob original = Tiff(Ifd(ifd).Raw(2, 99, 0, 0x01020304));
   const Document file(original);
   EXPECT_EQ(file.Names("/ifd"), "{uint=2} {uint=5} {uint=9}");
   Grow(file);
@@ -222,7 +223,29 @@ TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {
   EXPECT_THAT(IfdView(saved).Tags(), ElementsAre(2, 5, 9, 0xC100));
   EXPECT_THAT(IfdView(saved).Numbers(9), ElementsAre(1));
   EXPECT_THAT(saved, HasSubstr("UTF-8 text"));
-  EXPECT_THAT(saved, HasSubstr(Number(3, 4, GetParam()) + Number(0x01020304, 4, GetParam())));
+  EXPECT_THAT(saved, HasSubstr(Number(0, 4, GetParam()) + Number(0x01020304, 4, GetParam())));
+}
+
+TEST_P(EntryTest, AValueOfAnUnknownTypeIsNeverMoved) {
+  // Its field may be the offset of its value, whose size nothing tells: here of the bytes behind
+  // the header, which nothing else reaches.
+  const Blob value = "a value!";
+  const Ifd unknown = Ifd().Raw(kTag, 99, 3, 8).Ascii(1, "in its place");
+  for (const Ifd& ifd : {unknown, Ifd().Sub(kExifTag, unknown)}) {
+    const Document file(BuildTiff({ifd}, GetParam(), {.lead = value}));
+    EXPECT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ParseResultNotImplemented);
+    Grow(file);
+    ASSERT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(file.Content().substr(8, 8), value);
+    EXPECT_THAT(file.Content(), HasSubstr(Number(3, 4, GetParam()) + Number(8, 4, GetParam())));
+  }
+
+  const Document file(Tiff(unknown));
+  ASSERT_EQ(file.Set("/ifd/{ushort=1}", Text("in the place")), ResultOk);
+  EXPECT_EQ(file.SavedCopy(), Tiff(Ifd(unknown).Ascii(1, "in the place")));
+  ASSERT_EQ(file.Remove(kEntry), ResultOk);
+  Grow(file);
+  EXPECT_EQ(file.SavedAndReopened().Get("/ifd/{ushort=1}"), "Text in the place");
 }
 
 TEST(Entry, AValueBeyondTheDataIsRefusedAndBlocksOnlyARebuild) {

@@ -101,7 +101,10 @@ void CuxIFDEntryNode::SetByteOrder(ByteOrder order) { flags_.modified |= order !
 
 bool CuxIFDEntryNode::HoldsUnknownPointer() const {
   const u32 offset = record_.FieldAsOffset();
-  return type_ == TiffFieldType::Ifd && offset != 0 && offset < owner_.Source().size;
+  if (type_ == TiffFieldType::Ifd) return offset != 0 && offset < owner_.Source().size;
+  // Elements of a type that the library does not know have no size, so the field may as well be
+  // the offset of a value anywhere in the file.
+  return FieldByteSize(type_, 1) == 0 && count_ != 0;
 }
 
 ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {

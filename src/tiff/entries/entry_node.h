@@ -63,7 +63,8 @@ class CuxIFDEntryNode {
   virtual void SetFormatCode(u32 /*code*/) {}
   /// The parser of the value, when that is a directory.
   virtual CuxMetaBlockParser* ChildDirectory() { return nullptr; }
-  /// Whether the entry points to a directory that the library does not follow.
+  /// Whether the entry may point at bytes that the library cannot tell the extent of, and so can
+  /// neither move nor convert: a directory that it does not follow, or a value of an unknown type.
   bool HoldsUnknownPointer() const;
 
   virtual ChangeFlags GetModifiedFlags();
