@@ -309,6 +309,42 @@ TEST_P(EntryTest, AnEmptyPacketIsCarriedAlongAndCanBeFilled) {
   EXPECT_EQ(file.SavedAndReopened().Get(kFormat), "Text image/tiff");
 }
 
+TEST_P(EntryTest, ABlockThatDoesNotParseIsKeptAsBytes) {
+  const Blob damaged = "<x:xmpmeta> \x01\x02 is no block of any kind";
+  const struct {
+    std::uint16_t tag;
+    const char* name;
+    Blob sound;
+  } blocks[] = {
+      {700, "xmp", IfdView(SampleTiff()).Value(700)},
+      {0x83BB, "iptc", IfdView(SampleTiff()).Value(0x83BB)},
+      {0x8649, "psir", "8BIM" + Hex("0400 0000 00000004") + "abcd"},
+  };
+  for (const auto& [tag, name, sound] : blocks) {
+    const std::string path = std::string("/ifd/") + name;
+    const Blob original = Tiff(Ifd().Data(tag, damaged).Ascii(1, "a"));
+    const Document file(original);
+    EXPECT_EQ(file.GetBytes(path), damaged) << name;
+    EXPECT_EQ(file.Names("/ifd"), std::string("{uint=1} ") + name);
+    EXPECT_EQ(file.Exists(path), "true") << name;
+    EXPECT_EQ(file.Get(path + "/{ushort=5}"), "ParseResultNotFound") << name;
+    EXPECT_EQ(file.Set(path + "/{ushort=5}", Text("1")), ParseResultNotFound) << name;
+
+    ASSERT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ResultOk) << name;
+    Grow(file);
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(saved.GetBytes(path), damaged) << name;
+    ASSERT_EQ(saved.Set(path, Bytes8(sound)), ResultOk) << name;
+    const Document replaced = saved.SavedAndReopened();
+    EXPECT_EQ(replaced.GetBytes(path), sound) << name;
+    EXPECT_EQ(replaced.Names(path), Document(Tiff(Ifd().Data(tag, sound))).Names(path)) << name;
+
+    const Document removed(original);
+    ASSERT_EQ(removed.Remove(path), ResultOk) << name;
+    EXPECT_EQ(removed.SavedAndReopened().Names("/ifd"), "{uint=1}") << name;
+  }
+}
+
 TEST_P(EntryTest, AReplacedBlockStaysInPlaceUnlessItOutgrowsIt) {
   const auto packet = [](std::size_t padding) {
     return XmpPacketOf("<dc:format>image/tiff</dc:format>", {}, padding);
