@@ -240,6 +240,18 @@ Result CuxIFDBlockParser::SetOriginalOffset(u32 offset) {
   return ResultOk;
 }
 
+void CuxIFDBlockParser::DropDataLocations() {
+  const auto locates_image = [](u16 tag) {
+    return std::ranges::any_of(kImagePairs, [tag](const ImagePair& pair) {
+      return tag == pair.offsets || tag == pair.byte_counts;
+    });
+  };
+  for (CuxIFDEntryNode* entry : LiveEntries()) {
+    const IFDEntryRecord record = {.tag = entry->Tag(), .type = entry->Type()};
+    if (locates_image(record.tag) || PointsAtUnopenedData(record)) entry->Remove();
+  }
+}
+
 void CuxIFDBlockParser::WriteOwnInPlace(const TiffTarget& target) {
   CuxMetaBlockParser::WriteOwnInPlace(target);
   if (image_) image_->WriteInPlace(target);
