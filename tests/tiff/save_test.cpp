@@ -466,6 +466,17 @@ TEST(Zr2, GrowingEditKeepsTheRawImageAndTheHeadPointingAtIt) {
   }
 }
 
+TEST(Zr2, PointsAtATiledRawImage) {
+  const Ifd tiled = Ifd().Shorts(0x0100, {16}).Shorts(0x0101, {16}).Tiles({Pattern(256, 4)});
+  for (const bool images_last : {true, false}) {
+    const Document file(SampleZr2(images_last, GrayImage(1), tiled));
+    ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
+    const Blob saved = Saved(file);
+    EXPECT_EQ(file.Get(kRawOffset), LongText(saved.find(Pattern(256, 4))));
+    EXPECT_EQ(IfdView(saved).Next().Next().Next().Image(0x0144, 0x0145), Pattern(256, 4));
+  }
+}
+
 TEST(RawTiff, KeepsItsKindAndItsShape) {
   const struct {
     Blob bytes;

@@ -252,6 +252,11 @@ void CuxIFDBlockParser::DropDataLocations() {
   }
 }
 
+u32 CuxIFDBlockParser::WrittenImageOffset() {
+  const std::vector<CuxImageData*> all = AllImageData();
+  return all.empty() ? 0 : all.front()->GetOffsetOf({nullptr, {}}).value_or(0);
+}
+
 void CuxIFDBlockParser::WriteOwnInPlace(const TiffTarget& target) {
   CuxMetaBlockParser::WriteOwnInPlace(target);
   if (image_) image_->WriteInPlace(target);
