@@ -135,9 +135,9 @@ Result CuxBitmapParser::WriteTo(CuxStream_i* target) {
 }
 
 void CuxBitmapParser::Write(CuxStream_i& target) const {
-  if (!header_) return;
-  // An incomplete header is written as nothing, which would leave pixels that nobody can read.
-  Require(!stream_ || HasBothHeaders(*header_), ParseResultBadFormat);
+  // An incomplete header is encoded as nothing: the file would be empty, or hold pixels that
+  // nobody can read.
+  Require(header_ && HasBothHeaders(*header_), ParseResultBadFormat);
   Bytes headers;
   header_->Encode(headers);
   WriteExact(target, headers);

@@ -45,7 +45,6 @@ enum : u16 {
   NoteSettings = 0x0001,
   NoteImageType = 0x0006,
   NoteFirmware = 0x0007,
-  NoteOwnerName = 0x0009,
   NoteMovieInfo = 0x0011,
 };
 }  // namespace cux::tiff::Tag

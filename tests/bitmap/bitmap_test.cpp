@@ -173,16 +173,31 @@ TEST(Bitmap, HeadersAreBuiltFieldByField) {
   EXPECT_EQ(file.Set("@[2:1],/bmpheader/bmpcoreheader/size", Long(12)), ParseResultNotCreated);
   Must(file.Set("/bmpheader/offbits", Long(26)));
   EXPECT_EQ(file.Names("/bmpheader"), "offbits");
-  EXPECT_EQ(file.Written(), "");
 
+  // Until both headers are complete, a save refuses and leaves the target as it was.
   const Document model(BitmapFile(BitmapCoreHeader(4, 2, 24), "", ""));
+  const auto refuses_save = [&] {
+    const auto target = MemoryStream("old");
+    return file.Root().Save(target.Get()) == ParseResultBadFormat &&
+           file.Root().WriteTo(target.Get()) == ParseResultBadFormat && ContentOf(*target) == "old";
+  };
   for (const std::string name : {"filetype", "infosize", "reserved1", "reserved2"}) {
+    EXPECT_TRUE(refuses_save()) << name;
     Must(file.Set("/bmpheader/" + name, model.GetValue("/bmpheader/" + name)));
   }
   for (const std::string name : {"bitcount", "planes", "height", "width", "size"}) {
+    EXPECT_TRUE(refuses_save()) << name;
     Must(file.Set("/bmpheader/bmpcoreheader/" + name, model.GetValue("/$(BMPCORE)/" + name)));
   }
   EXPECT_EQ(file.SavedCopy(), model.Content());
+  EXPECT_EQ(file.Written(), model.Content());
+}
+
+TEST(Bitmap, ARootWithoutHeadersHasNothingToSave) {
+  const Document file(New<CuxRootBlockParse_i>(ClassId::BitmapParser), nullptr);
+  const auto target = MemoryStream("old");
+  EXPECT_EQ(file.Root().Save(target.Get()), ParseResultBadFormat);
+  EXPECT_EQ(ContentOf(*target), "old");
 }
 
 }  // namespace

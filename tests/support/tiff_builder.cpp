@@ -241,14 +241,16 @@ Blob SampleTiff(Endian order) {
   return BuildTiff({first, GrayImage(2)}, order);
 }
 
-Blob SampleZr2(bool images_last, const Ifd& first) {
+Blob SampleZr2(bool images_last, const Ifd& first, const Ifd& raw) {
   const auto build = [&](std::uint32_t raw_ifd, std::int64_t raw_image) {
     const Ifd page = WithCameraTags(first, OwnNote().Longs(0x81, {raw_image}));
-    return BuildTiff({page, GrayImage(2), GrayImage(3), GrayImage(4)}, Endian::Little,
+    return BuildTiff({page, GrayImage(2), GrayImage(3), raw}, Endian::Little,
                      {.lead = "ZR" + Hex("02 00") + Le32(raw_ifd), .images_last = images_last});
   };
-  const IfdView raw = IfdView(build(0, 0)).Next().Next().Next();
-  return build(raw.Offset(), raw.Numbers(0x0111)[0]);
+  const IfdView last = IfdView(build(0, 0)).Next().Next().Next();
+  const std::vector<std::uint16_t> tags = last.Tags();
+  const bool tiled = std::find(tags.begin(), tags.end(), 0x0144) != tags.end();
+  return build(last.Offset(), last.Numbers(tiled ? 0x0144 : 0x0111)[0]);
 }
 
 Blob SampleTiffRaw(std::string_view jpeg, const Ifd& page) {

@@ -125,9 +125,10 @@ Ifd WithCameraTags(Ifd ifd = {}, const Ifd& note = OwnNote());
 
 /// Two gray pages, the first with the camera tags, XMP and IPTC.
 Blob SampleTiff(Endian order = Endian::Little);
-/// Four gray pages, the first `first` with the camera tags; the head and maker-note tag 0x81 point
-/// at the last one's directory and image.
-Blob SampleZr2(bool images_last = true, const Ifd& first = GrayImage(1));
+/// Four pages, the first `first` with the camera tags and the last `raw`; the head and maker-note
+/// tag 0x81 point at the last one's directory and first strip or tile.
+Blob SampleZr2(bool images_last = true, const Ifd& first = GrayImage(1),
+               const Ifd& raw = GrayImage(4));
 /// `page` with the camera tags, and then `jpeg`, at which maker-note tag 0x81 points.
 Blob SampleTiffRaw(std::string_view jpeg, const Ifd& page = GrayImage(1));
 

@@ -11,7 +11,6 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::EndsWith;
-using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
 const std::string kNote = "/ifd/exif/makernote";
@@ -36,9 +35,12 @@ TEST(Directory, ACopyStandsAloneAndOutlivesItsFile) {
   EXPECT_EQ(size, 6 + 36 + 5 + 1 + 6 + 7);
   EXPECT_EQ(copy.Written().substr(42), "12345" + Zeros(1) + "1234561234567");
 
-  // Without a parent there is no make, and so no maker note to look into.
+  // Without its file, a copy of the Exif directory still knows whose maker note it holds.
   const Tree exif = Document(SampleTiff()).GetTree("/ifd/exif");
-  EXPECT_THAT(exif.Get("/makernote"), StartsWith("Undefined["));
+  EXPECT_EQ(exif.Names("/makernote"), "{uint=1} {uint=6} {uint=7} {uint=9} {uint=16}");
+  EXPECT_EQ(exif.Parser().GetByteOrder(), kLittleEndian);
+  ASSERT_EQ(As<Block>(Ref(&exif.Parser()))->SetByteOrder(kBigEndian), ResultOk);
+  EXPECT_EQ(exif.Get("/makernote/{ushort=7}"), "Text Firmware Version 1.0");
   EXPECT_EQ(exif.Remove("/interop"), ResultOk);
 }
 
@@ -179,7 +181,12 @@ TEST(Directory, AValueThatRunsIntoThePixelsIsNotChangedWhereItLies) {
 }
 
 TEST(Directory, DataThatCannotFollowRefusesAChangeOfByteOrder) {
-  for (const Ifd& page : {GrayImage().Shorts(0x0102, {16}), GrayImage().Longs(330, {8})}) {
+  // A maker note of another make, or one of the maker's that does not parse, keeps its order.
+  const Ifd note = Ifd().Data(kMakerNoteTag, Pattern(33));
+  const Ifd pages[] = {GrayImage().Shorts(0x0102, {16}), GrayImage().Longs(330, {8}),
+                       GrayImage().Sub(kExifTag, note),
+                       GrayImage().Ascii(0x010F, "Zelno").Sub(kExifTag, note)};
+  for (const Ifd& page : pages) {
     const Document file(BuildTiff({GrayImage(), page}));
     EXPECT_EQ(file.Root().SetByteOrder(kBigEndian), ParseResultNotImplemented);
     EXPECT_EQ(file.Root().SetByteOrder(kLittleEndian), ResultOk);
@@ -454,11 +461,8 @@ TEST(MakerNote, OneThatDoesNotParseKeepsItsBytes) {
   const Document file(original);
   EXPECT_THAT(file.Get(kNote), StartsWith("Byte["));
   EXPECT_EQ(file.Get(kNote + "/{ushort=1}"), "ParseResultNotFound");
-  ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
   Grow(file);
-  const Document saved = file.SavedAndReopened();
-  EXPECT_EQ(saved.GetBytes(kNote), note);
-  EXPECT_THAT(saved.Get(kOffsetSchema), StartsWith("SLong -"));
+  EXPECT_EQ(file.SavedAndReopened().GetBytes(kNote), note);
 }
 
 TEST(MakerNote, AFailedReadIsNotTakenForAMalformedNote) {
@@ -475,10 +479,9 @@ TEST(MakerNote, AFailedReadIsNotTakenForAMalformedNote) {
   }
 }
 
-TEST(MakerNote, HasItsOwnAnswersAndOwnerText) {
-  const Document file(WithNote(OwnNote().Ascii(9, "Ren\xE9").Ascii(10, "Ren\xE9"), {}));
+TEST(MakerNote, HasItsOwnAnswers) {
+  const Document file(WithNote(OwnNote().Ascii(9, "Ren\xE9"), {}));
   EXPECT_EQ(file.Get(kNote + "/{ushort=9}"), "Text Ren\u00E9");
-  EXPECT_THAT(file.Get(kNote + "/{ushort=10}"), HasSubstr("\uFFFD"));
   EXPECT_EQ(file.Get(kNote + "/{ushort=1}[7]"), "ParseResultNotFound");
   EXPECT_EQ(file.Get(kNote + "/[1]{ushort=1}"), "ParseResultNotFound");
   EXPECT_EQ(file.Set(kNote + "/{ushort=0}", Short(1)), ParseResultNotImplemented);

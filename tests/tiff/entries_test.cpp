@@ -17,6 +17,7 @@ using ::testing::HasSubstr;
 constexpr std::uint16_t kTag = 0xC000;
 const std::string kEntry = "/ifd/{ushort=0xC000}";
 const std::string kFormat = "/ifd/xmp/<xmpsimple>dc:format";
+const std::string kModelPath = "/ifd/{ushort=0x0110}";
 
 /// Adds an entry, so that the next save rebuilds the file.
 void Grow(const Tree& file) { Must(file.Set("/ifd/{ushort=0xC100}", Text("a new entry"))); }
@@ -65,12 +66,20 @@ TEST_P(EntryTest, OddValuesReadAsTheyAreMeant) {
                                .Data(2, "no NUL", kAsciiField)
                                .Data(3, Blob("one\0two\0", 8), kAsciiField)
                                .Raw(4, kShortField, 0, 0)
-                               .Raw(5, 99, 1, 7)));
+                               .Raw(5, 99, 1, 7)
+                               .Data(6, "Ren\xE9", kAsciiField)
+                               .Data(7, "Ren\xC3\xA9", kAsciiField)));
   EXPECT_EQ(file.Get("/ifd/{ushort=1}"), "Rational[5/1,0/0]");
   EXPECT_EQ(file.Get("/ifd/{ushort=2}"), "Text no NUL");
   EXPECT_EQ(file.Get("/ifd/{ushort=3}"), "Text one");
   EXPECT_EQ(file.Get("/ifd/{ushort=4}"), "Empty");
   EXPECT_EQ(file.Get("/ifd/{ushort=5}"), "ParseResultNullArgument");
+  // Text that is not UTF-8 is taken for the ANSI code page, so it survives being set back.
+  EXPECT_EQ(file.Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
+  EXPECT_EQ(file.Get("/ifd/{ushort=7}"), "Text Ren\u00E9");
+  const Document ansi(Tiff(Ifd().Data(6, "Ren\xE9", kAsciiField)));
+  ASSERT_EQ(ansi.Set("/ifd/{ushort=6}", ansi.GetValue("/ifd/{ushort=6}")), ResultOk);
+  EXPECT_EQ(ansi.SavedAndReopened().Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
 }
 
 TEST(Entry, IndexesSelectElements) {
@@ -181,9 +190,32 @@ TEST(Entry, ASetThatFailsOrIsForbiddenCreatesNothing) {
   EXPECT_EQ(file.Flags(), "");
 }
 
+TEST(Entry, WhatIsRemovedIsNotBroughtBackWhereNothingMayBeCreated) {
+  const Document model(SampleTiff());
+  const struct {
+    std::string removed;
+    std::string path;
+    Value value;
+  } cases[] = {
+      {kModelPath, kModelPath, Text("Z")},
+      {"/ifd/exif", "/ifd/exif", model.GetValue("/ifd/exif")},
+      {"/ifd/exif", "/ifd/exif/{ushort=0x8827}", Short(100)},
+      {"/ifd/xmp", "/ifd/xmp", model.GetValue("/ifd/xmp")},
+      {"/ifd/image", "/ifd/image", Bytes8(Pattern(256))},
+  };
+  for (const auto& c : cases) {
+    const Document file(SampleTiff());
+    ASSERT_EQ(file.Remove(c.removed), ResultOk) << c.removed;
+    EXPECT_EQ(file.Set("@[2:1]," + c.path, c.value), ParseResultNotCreated) << c.path;
+    EXPECT_EQ(file.Exists(c.path), "false") << c.path;
+    EXPECT_EQ(file.SavedAndReopened().Exists(c.removed), "false") << c.path;
+    EXPECT_EQ(file.Set(c.path, c.value), ResultOk) << c.path;
+  }
+}
+
 TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {
   const Ifd ifd = Ifd().AsGiven().Shorts(9, {1}).Data(5, "UTF-8 text", kUtf8Field).Shorts(9, {2});
-  const Blob original = Tiff(Ifd(ifd).Raw(2, 99, 3, 0x01020304));
+  const Blob original = Tiff(Ifd(ifd).Raw(2, 99, 0, 0x01020304));
   const Document file(original);
   EXPECT_EQ(file.Names("/ifd"), "{uint=2} {uint=5} {uint=9}");
   Grow(file);
@@ -191,7 +223,29 @@ TEST_P(EntryTest, ARebuildSortsTheRecordsAndCarriesUnknownTypes) {
   EXPECT_THAT(IfdView(saved).Tags(), ElementsAre(2, 5, 9, 0xC100));
   EXPECT_THAT(IfdView(saved).Numbers(9), ElementsAre(1));
   EXPECT_THAT(saved, HasSubstr("UTF-8 text"));
-  EXPECT_THAT(saved, HasSubstr(Number(3, 4, GetParam()) + Number(0x01020304, 4, GetParam())));
+  EXPECT_THAT(saved, HasSubstr(Number(0, 4, GetParam()) + Number(0x01020304, 4, GetParam())));
+}
+
+TEST_P(EntryTest, AValueOfAnUnknownTypeIsNeverMoved) {
+  // Its field may be the offset of its value, whose size nothing tells: here of the bytes behind
+  // the header, which nothing else reaches.
+  const Blob value = "a value!";
+  const Ifd unknown = Ifd().Raw(kTag, 99, 3, 8).Ascii(1, "in its place");
+  for (const Ifd& ifd : {unknown, Ifd().Sub(kExifTag, unknown)}) {
+    const Document file(BuildTiff({ifd}, GetParam(), {.lead = value}));
+    EXPECT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ParseResultNotImplemented);
+    Grow(file);
+    ASSERT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(file.Content().substr(8, 8), value);
+    EXPECT_THAT(file.Content(), HasSubstr(Number(3, 4, GetParam()) + Number(8, 4, GetParam())));
+  }
+
+  const Document file(Tiff(unknown));
+  ASSERT_EQ(file.Set("/ifd/{ushort=1}", Text("in the place")), ResultOk);
+  EXPECT_EQ(file.SavedCopy(), Tiff(Ifd(unknown).Ascii(1, "in the place")));
+  ASSERT_EQ(file.Remove(kEntry), ResultOk);
+  Grow(file);
+  EXPECT_EQ(file.SavedAndReopened().Get("/ifd/{ushort=1}"), "Text in the place");
 }
 
 TEST(Entry, AValueBeyondTheDataIsRefusedAndBlocksOnlyARebuild) {
@@ -255,6 +309,42 @@ TEST_P(EntryTest, AnEmptyPacketIsCarriedAlongAndCanBeFilled) {
   EXPECT_EQ(file.SavedAndReopened().Get(kFormat), "Text image/tiff");
 }
 
+TEST_P(EntryTest, ABlockThatDoesNotParseIsKeptAsBytes) {
+  const Blob damaged = "<x:xmpmeta> \x01\x02 is no block of any kind";
+  const struct {
+    std::uint16_t tag;
+    const char* name;
+    Blob sound;
+  } blocks[] = {
+      {700, "xmp", IfdView(SampleTiff()).Value(700)},
+      {0x83BB, "iptc", IfdView(SampleTiff()).Value(0x83BB)},
+      {0x8649, "psir", "8BIM" + Hex("0400 0000 00000004") + "abcd"},
+  };
+  for (const auto& [tag, name, sound] : blocks) {
+    const std::string path = std::string("/ifd/") + name;
+    const Blob original = Tiff(Ifd().Data(tag, damaged).Ascii(1, "a"));
+    const Document file(original);
+    EXPECT_EQ(file.GetBytes(path), damaged) << name;
+    EXPECT_EQ(file.Names("/ifd"), std::string("{uint=1} ") + name);
+    EXPECT_EQ(file.Exists(path), "true") << name;
+    EXPECT_EQ(file.Get(path + "/{ushort=5}"), "ParseResultNotFound") << name;
+    EXPECT_EQ(file.Set(path + "/{ushort=5}", Text("1")), ParseResultNotFound) << name;
+
+    ASSERT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ResultOk) << name;
+    Grow(file);
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(saved.GetBytes(path), damaged) << name;
+    ASSERT_EQ(saved.Set(path, Bytes8(sound)), ResultOk) << name;
+    const Document replaced = saved.SavedAndReopened();
+    EXPECT_EQ(replaced.GetBytes(path), sound) << name;
+    EXPECT_EQ(replaced.Names(path), Document(Tiff(Ifd().Data(tag, sound))).Names(path)) << name;
+
+    const Document removed(original);
+    ASSERT_EQ(removed.Remove(path), ResultOk) << name;
+    EXPECT_EQ(removed.SavedAndReopened().Names("/ifd"), "{uint=1}") << name;
+  }
+}
+
 TEST_P(EntryTest, AReplacedBlockStaysInPlaceUnlessItOutgrowsIt) {
   const auto packet = [](std::size_t padding) {
     return XmpPacketOf("<dc:format>image/tiff</dc:format>", {}, padding);
@@ -311,6 +401,17 @@ TEST_P(EntryTest, AHeapKeepsItsContainerHeader) {
   ASSERT_EQ(file.Set(record, Text("edited")), ResultOk);
   EXPECT_EQ(file.SavedAndReopened().Get(record), "Text edited");
   EXPECT_EQ(file.Root().SetByteOrder(1 - file.Root().GetByteOrder()), ParseResultNotImplemented);
+}
+
+TEST_P(EntryTest, OnlyAnImageDirectoryHoldsAHeap) {
+  const Blob heap = HeapContainerHeader(GetParam()) + SamplePropertyHeap(GetParam());
+  for (const Blob& value : {heap, Blob("no heap at all")}) {
+    const Document file(Tiff(Ifd().Sub(kExifTag, Ifd().Data(0x9219, value))));
+    EXPECT_EQ(file.GetBytes("/ifd/exif/{ushort=0x9219}"), value);
+    EXPECT_EQ(file.Get("/ifd/exif/heap/{ushort=0x0810}"), "ParseResultNotFound");
+    Grow(file);
+    EXPECT_EQ(IfdView(file.SavedCopy()).Sub(kExifTag).Value(0x9219), value);
+  }
 }
 
 TEST(Entry, ABlockTakesOnlyBytesOrAParserOfItsKind) {

@@ -137,6 +137,24 @@ TEST(TiffRoot, PagesAreAppendedAndReplaced) {
   EXPECT_EQ(file.Content().find(Pattern(256, 2)), Blob::npos);
 }
 
+TEST(TiffRoot, APageSetFromAValueLeavesItsDataBehind) {
+  // Offsets out of another file would point at bytes of this one.
+  const Blob other = BuildTiff({Page(2).Sub(0x014A, Page(3)).Values(0xC000, kIfdField, {8})});
+  const Document file(BuildTiff({Page(1)}));
+  ASSERT_EQ(file.Set("/[1]ifd", Document(other).GetValue("/ifd")), ResultOk);
+  ASSERT_EQ(file.Set("/[2]ifd", Bytes8(other.substr(8))), ResultOk);
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(PageNumbers(saved), "122");
+  for (const char* page : {"/[1]ifd", "/[2]ifd"}) {
+    for (const char* tag :
+         {"/{ushort=273}", "/{ushort=279}", "/{ushort=330}", "/{ushort=0xC000}"}) {
+      EXPECT_EQ(saved.Exists(std::string(page) + tag), "false") << page << tag;
+    }
+    EXPECT_EQ(saved.Get(std::string(page) + "/{ushort=256}"), "Short 16") << page;
+  }
+  EXPECT_EQ(IfdView(saved.Content()).Image(), Pattern(256, 1));
+}
+
 TEST(TiffRoot, NewFileIsBuiltFromNothing) {
   Ref<CuxRootBlockParse_i> root;
   Must(New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory)->CreateNew(kFormatTiff, root.Put()));

@@ -466,6 +466,17 @@ TEST(Zr2, GrowingEditKeepsTheRawImageAndTheHeadPointingAtIt) {
   }
 }
 
+TEST(Zr2, PointsAtATiledRawImage) {
+  const Ifd tiled = Ifd().Shorts(0x0100, {16}).Shorts(0x0101, {16}).Tiles({Pattern(256, 4)});
+  for (const bool images_last : {true, false}) {
+    const Document file(SampleZr2(images_last, GrayImage(1), tiled));
+    ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
+    const Blob saved = Saved(file);
+    EXPECT_EQ(file.Get(kRawOffset), LongText(saved.find(Pattern(256, 4))));
+    EXPECT_EQ(IfdView(saved).Next().Next().Next().Image(0x0144, 0x0145), Pattern(256, 4));
+  }
+}
+
 TEST(RawTiff, KeepsItsKindAndItsShape) {
   const struct {
     Blob bytes;
@@ -536,9 +547,18 @@ TEST(TiffRaw, NeedsTheOffsetOfItsImage) {
   };
   EXPECT_EQ(Document::TryOpen(with_note(OwnNote())), ParseResultNotFound);
   EXPECT_EQ(Document::TryOpen(with_note(OwnNote().Longs(0x81, {100000}))), ParseResultBadFormat);
+
+  // An image that began in the head or in a directory would take them along into every rebuild.
+  const IfdView exif = IfdView(with_note(OwnNote().Longs(0x81, {0}))).Sub(kExifTag);
+  const std::int64_t starts[] = {
+      0, 12, 16, 20, exif.Offset(), exif.Sub(kMakerNoteTag).Offset() + 2};
+  for (const std::int64_t start : starts) {
+    EXPECT_EQ(Document::TryOpen(with_note(OwnNote().Longs(0x81, {start}))), ParseResultBadFormat)
+        << start;
+  }
 }
 
-TEST(TiffRaw, RebuildCarriesTheImageWhateverBecomesOfItsTag) {
+TEST(TiffRaw, RebuildCarriesTheImageAndPointsAtIt) {
   const Blob original = SampleTiffRaw(SmallJpeg());
   const Document file(original);
   ASSERT_EQ(file.Set(kModel, Text(kLonger)), ResultOk);
@@ -549,9 +569,23 @@ TEST(TiffRaw, RebuildCarriesTheImageWhateverBecomesOfItsTag) {
   EXPECT_EQ(file.GetBytes("/image"), SmallJpeg());
   EXPECT_EQ(file.Names("/"), "[0]ifd image");
   EXPECT_EQ(file.Get("/[1]image"), "ParseResultOutOfRange");
+}
 
-  ASSERT_EQ(file.Remove("/ifd/exif"), ResultOk);
-  EXPECT_TRUE(Saved(file).ends_with(SmallJpeg()));
+TEST(TiffRaw, ASaveThatWouldLoseTheOffsetOfItsImageIsRefused) {
+  const Blob original = SampleTiffRaw(SmallJpeg());
+  const std::pair<const char*, Value> edits[] = {{"/ifd/exif", nullptr},
+                                                 {"/$(MAKERNOTE)", nullptr},
+                                                 {kRawOffset, nullptr},
+                                                 {kRawOffset, Long(0)}};
+  for (const auto& [path, value] : edits) {
+    const Document file(original);
+    ASSERT_EQ(value ? file.Set(path, value) : file.Remove(path), ResultOk) << path;
+    const auto target = MemoryStream("old");
+    EXPECT_EQ(file.Root().Save(target.Get()), ParseResultUnsupportedLayout) << path;
+    EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout) << path;
+    EXPECT_EQ(ContentOf(*target), "old") << path;
+    EXPECT_EQ(file.Content(), original) << path;
+  }
 }
 
 TEST(TiffRaw, ImageIsEditedReplacedAndRemoved) {

@@ -7,7 +7,9 @@ namespace cux::tiff {
 
 bool CuxExifBlockParser::IsMakersFile() const {
   CuxMetaBlockParser* parent = ParentDirectory();
-  CuxIFDEntryNode* make = parent ? parent->FindEntry(Tag::Make) : nullptr;
+  // A copy that has outlived its file goes by what that file's make said.
+  if (!parent) return makers_copy_;
+  CuxIFDEntryNode* make = parent->FindEntry(Tag::Make);
   if (!make) return false;
   const std::optional<std::string_view> text = make->Text();
   if (!text) Fail(kWrongFieldType);
@@ -15,6 +17,8 @@ bool CuxExifBlockParser::IsMakersFile() const {
 }
 
 std::unique_ptr<CuxIFDEntryNode> CuxExifBlockParser::CreateEntryNode(u16 tag) {
+  // A heap of image properties belongs to an image directory. Here the tag holds a plain value.
+  if (tag == Tag::Heap) return std::make_unique<CuxIFDEntryNode>(*this, tag);
   if (tag != Tag::MakerNote || !IsMakersFile()) return CuxMetaBlockParser::CreateEntryNode(tag);
   auto note = std::make_unique<CuxIFDEntryMakerNoteBlockNode>(*this, tag);
   if (CuxIFDEntryNode* schema = FindEntry(Tag::OffsetSchema)) {
@@ -42,14 +46,22 @@ u32 CuxExifBlockParser::OriginOf(const CuxIFDEntryNode& note) const {
 
 void CuxExifBlockParser::TakeOriginFrom(Block& original) {
   auto* exif = dynamic_cast<CuxExifBlockParser*>(&original);
-  if (const CuxIFDEntryNode* note = exif ? exif->OpaqueNote() : nullptr) {
-    note_origin_ = exif->OriginOf(*note);
-  }
+  if (!exif) return;
+  CuxIFDEntryNode* note = exif->FindEntry(Tag::MakerNote);
+  makers_copy_ = dynamic_cast<CuxIFDEntryMakerNoteBlockNode*>(note) != nullptr;
+  if (note && !note->ChildDirectory()) note_origin_ = exif->OriginOf(*note);
 }
 
 void CuxExifBlockParser::ForgetEntries() noexcept {
   CuxMetaBlockParser::ForgetEntries();
   note_origin_.reset();
+  makers_copy_ = false;
+}
+
+bool CuxExifBlockParser::CanChangeByteOrder() {
+  // A note of a few bytes holds no offsets, nor numbers of its own.
+  CuxIFDEntryNode* note = OpaqueNote();
+  return (!note || note->GetSize() <= kFieldSize) && CuxMetaBlockParser::CanChangeByteOrder();
 }
 
 EntryList CuxExifBlockParser::RebuiltEntries() {

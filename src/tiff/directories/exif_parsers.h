@@ -38,6 +38,8 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
  protected:
   u32 GetBlockTag() const override { return Tag::ExifIfd; }
   std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
+  /// Not with a note that is kept as bytes: those would stay in the order they were read in.
+  bool CanChangeByteOrder() override;
   EntryList RebuiltEntries() override;
   void WriteOwn(const TiffTarget& target) override;
   EntryList KeptEntries(KeptPlan& plan) override;
@@ -57,6 +59,8 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
 
   /// A copy of the directory moves the note, but has the tag as it was.
   std::optional<u32> note_origin_;
+  /// Whether the directory that this one is a copy of held the maker's own note.
+  bool makers_copy_ = false;
   CuxIFDEntryNode written_schema_{*this, Tag::OffsetSchema};
 };
 

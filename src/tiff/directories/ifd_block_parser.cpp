@@ -258,6 +258,23 @@ Result CuxIFDBlockParser::SetOriginalOffset(u32 offset) {
   return ResultOk;
 }
 
+void CuxIFDBlockParser::DropDataLocations() {
+  const auto locates_image = [](u16 tag) {
+    return std::ranges::any_of(kImagePairs, [tag](const ImagePair& pair) {
+      return tag == pair.offsets || tag == pair.byte_counts;
+    });
+  };
+  for (CuxIFDEntryNode* entry : LiveEntries()) {
+    const IFDEntryRecord record = {.tag = entry->Tag(), .type = entry->Type()};
+    if (locates_image(record.tag) || PointsAtUnopenedData(record)) entry->Remove();
+  }
+}
+
+u32 CuxIFDBlockParser::WrittenImageOffset() {
+  const std::vector<CuxImageData*> all = AllImageData();
+  return all.empty() ? 0 : all.front()->GetOffsetOf({nullptr, {}}).value_or(0);
+}
+
 void CuxIFDBlockParser::WriteOwnInPlace(const TiffTarget& target) {
   CuxMetaBlockParser::WriteOwnInPlace(target);
   if (image_) image_->WriteInPlace(target);

@@ -38,6 +38,14 @@ class CuxIFDBlockParser
   /// Whether "image" was edited, replaced or removed.
   bool ImageEdited() { return image_ && image_->GetModifiedFlags().Any(); }
 
+  /// Removes the entries that locate data: image data, directories that are not opened and
+  /// old-style JPEG tables. A directory that was copied out of another file has its tags, but
+  /// their offsets would point at bytes of this one.
+  void DropDataLocations();
+  /// Where the last write put the first piece of the image data, be it strips, tiles or a JPEG
+  /// stream, from the base; 0 when there is none.
+  u32 WrittenImageOffset();
+
  protected:
   u32 GetBlockTag() const override { return Key::Ifd; }
 

@@ -97,10 +97,11 @@ Result CuxIFDBlockParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* val
 
 Result CuxIFDBlockParser::SetImage(const EntryRequest& request, CuxVariant_i& value) {
   CuxImageData* image = CreateImageData();
+  // Removed data is as missing as data that the file never held.
+  if (!image && ReadOptionFlag(request.path)) return ParseResultNotCreated;
   if (!image && image_ && image_->IsRemoved()) image = image_.get();
   std::unique_ptr<CuxImageData> made;
   if (!image) {
-    if (ReadOptionFlag(request.path)) return ParseResultNotCreated;
     made = std::make_unique<CuxImageData>(*this, parent_, kJpegPair, PieceLayout());
     image = made.get();
   }

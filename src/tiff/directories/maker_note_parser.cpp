@@ -119,11 +119,6 @@ std::span<CuxMetaBlockParser::Slot> CuxMakerNoteBlockParser::ListedSlots() {
   return slots.subspan(!slots.empty() && slots.front().record.tag == Tag::NotePadding ? 1 : 0);
 }
 
-std::unique_ptr<CuxIFDEntryNode> CuxMakerNoteBlockParser::CreateEntryNode(u16 tag) {
-  if (tag == Tag::NoteOwnerName) return std::make_unique<CuxIFDEntryOwnerNode>(*this, tag);
-  return CuxMetaBlockParser::CreateEntryNode(tag);
-}
-
 Result CuxMakerNoteBlockParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   if (NamesPadding(path)) return ParseResultNotFound;
   return MapResult(CuxMetaBlockParser::GetValueAt(path, value));

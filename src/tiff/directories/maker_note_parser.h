@@ -45,7 +45,6 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
 
  protected:
   u32 GetBlockTag() const override { return Tag::MakerNote; }
-  std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
   void LoadDirectory() override;
   IFDEntryRecord Corrected(const IFDEntryRecord& record) const override;
   std::span<Slot> ListedSlots() override;

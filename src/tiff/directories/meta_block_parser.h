@@ -121,6 +121,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   TiffSource Source() const { return {stream_.Get(), placement_.base, data_size_, stored_order_}; }
   /// Of the directory in Source().
   u64 Offset() const { return placement_.offset; }
+  /// The count, the records and the link, as the source holds them.
+  Extent Records() const { return {Offset(), LinkOffset() + kLinkSize - Offset()}; }
 
   /// The entry of a tag, or null when there is none or it is removed.
   CuxIFDEntryNode* FindEntry(u16 tag);

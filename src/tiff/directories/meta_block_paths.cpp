@@ -46,9 +46,11 @@ Result CuxMetaBlockParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* va
     if (!step) return ParseResultNotImplemented;
     const u16 tag = SoleTagOf(step);
     const EntryRequest request = {path, step.Indexes()};
-    if (CuxIFDEntryNode* entry = LoadEntryByTag(tag)) return entry->SetValueAt(request, in);
+    // A removed entry is as missing as one that the file never held.
+    CuxIFDEntryNode* const present = LoadEntryByTag(tag);
+    if ((!present || present->IsRemoved()) && ReadOptionFlag(path)) return ParseResultNotCreated;
+    if (present) return present->SetValueAt(request, in);
 
-    if (ReadOptionFlag(path)) return ParseResultNotCreated;
     std::unique_ptr<CuxIFDEntryNode> entry = CreateEntryNode(tag);
     const Result result = entry->SetValueAt(request, in);
     if (result == ResultOk) AddEntry(std::move(entry));

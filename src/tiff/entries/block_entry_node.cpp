@@ -33,9 +33,23 @@ Ref<Block> CuxIFDEntryBlockNode::NewEmptyChild() {
   return child;
 }
 
+void CuxIFDEntryBlockNode::KeepAsBytes() {
+  const TiffSource source = owner_.Source();
+  const Extent extent = record_.Value();
+  source.RequireInside(extent);
+  child_ = CreateChildParserByClsid(ClassId::BinaryBlockParser);
+  Check(InitAt(*child_, *source.stream, source.base, extent, source.order));
+  owner_.Hold(extent.length);
+  kept_as_bytes_ = true;
+}
+
 Result CuxIFDEntryBlockNode::GetValueAt(const EntryRequest& request, CuxVariant_i& out) {
   if (!request.IsLeaf()) return ParseResultOutOfRange;
-  return child_ ? child_->GetValueAt(request.path, &out) : ParseResultNotFound;
+  if (!child_) return ParseResultNotFound;
+  if (!kept_as_bytes_) return child_->GetValueAt(request.path, &out);
+  if (PathStep(request.path)) return ParseResultNotFound;
+  DecodeArray(VariantType::Byte, BytesOf(*ObjectToStream(*child_)), kHostOrder, out);
+  return ResultOk;
 }
 
 Result CuxIFDEntryBlockNode::SetValueAt(const EntryRequest& request, CuxVariant_i& value) {
@@ -44,12 +58,11 @@ Result CuxIFDEntryBlockNode::SetValueAt(const EntryRequest& request, CuxVariant_
     SetValueFromParser(value);
     return ResultOk;
   }
-  if (IsRemoved() && ReadOptionFlag(request.path)) return ParseResultNotCreated;
-
   const Ref<Block> child = child_ ? child_ : NewEmptyChild();
   const Result result = child->SetValueAt(request.path, &value);
   if (result == ResultOk && (!child_ || IsRemoved())) {
     child_ = child;
+    kept_as_bytes_ = false;
     flags_ = {.modified = true, .size_changed = true};
     OnChildReplaced();
   }
@@ -70,6 +83,7 @@ void CuxIFDEntryBlockNode::SetValueFromParser(CuxVariant_i& value) {
 void CuxIFDEntryBlockNode::ReplaceChild(CuxStream_i& block) {
   const u64 size = SizeOf(block);
   child_ = OpenChild({&block, 0, size, owner_.Order()}, {0, size});
+  kept_as_bytes_ = false;
   flags_.removed = false;
   OnChildReplaced();
 }
@@ -105,7 +119,8 @@ void CuxIFDEntryBlockNode::LoadAll() {
 }
 
 void CuxIFDEntryBlockNode::SetByteOrder(ByteOrder order) {
-  if (child_) Check(child_->SetByteOrder(order));
+  // Bytes that were not understood stay as they are.
+  if (child_ && !kept_as_bytes_) Check(child_->SetByteOrder(order));
 }
 
 void CuxIFDEntryBlockNode::SetFormatCode(u32 code) {

@@ -57,11 +57,25 @@ class CuxIFDEntryBlockNode : public CuxIFDEntryNode {
   /// Makes the bytes of `block` the new child.
   void ReplaceChild(CuxStream_i& block);
 
+  /// Runs `open`, and keeps the block of the record as bytes when it finds the block unreadable.
+  /// Such a block is read as bytes, can be removed or replaced, and is carried through a save.
+  template <class Open>
+  void OpenOrKeepAsBytes(Open&& open) {
+    const Result result = ParserBoundary([&] { open(); });
+    if (IsContentFailure(result)) return KeepAsBytes();
+    Check(result);
+  }
+
   /// Writes the block at the target's position, enters its offset and returns its size.
   u32 WriteChild(const TiffTarget& target);
 
   /// Null while the entry is new, removed or empty.
   Ref<Block> child_;
+
+ private:
+  void KeepAsBytes();
+
+  bool kept_as_bytes_ = false;
 };
 
 }  // namespace cux::tiff

@@ -85,23 +85,12 @@ void CuxIFDEntryInteropBlockNode::MarkModified() {
 }
 
 void CuxIFDEntryMakerNoteBlockNode::InitFromStream(const IFDEntryRecord& record) {
-  const Result result = ParserBoundary([&] {
+  OpenOrKeepAsBytes([&] {
     CuxIFDEntryBlockNode::InitFromStream(record);
     ChildDirectory()->RequireSoundEntries();
-    return Query<CuxBaseMakerNoteBlockParsePrivate_i>(*child_)->SetOffsetCorrection(
-        offset_correction_);
+    Check(Query<CuxBaseMakerNoteBlockParsePrivate_i>(*child_)->SetOffsetCorrection(
+        offset_correction_));
   });
-  if (IsContentFailure(result)) return KeepAsBytes();
-  Check(result);
-}
-
-void CuxIFDEntryMakerNoteBlockNode::KeepAsBytes() {
-  const TiffSource source = owner_.Source();
-  const Extent extent = record_.Value();
-  source.RequireInside(extent);
-  child_ = CreateChildParserByClsid(ClassId::BinaryBlockParser);
-  Check(InitAt(*child_, *source.stream, source.base, extent, source.order));
-  owner_.Hold(extent.length);
 }
 
 Ref<Block> CuxIFDEntryMakerNoteBlockNode::CreateChildParser() {
@@ -111,17 +100,6 @@ Ref<Block> CuxIFDEntryMakerNoteBlockNode::CreateChildParser() {
 Ref<Block> CuxIFDEntryMakerNoteBlockNode::OpenChild(const TiffSource& source, Extent extent) {
   Require(extent.length > kFieldSize, ParseResultBadFormat);
   return Opened(CreateChildParser(), source, extent);
-}
-
-Result CuxIFDEntryMakerNoteBlockNode::GetValueAt(const EntryRequest& request, CuxVariant_i& out) {
-  if (ChildDirectory()) return CuxIFDEntryBlockNode::GetValueAt(request, out);
-  if (PathStep(request.path)) return ParseResultNotFound;
-  DecodeArray(VariantType::Byte, BytesOf(*ObjectToStream(*child_)), kHostOrder, out);
-  return ResultOk;
-}
-
-void CuxIFDEntryMakerNoteBlockNode::SetByteOrder(ByteOrder order) {
-  if (ChildDirectory()) CuxIFDEntryBlockNode::SetByteOrder(order);
 }
 
 void CuxIFDEntryMakerNoteBlockNode::OnChildReplaced() {

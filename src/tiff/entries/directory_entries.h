@@ -47,9 +47,7 @@ class CuxIFDEntryMakerNoteBlockNode : public CuxIFDEntryBlockNode {
  public:
   using CuxIFDEntryBlockNode::CuxIFDEntryBlockNode;
 
-  Result GetValueAt(const EntryRequest& request, CuxVariant_i& out) override;
   void InitFromStream(const IFDEntryRecord& record) override;
-  void SetByteOrder(ByteOrder order) override;
   /// The value of the offset-schema tag, for the note's parser.
   void SetOffsetCorrection(u32 correction) { offset_correction_ = correction; }
 
@@ -60,8 +58,6 @@ class CuxIFDEntryMakerNoteBlockNode : public CuxIFDEntryBlockNode {
   void MarkModified() override;
 
  private:
-  void KeepAsBytes();
-
   u32 offset_correction_ = 0;
 };
 

@@ -15,7 +15,7 @@ void CuxIFDEntryMassBlockNode::InitFromStream(const IFDEntryRecord& record) {
   if (Tag() == Tag::Xmp && record.count == 0) {
     record_ = record;
   } else {
-    CuxIFDEntryBlockNode::InitFromStream(record);
+    OpenOrKeepAsBytes([&] { CuxIFDEntryBlockNode::InitFromStream(record); });
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include "paths/interfaces/parser_types.h"
 #include "paths/model/selection.h"
+#include "runtime/text/conversions.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/entry_node.h"
 #include "tiff/tags.h"
@@ -73,7 +74,8 @@ void CuxIFDEntryNode::ToVariant(ByteView elements, CuxVariant_i& out) const {
   const VariantType type = VariantTypeOf(type_);
   const auto decode = elements.size() == UnitSize() ? DecodeScalar : DecodeArray;
   if (type == VariantType::Text) {
-    Check(out.SetText(DecodeText(UpToNul(elements)).c_str()));
+    // Older cameras and programs wrote the ANSI code page, which is hardly ever valid UTF-8.
+    Check(out.SetText(FromUtf8OrAnsiText(UpToNul(elements)).c_str()));
   } else if (type == VariantType::Rational || type == VariantType::SRational) {
     decode(type, WithoutZeroDenominators(elements, record_.order), record_.order, out);
   } else {

@@ -1,6 +1,5 @@
 #include "tiff/entries/entry_node.h"
 
-#include "runtime/text/conversions.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/layout/kept_plan.h"
 
@@ -93,14 +92,6 @@ std::optional<u32> CuxIFDEntryNode::Single32() {
   return LoadInt<u32>(Value(), 0, record_.order);
 }
 
-std::u16string CuxIFDEntryNode::DecodeText(std::string_view bytes) const {
-  return FromUtf8Text(bytes);
-}
-
-std::u16string CuxIFDEntryOwnerNode::DecodeText(std::string_view bytes) const {
-  return FromUtf8OrAnsiText(bytes);
-}
-
 void CuxIFDEntryNode::LoadAll() {
   if (value_ || record_.IsInline() || GetSize() > kMaxPreloadedSize) return;
   if (owner_.HoldIfSpare(GetSize())) Value();
@@ -110,7 +101,10 @@ void CuxIFDEntryNode::SetByteOrder(ByteOrder order) { flags_.modified |= order !
 
 bool CuxIFDEntryNode::HoldsUnknownPointer() const {
   const u32 offset = record_.FieldAsOffset();
-  return type_ == TiffFieldType::Ifd && offset != 0 && offset < owner_.Source().size;
+  if (type_ == TiffFieldType::Ifd) return offset != 0 && offset < owner_.Source().size;
+  // Elements of a type that the library does not know have no size, so the field may as well be
+  // the offset of a value anywhere in the file.
+  return FieldByteSize(type_, 1) == 0 && count_ != 0;
 }
 
 ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {

@@ -63,7 +63,8 @@ class CuxIFDEntryNode {
   virtual void SetFormatCode(u32 /*code*/) {}
   /// The parser of the value, when that is a directory.
   virtual CuxMetaBlockParser* ChildDirectory() { return nullptr; }
-  /// Whether the entry points to a directory that the library does not follow.
+  /// Whether the entry may point at bytes that the library cannot tell the extent of, and so can
+  /// neither move nor convert: a directory that it does not follow, or a value of an unknown type.
   bool HoldsUnknownPointer() const;
 
   virtual ChangeFlags GetModifiedFlags();
@@ -113,7 +114,6 @@ class CuxIFDEntryNode {
 
   /// The record of a new layout; the field of a value that does not fit it is zero.
   virtual RecordBody NewRecord(ByteOrder order);
-  virtual std::u16string DecodeText(std::string_view bytes) const;
 
   /// Writes the record over the one that was read.
   void OverwriteRecord(const TiffTarget& target, const RecordBody& body) const;
@@ -143,15 +143,6 @@ class CuxIFDEntryNode {
   TiffFieldType type_ = TiffFieldType::None;
   u32 count_ = 0;
   std::optional<Bytes> value_;
-};
-
-/// The owner's name in a maker note, which older cameras store in the ANSI code page.
-class CuxIFDEntryOwnerNode : public CuxIFDEntryNode {
- public:
-  using CuxIFDEntryNode::CuxIFDEntryNode;
-
- protected:
-  std::u16string DecodeText(std::string_view bytes) const override;
 };
 
 using EntryList = std::vector<CuxIFDEntryNode*>;

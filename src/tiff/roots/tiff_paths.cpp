@@ -93,6 +93,7 @@ Ref<IfdChain::Ifd> CuxTIFFParser::CreateIfdFromValue(CuxVariant_i& value) {
   const Ref<CuxMemoryStream_i> bytes = BlockSourceOf<CuxBaseIFDBlockParsePrivate_i>(value);
   Ref<IfdChain::Ifd> ifd = NewIfd();
   Check(InitOnWhole(*ifd, *bytes, header_.order));
+  ifd->DropDataLocations();
   return ifd;
 }
 

@@ -16,6 +16,7 @@ void CuxTIFFRawParser::Parse() {
   lead_bytes_ = ReadArrayAt<kLeadSize>(*stream_, Start() + TiffHeader::kSize);
   RawTiffRoot::Parse();
   image_offset_ = ReadRawImageOffset();
+  Require(!ImageStartsInTiffData(), ParseResultBadFormat);
   OpenRawImage();
 }
 
@@ -23,6 +24,48 @@ u32 CuxTIFFRawParser::ReadRawImageOffset() {
   u32 offset = 0;
   Check(ValueOfPath(*this, kRawImageOffsetTag.Path())->GetLong(&offset));
   return offset;
+}
+
+bool CuxTIFFRawParser::ImageStartsInTiffData() {
+  if (image_offset_ < kHeadSize) return true;
+  // A value may well lie inside the image; a directory may not. Those below the chain were
+  // checked for loops and depth when they were opened.
+  const std::vector<IfdChain::Ifd*> chain = ifds_.Live();
+  std::vector<CuxMetaBlockParser*> pending(chain.begin(), chain.end());
+  for (std::size_t i = 0; i < pending.size(); ++i) {
+    const Extent records = pending[i]->Records();
+    if (records.offset <= image_offset_ && image_offset_ < records.End()) return true;
+    for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote}) {
+      CuxIFDEntryNode* entry = nullptr;
+      const Result found = ParserBoundary([&] { entry = pending[i]->FindEntry(tag); });
+      if (!IsContentFailure(found)) Check(found);
+      if (CuxMetaBlockParser* below = entry ? entry->ChildDirectory() : nullptr) {
+        pending.push_back(below);
+      }
+    }
+  }
+  return false;
+}
+
+void CuxTIFFRawParser::RequireRawImageOffset() {
+  u32 offset = 0;
+  const Result read = ParserBoundary([&] { offset = ReadRawImageOffset(); });
+  if (!IsContentFailure(read)) Check(read);
+  Require(Succeeded(read) && offset != 0, ParseResultUnsupportedLayout);
+}
+
+Result CuxTIFFRawParser::Save(CuxStream_i* target) {
+  return ParserBoundary([&] {
+    if (stream_) RequireRawImageOffset();
+    return RawTiffRoot::Save(target);
+  });
+}
+
+Result CuxTIFFRawParser::WriteTo(CuxStream_i* target) {
+  return ParserBoundary([&] {
+    if (stream_) RequireRawImageOffset();
+    return RawTiffRoot::WriteTo(target);
+  });
 }
 
 Extent CuxTIFFRawParser::StoredImage() {

@@ -18,6 +18,10 @@ class CuxTIFFRawParser : public RawTiffRoot {
   /// The file is recognised by its byte order, so that cannot change.
   Result SetByteOrder(u32 order) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  /// Both refuse with ParseResultUnsupportedLayout while the maker note lacks the image's offset:
+  /// the file would not open again.
+  Result Save(CuxStream_i* target) override;
+  Result WriteTo(CuxStream_i* target) override;
   Result Rebase(CuxStream_i* stream, u64 base) override;
   Result DropWriteRecords(Drop how) override;
 
@@ -42,6 +46,10 @@ class CuxTIFFRawParser : public RawTiffRoot {
 
  private:
   u32 ReadRawImageOffset();
+  /// Whether the raw image would begin in the head or in a directory, which every rebuild would
+  /// then carry along once more as part of the image.
+  bool ImageStartsInTiffData();
+  void RequireRawImageOffset();
   /// Where the source holds the raw image.
   Extent StoredImage();
   /// Null when the file has no raw image or it is removed.

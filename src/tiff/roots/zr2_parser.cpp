@@ -38,7 +38,8 @@ u32 CuxZR2Parser::RebuildBody(CuxStream_i& store, u64 base) {
   u64 raw_image_offset = 0;
   if (IsImageFirst()) {
     Check(Ifd0().WriteImageFirst(&store, base, &ifd0_offset));
-    raw_image_offset = GetRelativeOffsetOf(u"/[3]ifd/image");
+    IfdChain::Ifd* const raw = ifds_.GetIfd(kRawIfd);
+    raw_image_offset = raw ? raw->WrittenImageOffset() : 0;
   } else {
     Check(Ifd0().WriteChainFirst(&store, base, &ifd0_offset));
     raw_image_offset = WriteIfdImageData(store, base);
