@@ -17,6 +17,8 @@
 namespace cux::test {
 namespace {
 
+using ::testing::ElementsAre;
+
 std::uint32_t LoadLe32(const Blob& bytes, std::size_t offset) {
   std::uint32_t value = 0;
   for (std::size_t i = 4; i-- > 0;)
@@ -406,7 +408,8 @@ TEST(KeptLayoutFaults, AnAppendedPageLeavesTheLastDirectoryWhereItWas) {
   ASSERT_EQ(file.Set("/[2]ifd", other.GetValue("/ifd")), ResultOk);
   ASSERT_EQ(file.Save(), ResultOk);
   const Blob saved = file.Content();
-  EXPECT_EQ(IfdView(saved).Next().Next().Tags(), IfdView(other.Content()).Tags());
+  // A page set from a value comes without the locations of data that it cannot carry.
+  EXPECT_THAT(IfdView(saved).Next().Next().Tags(), ElementsAre(256, 257, 258, 259, 262, 277, 278));
   EXPECT_EQ(IfdView(saved).Next().Offset(), raw.Offset());
   EXPECT_EQ(saved.substr(raw.Offset(), raw.Size() - 4),
             original.substr(raw.Offset(), raw.Size() - 4));
