@@ -37,8 +37,6 @@ struct TurnBound {
   u64 position;
   bool ends;
   std::size_t turn;
-
-  friend auto operator<=>(const TurnBound&, const TurnBound&) = default;
 };
 
 std::vector<TurnBound> TurnBounds(const WriteOrder& order) {
