@@ -13,15 +13,17 @@ namespace cux::tiff {
 /// and a malformed file lets anything overlap; such bytes cannot be rewritten for one part alone.
 class ByteClaims {
  public:
-  /// What a save that rewrites the edited parts where they lie needs to know; or, with
-  /// `keeps_layout`, one that writes them anew elsewhere.
+  /// The save that the claims are for: one that rewrites the edited parts where they lie, or one
+  /// that writes them anew elsewhere and keeps the layout of the rest.
+  enum class Save { InPlace, KeepingLayout };
+
   /// The parts are those that lie in `source`.
-  ByteClaims(const CuxStream_i* source, u64 data_size, bool keeps_layout = false)
-      : source_(source), data_size_(data_size), unopened_(data_size), keeps_layout_(keeps_layout) {
+  ByteClaims(const CuxStream_i* source, u64 data_size, Save save = Save::InPlace)
+      : source_(source), data_size_(data_size), unopened_(data_size), save_(save) {
     claims_.reserve(kUsualCount);
   }
 
-  bool KeepsLayout() const { return keeps_layout_; }
+  bool KeepsLayout() const { return save_ == Save::KeepingLayout; }
   /// Whether a part in `stream` takes bytes of the source. One that a value made, in memory, does
   /// not.
   bool Covers(const CuxStream_i* stream) const { return stream == source_; }
@@ -79,7 +81,7 @@ class ByteClaims {
   u64 data_size_;
   std::vector<Claim> claims_;
   UnopenedData unopened_;
-  bool keeps_layout_;
+  Save save_;
   bool replacing_ = false;
 };
 

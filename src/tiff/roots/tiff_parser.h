@@ -146,7 +146,7 @@ class CuxTIFFParser : public HostableRootParser {
   /// Whether a save in place would change bytes that belong to something else as well.
   bool EditsSharedBytes();
   /// What the parts take; `body_end` learns where the last but the trailer ends.
-  ByteClaims Claims(bool keeps_layout = false, u64* body_end = nullptr);
+  ByteClaims Claims(ByteClaims::Save save = ByteClaims::Save::InPlace, u64* body_end = nullptr);
   /// Writes the body of such a save into `staged`, or only measures it, and returns its length and
   /// IFD0's offset. `order` learns which writes make the new body the file's.
   /// What a save that keeps the layout would write; whether a rebuild would lose what others read:

@@ -24,14 +24,14 @@ void CuxTIFFParser::ClaimBody(ByteClaims& claims) {
   for (const Ref<IfdChain::Ifd>& replaced : ifds_.Replaced()) replaced->ClaimReplaced(claims);
 }
 
-ByteClaims CuxTIFFParser::Claims(bool keeps_layout, u64* body_end) {
+ByteClaims CuxTIFFParser::Claims(ByteClaims::Save save, u64* body_end) {
   // The trailer may also be the end of a value, such as a JPEG image that has one of its own, or
   // grow to where an offset points that now leads nowhere.
   const u64 stored = optional_data_.StoredLength();
   const bool edited = optional_data_.Flags().Any();
   const Extent trailer = {StoredData().length - stored,
                           edited ? std::max(stored, optional_data_.InPlaceSize()) : stored};
-  ByteClaims claims(stream_.Get(), trailer.End(), keeps_layout);
+  ByteClaims claims(stream_.Get(), trailer.End(), save);
   ClaimBody(claims);
   if (body_end) *body_end = claims.ReachedEnd();
   claims.Add(trailer, edited);
@@ -144,12 +144,12 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   ifds_.PlanKept(plan, header_.ifd0_offset);
   // A value may also reach into what looks like a trailer; then what is new goes behind it.
   u64 reached = 0;
-  ByteClaims claims = Claims(true, &reached);
+  ByteClaims claims = Claims(ByteClaims::Save::KeepingLayout, &reached);
   // A link that another value shares cannot change where it lies.
   const std::optional<Extent> link = ifds_.RelinkedLink();
   if (link && (claims.AreShared(*link) || RepointsKept())) {
     ifds_.PlanKept(plan, header_.ifd0_offset, false);
-    claims = Claims(true, &reached);
+    claims = Claims(ByteClaims::Save::KeepingLayout, &reached);
   }
   const u64 old_end = std::max(body_length, reached);
   plan.room = FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims.Reached(), old_end);
