@@ -32,8 +32,11 @@ bool CuxTIFFRawParser::ImageStartsInTiffData() {
   // checked for loops and depth when they were opened.
   const std::vector<IfdChain::Ifd*> chain = ifds_.Live();
   std::vector<CuxMetaBlockParser*> pending(chain.begin(), chain.end());
+  const u64 body_end = StoredBody().length;
   for (std::size_t i = 0; i < pending.size(); ++i) {
+    // What runs on into the trailer is no directory of the TIFF data.
     const Extent records = pending[i]->Records();
+    if (records.End() > body_end) continue;
     if (records.offset <= image_offset_ && image_offset_ < records.End()) return true;
     for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote}) {
       CuxIFDEntryNode* entry = nullptr;
