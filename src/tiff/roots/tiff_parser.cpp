@@ -64,6 +64,7 @@ void CuxTIFFParser::NoteEdit() noexcept {
   ifds_.NoteEdit();
   edits_shared_bytes_.reset();
   kept_measure_.reset();
+  rebuild_loses_data_.reset();
 }
 
 Result CuxTIFFParser::SetSize32(u32 size) {

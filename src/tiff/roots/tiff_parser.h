@@ -149,17 +149,17 @@ class CuxTIFFParser : public HostableRootParser {
   ByteClaims Claims(ByteClaims::Save save = ByteClaims::Save::InPlace, u64* body_end = nullptr);
   /// Writes the body of such a save into `staged`, or only measures it, and returns its length and
   /// IFD0's offset. `order` learns which writes make the new body the file's.
-  /// What a save that keeps the layout would write; whether a rebuild would lose what others read:
-  /// bytes that nothing reaches, another maker's note, data that cannot be moved; and whether a
-  /// pointer that the save changes where it lies is also part of another value, which it would
-  /// change as well.
+  /// What a save that keeps the layout would write, and whether a pointer that it changes where it
+  /// lies is also part of another value, which it would change as well.
   struct KeptMeasure {
     u64 length = 0;
-    bool rebuild_loses = false;
     bool switch_shared = false;
   };
   Written PlaceKept(StagedStream* staged, WriteOrder& order, KeptMeasure* measure = nullptr);
   const KeptMeasure& Measured();
+  /// Whether a rebuild would lose what others read: bytes with data that nothing reaches, another
+  /// maker's note, data that cannot be moved.
+  bool RebuildLosesData();
   Draft KeptDraft(StagedStream& staged, WriteOrder& order);
   bool StaysShared(Extent bytes);
   u64 SavedSize();
@@ -184,6 +184,7 @@ class CuxTIFFParser : public HostableRootParser {
   /// Takes a look at every record, and each level of a save asks for it.
   std::optional<bool> edits_shared_bytes_;
   std::optional<KeptMeasure> kept_measure_;
+  std::optional<bool> rebuild_loses_data_;
   WriteRecords<Written> writes_;
 };
 

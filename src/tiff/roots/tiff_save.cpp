@@ -48,15 +48,16 @@ CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
   const bool in_place = !BodyFlags().size_changed &&
                         !(optional_data_.Flags().Any() && ifds_.Head() && EditsSharedBytes());
   if (in_place) return Layout::InPlace;
-  if (!CanKeepLayout() || Measured().switch_shared) return Layout::Rebuilt;
-  if (!host_ && start_offset_ == 0) return Layout::Kept;
+  if (!CanKeepLayout()) return Layout::Rebuilt;
   // Hosts size their room by what a rebuild writes, which is less. So inside another file the
-  // layout is kept where a rebuild would lose what others read, and it fits a JPEG segment.
-  if (!Measured().rebuild_loses) return Layout::Rebuilt;
+  // layout is kept only where a rebuild would lose what others read, and it fits a JPEG segment.
+  const bool hosted = host_ || start_offset_ != 0;
+  if (hosted && !RebuildLosesData()) return Layout::Rebuilt;
+  if (Measured().switch_shared) return Layout::Rebuilt;
   // The directories keep the code that the host has given.
   const u32 host_kind = ifds_.Head() ? ifds_.Head()->FormatCode() : file_kind_;
-  const bool fits = FormatFamily(host_kind) != kFormatJpeg || KeptLength() <= kJpegSegmentRoom;
-  return fits ? Layout::Kept : Layout::Rebuilt;
+  const bool in_jpeg = hosted && FormatFamily(host_kind) == kFormatJpeg;
+  return in_jpeg && KeptLength() > kJpegSegmentRoom ? Layout::Rebuilt : Layout::Kept;
 }
 
 bool CuxTIFFParser::StaysShared(Extent bytes) {
@@ -131,10 +132,21 @@ const CuxTIFFParser::KeptMeasure& CuxTIFFParser::Measured() {
     WriteOrder unused;
     KeptMeasure measure;
     measure.length = PlaceKept(nullptr, unused, &measure).data.length;
-    measure.rebuild_loses |= ifds_.Head() && ifds_.Head()->RebuildLosesData();
     kept_measure_ = measure;
   }
   return *kept_measure_;
+}
+
+bool CuxTIFFParser::RebuildLosesData() {
+  if (!rebuild_loses_data_) {
+    u64 reached = 0;
+    const ByteClaims claims = Claims(ByteClaims::Save::KeepingLayout, &reached);
+    const u64 end = std::max(StoredBody().length, reached);
+    const FreeRoom room({stream_.Get(), Start(), end, header_.order}, claims.Reached(), end);
+    rebuild_loses_data_ =
+        room.HasUnreachedData() || (ifds_.Head() && ifds_.Head()->RebuildLosesData());
+  }
+  return *rebuild_loses_data_;
 }
 
 CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder& order,
@@ -153,7 +165,6 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   }
   const u64 old_end = std::max(body_length, reached);
   plan.room = FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims.Reached(), old_end);
-  if (measure) measure->rebuild_loses = plan.room.HasUnreachedData();
   if (staged) {
     // What is placed behind the old end, a trailer perhaps, comes on zeros.
     KeptPlan dry = plan;
@@ -322,6 +333,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
     removed_ = byte_order_changed_ = false;
     edits_shared_bytes_.reset();
     kept_measure_.reset();
+    rebuild_loses_data_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
   });
