@@ -32,13 +32,27 @@ std::vector<Extent> Unreached(std::vector<Extent> reached, u64 start, u64 end) {
 
 FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 end)
     : old_end_(end), end_(end) {
+  // A claim may reach beyond the stream, as a trailer that is to grow does; there is no room there.
+  const u64 stream_size = SizeOf(*source.stream);
+  const u64 readable = std::min(end, stream_size - std::min(stream_size, source.base));
+  const std::vector<Extent> unreached = Unreached(std::move(reached), TiffHeader::kSize, readable);
+  if (unreached.empty()) return;
+  // Small data is read in one go; of large data only so much of each stretch.
+  const u64 first = unreached.front().offset;
+  const bool at_once = readable - first <= kMaxReadInAll;
+  const Bytes all =
+      at_once ? ReadRange(*source.stream, source.base + first, readable - first) : Bytes();
   u64 budget = kMaxReadInAll;
-  for (const Extent& stretch : Unreached(std::move(reached), TiffHeader::kSize, end)) {
-    const u64 length = std::min({stretch.length, kMaxReadPerGap, budget});
+  for (const Extent& stretch : unreached) {
+    const u64 length =
+        std::min({stretch.length, at_once ? stretch.length : kMaxReadPerGap, budget});
     unreached_data_ |= length < stretch.length;
     if (length == 0) break;
     budget -= length;
-    const Bytes bytes = ReadRange(*source.stream, source.base + stretch.offset, length);
+    Bytes read;
+    if (!at_once) read = ReadRange(*source.stream, source.base + stretch.offset, length);
+    const ByteView bytes =
+        at_once ? Slice(ByteView(all), stretch.offset - first, length) : ByteView(read);
     const bool holds_data = std::ranges::any_of(bytes, [](u8 byte) { return byte != 0; });
     unreached_data_ |= holds_data;
     // Between the header and the first part, other formats keep a head of their own, whose zeros
