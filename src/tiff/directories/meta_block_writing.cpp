@@ -58,7 +58,8 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   }
 
   const bool converted = byte_order_ != stored_order_;
-  const bool moves = OwnFlags().modified || moving_ || (claims.KeepsLayout() && DanglesBelow());
+  // What a plan for a save that keeps the layout decided counts for that save alone.
+  const bool moves = OwnFlags().modified || (claims.KeepsLayout() && (moving_ || DanglesBelow()));
   claims.Add({Offset(), LinkOffset() - Offset()}, moves);
   if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted || moves);
   // A link beyond the data ends the chain only while no trailer grows under it.
