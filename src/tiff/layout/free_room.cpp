@@ -30,8 +30,7 @@ std::vector<Extent> Unreached(std::vector<Extent> reached, u64 start, u64 end) {
 
 }  // namespace
 
-FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 end)
-    : old_end_(end), end_(end) {
+FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 end) : end_(end) {
   // A claim may reach beyond the stream, as a trailer that is to grow does; there is no room there.
   const u64 stream_size = SizeOf(*source.stream);
   const u64 readable = std::min(end, stream_size - std::min(stream_size, source.base));

@@ -16,7 +16,7 @@ class FreeRoom {
   /// The data of `source` ends at `end`; `reached` are the extents that its parts take.
   FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 end);
   /// Room that stays empty: all goes behind `end`.
-  explicit FreeRoom(u64 end) : old_end_(end), end_(end) {}
+  explicit FreeRoom(u64 end) : end_(end) {}
 
   /// The even offset of `size` bytes that are taken from now on. Fails beyond what an offset can
   /// hold.
@@ -24,8 +24,6 @@ class FreeRoom {
 
   /// Where the data ends with all that was taken.
   u64 End() const { return end_; }
-  /// Where it ended before.
-  u64 OldEnd() const { return old_end_; }
   /// Whether bytes that nothing reaches hold anything but zeros, or were too many to look at all.
   bool HasUnreachedData() const { return unreached_data_; }
 
@@ -34,7 +32,6 @@ class FreeRoom {
 
   /// By offset. Each starts at an even offset.
   std::vector<Extent> gaps_;
-  u64 old_end_;
   u64 end_;
   bool unreached_data_ = false;
 };

@@ -160,6 +160,10 @@ class CuxTIFFParser : public HostableRootParser {
   /// Whether a rebuild would lose what others read: bytes with data that nothing reaches, another
   /// maker's note, data that cannot be moved.
   bool RebuildLosesData();
+  /// Zeros in `staged` the bytes of the body that only replaced parts took, and notes them in
+  /// `order` as the writes that come last.
+  void ZeroReleased(const ByteClaims& claims, u64 body_length, StagedStream& staged,
+                    WriteOrder& order);
   Draft KeptDraft(StagedStream& staged, WriteOrder& order);
   bool StaysShared(Extent bytes);
   u64 SavedSize();

@@ -190,17 +190,20 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
       return claims.AreShared({range.position - Start(), range.length});
     });
   }
-  if (!staged) return written;
+  if (staged) ZeroReleased(claims, body_length, *staged, order);
+  return written;
+}
 
+void CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 body_length, StagedStream& staged,
+                                 WriteOrder& order) {
   for (Extent released : claims.Released()) {
     // The header stays, and a trailer is the trailer's to rewrite.
     released.offset = std::max<u64>(released.offset, TiffHeader::kSize);
     if (released.End() > body_length || released.offset >= released.End()) continue;
-    SeekTo(*staged, Start() + released.offset);
-    WriteZeros(*staged, released.length);
+    SeekTo(staged, Start() + released.offset);
+    WriteZeros(staged, released.length);
     order.releases.push_back({Start() + released.offset, released.length});
   }
-  return written;
 }
 
 CuxTIFFParser::Draft CuxTIFFParser::KeptDraft(StagedStream& staged, WriteOrder& order) {
