@@ -106,10 +106,16 @@ void GrowLarge(benchmark::State& state, const Format& format) {
   const auto grow = [&](const std::u16string& file) {
     client.Edit(file, format.edit_path, Text(Blob(++turn % 2 == 0 ? 60 : 120, 'g')));
   };
+  const auto written_KiB = [&](const auto& job) {
+    const std::uint64_t before = BytesWritten();
+    job();
+    return static_cast<double>(BytesWritten() - before) / 1024;
+  };
+  // A file without room for the edit is rebuilt once, and leaves room for the edits that follow.
+  state.counters["first_written_KiB"] = written_KiB([&] { grow(large); });
+  grow(small);
   Compare(state, {.job = [&] { grow(large); }, .baseline = [&] { grow(small); }, .batch = 4});
-  const std::uint64_t before = BytesWritten();
-  grow(large);
-  state.counters["written_KiB"] = static_cast<double>(BytesWritten() - before) / 1024;
+  state.counters["written_KiB"] = written_KiB([&] { grow(large); });
 }
 
 [[maybe_unused]] const bool kRegistered = [] {
@@ -120,9 +126,7 @@ void GrowLarge(benchmark::State& state, const Format& format) {
     benchmark::RegisterBenchmark(("SaveLarge/" + Blob(format.name)).c_str(), SaveLarge, format)
         ->Iterations(1);
   }
-  // The raw image of a TIFF-based raw file runs on to the end of its body, so nothing can go behind
-  // it, and a growing edit of one is a rebuild.
-  for (const Format& format : {kFormats[1], kFormats[3]}) {
+  for (const Format& format : {kFormats[1], kFormats[2], kFormats[3]}) {
     benchmark::RegisterBenchmark(("GrowLarge/" + Blob(format.name)).c_str(), GrowLarge, format);
   }
   return true;

@@ -377,6 +377,31 @@ TEST(KeptLayoutFaults, AShrinkingEditIsWrittenWhereTheValueLies) {
   }
 }
 
+TEST(KeptLayoutFaults, ARawImageMovesForAGrowingEditOnlyOnce) {
+  // Nothing can go behind the raw image, which runs on to the end of the file.
+  const Blob image = SmallJpeg({}, 4096);
+  FaultyStream stream(SampleTiffRaw(image));
+  const Document file{Ref<CuxStream_i>(&stream)};
+  ASSERT_EQ(file.Set(kArtist, Text(std::string(100, 'a'))), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  const Blob first = stream.content;
+  const std::size_t image_at = first.rfind(image);
+  ASSERT_NE(image_at, Blob::npos);
+  ASSERT_EQ(image_at + image.size(), first.size());
+
+  for (const std::size_t length : {1000, 10, 2000}) {
+    stream.bytes_written = 0;
+    ASSERT_EQ(file.Set(kArtist, Text(std::string(length, 'b'))), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    EXPECT_LT(stream.bytes_written, 2 * length + 1024);
+    EXPECT_EQ(stream.content.size(), first.size());
+    EXPECT_EQ(stream.content.substr(image_at), image);
+    const Document reopened(stream.content);
+    EXPECT_EQ(reopened.Get(kArtist), "Text " + std::string(length, 'b'));
+    EXPECT_EQ(reopened.Get("/image/sof/height"), Document(image).Get("/sof/height"));
+  }
+}
+
 TEST(KeptLayoutFaults, AReplacedImageReleasesItsOwnBytesAndNoOthers) {
   // Behind the strips lie bytes that only another program reaches.
   const Blob hidden = Pattern(300, 5);

@@ -160,7 +160,8 @@ void CuxTIFFRawParser::ClaimBody(ByteClaims& claims) {
 }
 
 u64 CuxTIFFRawParser::RebuiltBodySize() {
-  const u64 size = kHeadSize + (ifds_.Head() ? ifds_.Head()->RebuiltChainSize() : 0);
+  const u64 size =
+      kHeadSize + (ifds_.Head() ? ifds_.Head()->RebuiltChainSize() : 0) + kRoomBeforeImage;
   if (!IsImageEdited()) return size + StoredImage().length;
   return size + (WasRemoved(*image_root_) ? 0 : WrittenSize32Of(*image_root_));
 }
@@ -169,6 +170,7 @@ u32 CuxTIFFRawParser::RebuildBody(CuxStream_i& store, u64 base) {
   WriteExact(store, lead_bytes_);
   u32 ifd0_offset = 0;
   if (ifds_.Head()) Check(ifds_.Head()->WriteAt(&store, base, &ifd0_offset));
+  WriteZeros(store, kRoomBeforeImage);
 
   const u64 image_offset = PositionOf(store) - base;
   image_writes_.Add(image_offset);

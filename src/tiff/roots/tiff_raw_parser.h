@@ -58,6 +58,10 @@ class CuxTIFFRawParser : public RawTiffRoot {
   Ref<HostedRoot> NewImageRoot(CuxStream_i* stream = nullptr, Extent data = {}, u64 base = 0);
   bool IsImageEdited() const;
 
+  /// Zeros that a rebuild leaves between the TIFF data and the raw image. Nothing can go behind the
+  /// image, so without them every growing edit after this one would move the image once more.
+  static constexpr u64 kRoomBeforeImage = 4096;
+
   std::array<u8, kLeadSize> lead_bytes_ = {};
   /// Kept apart from its tag, so that no edit of the maker note can lose the image.
   u64 image_offset_ = 0;
