@@ -229,6 +229,51 @@ TEST(KeptLayoutSaves, AJpegKeepsAnotherMakersNoteWhereItWas) {
   EXPECT_EQ(ForeignNote::TextIn(saved_tiff), ForeignNote::kText);
 }
 
+TEST(KeptLayoutSaves, ExifThatMustBeLaidOutAnewKeepsAnotherMakersNoteWhereItFits) {
+  // Zeros lie in front of the note, and behind it data that nothing reaches, which leaves too
+  // little room in the segment for a layout that keeps it.
+  const Blob unreached = Pattern(30000, 3);
+  const auto build = [&](std::uint32_t offset) {
+    Ifd exif = Ifd().Data(0x9000, "0231").Ascii(0xA430, Blob(10000, 'c'));
+    exif.Raw(0x927C, kUndefinedField, ForeignNote::kCounted, offset);
+    const Ifd ifd0 = Ifd().Ascii(0x010F, "Other Maker").Ascii(kArtistTag, Blob(10000, 'a'));
+    return BuildTiff({Ifd(ifd0).Sub(kExifTag, exif)}) + Zeros(64) + ForeignNote::At(offset) +
+           unreached;
+  };
+  const auto origin =
+      static_cast<std::uint32_t>(build(0).size() - ForeignNote::kSize - unreached.size());
+  const Blob tiff = build(origin);
+  ASSERT_EQ(ForeignNote::TextIn(tiff), ForeignNote::kText);
+
+  struct Case {
+    const char* path;
+    std::size_t length;
+    bool note_stays;
+  };
+  // Exif values follow the note in a new layout, IFD0's come before it.
+  for (const auto& [path, length, note_stays] :
+       {Case{"/app1/ifd/exif/{ushort=0xA430}", 20000, true},
+        Case{"/app1/ifd/{ushort=0x013B}", 25000, false}}) {
+    SCOPED_TRACE(path);
+    const Document file(SmallJpeg(ExifSegment(tiff)));
+    ASSERT_EQ(file.Set(path, Text(Blob(length, 'u'))), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    const Blob saved = HeaderSegments(file.Content())[0].payload.substr(6);
+    EXPECT_EQ(saved.find(unreached.substr(0, 64)), Blob::npos);
+    const IfdView exif = IfdView(saved).Sub(kExifTag);
+    const std::uint32_t note = exif.ValueOffset(0x927C);
+    const auto moved_by = static_cast<std::int32_t>(note - origin);
+    EXPECT_EQ(moved_by == 0, note_stays);
+    // Readers that know tag 0xEA1D find the note's values by how far it says the note moved.
+    EXPECT_EQ(static_cast<std::int32_t>(exif.Numbers(0xEA1D).at(0)), -moved_by);
+    // A new layout carries the note as far as its count, which ends inside the text.
+    const std::uint32_t text_at = LoadLe32(saved, note + 2 + 8) + moved_by;
+    const std::size_t counted = ForeignNote::kText.size() - 4;
+    EXPECT_EQ(saved.substr(text_at, counted), ForeignNote::kText.substr(0, counted));
+    EXPECT_THAT(Document(file.Content()).Get(path), ::testing::HasSubstr(Blob(length, 'u')));
+  }
+}
+
 /// The two states of the file that a save over it may leave: all the old values, or all the new.
 struct States {
   std::string before;

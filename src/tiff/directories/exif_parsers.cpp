@@ -83,8 +83,37 @@ void CuxExifBlockParser::PatchOffsetSchema(const TiffTarget& target) {
   written_schema_.DropWriteRecords(Drop::All);
 }
 
+std::optional<CuxExifBlockParser::NotePlace> CuxExifBlockParser::ForeignNotePlace() {
+  CuxIFDEntryNode* note = OpaqueNote();
+  if (!note || note->FitsRecord()) return std::nullopt;
+  return NotePlace{OriginOf(*note), note->WrittenValueOffset()};
+}
+
+CuxExifBlockParser::AroundNote CuxExifBlockParser::ValuesAroundNote() {
+  EntryList values = InValueOrder(RebuiltEntries());
+  const auto note = std::ranges::find(values, OpaqueNote());
+  return {{values.begin(), note}, {std::next(note), values.end()}, values.size()};
+}
+
+u64 CuxExifBlockParser::RebuiltSize() {
+  if (note_gap_ == 0) return CuxMetaBlockParser::RebuiltSize();
+  const AroundNote values = ValuesAroundNote();
+  const u64 before = EndOfValues(DirectorySize(values.count), values.before);
+  return EndOfValues(AlignEven(before) + note_gap_ + OpaqueNote()->GetSize(), values.after);
+}
+
 void CuxExifBlockParser::WriteOwn(const TiffTarget& target) {
-  CuxMetaBlockParser::WriteOwn(target);
+  if (note_gap_ == 0) {
+    CuxMetaBlockParser::WriteOwn(target);
+  } else {
+    WriteDirectory(target, RebuiltEntries());
+    const AroundNote values = ValuesAroundNote();
+    WriteValues(target, values.before);
+    // The note may lie at an odd offset; what follows it starts even again.
+    WriteZeros(target.stream, EvenPadding(target.Offset()) + note_gap_);
+    OpaqueNote()->WriteValueData(target);
+    WriteValues(target, values.after);
+  }
   PatchOffsetSchema(target);
 }
 

@@ -35,12 +35,23 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
   Result SetFlag2(u8 /*flag*/) override { return ResultOk; }
   void TakeOriginFrom(Block& original) override;
 
+  /// Another maker's note as bytes: where its offsets were computed for, and where the newest write
+  /// put it (0 before any). Nothing without such a note, or with one that fits its record.
+  struct NotePlace {
+    u32 origin = 0;
+    u32 written = 0;
+  };
+  std::optional<NotePlace> ForeignNotePlace();
+  /// Zeros that a rebuild writes in front of that note, so that it lands where its offsets lead.
+  void SetNoteGap(u32 gap) { note_gap_ = gap; }
+
  protected:
   u32 GetBlockTag() const override { return Tag::ExifIfd; }
   std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
   /// Not with a note that is kept as bytes: those would stay in the order they were read in.
   bool CanChangeByteOrder() override;
   EntryList RebuiltEntries() override;
+  u64 RebuiltSize() override;
   void WriteOwn(const TiffTarget& target) override;
   EntryList KeptEntries(KeptPlan& plan) override;
   u32 PlaceKept(KeptPlan& plan) override;
@@ -56,12 +67,21 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
   u32 OriginOf(const CuxIFDEntryNode& note) const;
   /// Enters in the offset-schema tag as last written how far that note has moved.
   void PatchOffsetSchema(const TiffTarget& target);
+  /// The values of a rebuild but that note, which comes between the two lists, and how many
+  /// entries the directory has.
+  struct AroundNote {
+    EntryList before;
+    EntryList after;
+    std::size_t count = 0;
+  };
+  AroundNote ValuesAroundNote();
 
   /// A copy of the directory moves the note, but has the tag as it was.
   std::optional<u32> note_origin_;
   /// Whether the directory that this one is a copy of held the maker's own note.
   bool makers_copy_ = false;
   CuxIFDEntryNode written_schema_{*this, Tag::OffsetSchema};
+  u32 note_gap_ = 0;
 };
 
 }  // namespace cux::tiff

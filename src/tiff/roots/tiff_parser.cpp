@@ -58,6 +58,7 @@ void CuxTIFFParser::Close() noexcept {
   header_ = {};
   removed_ = byte_order_changed_ = false;
   edits_shared_bytes_.reset();
+  note_gap_.reset();
 }
 
 void CuxTIFFParser::NoteEdit() noexcept {
@@ -65,6 +66,7 @@ void CuxTIFFParser::NoteEdit() noexcept {
   edits_shared_bytes_.reset();
   kept_measure_.reset();
   rebuild_loses_data_.reset();
+  note_gap_.reset();
 }
 
 Result CuxTIFFParser::SetSize32(u32 size) {

@@ -13,6 +13,8 @@
 
 namespace cux::tiff {
 
+class CuxExifBlockParser;
+
 /// The root of a TIFF structure, be it a file of its own or data inside another file. Its body is
 /// the header and the chain of IFDs ("[n]ifd"); the trailer ("optionaldata") may follow.
 ///
@@ -170,6 +172,19 @@ class CuxTIFFParser : public HostableRootParser {
   Draft Rebuilt();
   /// Writes the whole structure at `start` of `store`, where the store stands.
   Draft RebuiltInto(Ref<CuxStream_i> store, u64 start);
+  /// The same, with another maker's note wherever it lands.
+  Draft WriteRebuilt(Ref<CuxStream_i> store, u64 start);
+  /// Whether the structure lies in a JPEG, whose segment bounds it.
+  bool IsInJpeg();
+  /// The Exif directory of IFD0, when it holds another maker's note as bytes.
+  CuxExifBlockParser* ExifWithForeignNote();
+  /// Zeros that a rebuild puts in front of that note, so that it stays where its offsets lead:
+  /// where what comes before it fits before it, and all still fits the JPEG segment. Else 0, and
+  /// the note moves, as tag 0xEA1D records.
+  u32 ForeignNoteGap();
+  /// Runs `job`, which sizes or writes a rebuild, with that gap.
+  template <class Job>
+  auto WithForeignNoteInPlace(Job&& job);
   Draft Staged(StagedStream& staged);
   void WriteBodyInPlace(CuxStream_i& stream);
   void UpdateOptionalDataOffset(const Draft& draft, u64 offset);
@@ -189,6 +204,7 @@ class CuxTIFFParser : public HostableRootParser {
   std::optional<bool> edits_shared_bytes_;
   std::optional<KeptMeasure> kept_measure_;
   std::optional<bool> rebuild_loses_data_;
+  std::optional<u32> note_gap_;
   WriteRecords<Written> writes_;
 };
 

@@ -3,6 +3,7 @@
 #include "paths/parsers/offset_tag.h"
 #include "runtime/io/staged_stream.h"
 #include "runtime/object/scope_guard.h"
+#include "tiff/directories/exif_parsers.h"
 #include "tiff/roots/tiff_parser.h"
 
 // Writing a TIFF structure. A write to a client's target first makes a complete draft, so that
@@ -43,6 +44,13 @@ bool CuxTIFFParser::EditsSharedBytes() {
   return *edits_shared_bytes_;
 }
 
+bool CuxTIFFParser::IsInJpeg() {
+  if (!host_ && start_offset_ == 0) return false;
+  // The directories keep the code that the host has given.
+  const u32 host_kind = ifds_.Head() ? ifds_.Head()->FormatCode() : file_kind_;
+  return FormatFamily(host_kind) == kFormatJpeg;
+}
+
 CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
   if (!stream_) return Layout::Rebuilt;
   const bool in_place = !BodyFlags().size_changed &&
@@ -54,10 +62,42 @@ CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
   const bool hosted = host_ || start_offset_ != 0;
   if (hosted && !RebuildLosesData()) return Layout::Rebuilt;
   if (Measured().switch_shared) return Layout::Rebuilt;
-  // The directories keep the code that the host has given.
-  const u32 host_kind = ifds_.Head() ? ifds_.Head()->FormatCode() : file_kind_;
-  const bool in_jpeg = hosted && FormatFamily(host_kind) == kFormatJpeg;
-  return in_jpeg && KeptLength() > kJpegSegmentRoom ? Layout::Rebuilt : Layout::Kept;
+  return IsInJpeg() && KeptLength() > kJpegSegmentRoom ? Layout::Rebuilt : Layout::Kept;
+}
+
+CuxExifBlockParser* CuxTIFFParser::ExifWithForeignNote() {
+  const std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
+  CuxIFDEntryNode* entry = ifds.empty() ? nullptr : ifds.front()->FindEntry(Tag::ExifIfd);
+  auto* exif = dynamic_cast<CuxExifBlockParser*>(entry ? entry->ChildDirectory() : nullptr);
+  return exif && exif->ForeignNotePlace() ? exif : nullptr;
+}
+
+u32 CuxTIFFParser::ForeignNoteGap() {
+  if (!note_gap_) {
+    note_gap_ = 0;
+    CuxExifBlockParser* const exif = stream_ && IsInJpeg() ? ExifWithForeignNote() : nullptr;
+    if (!exif) return 0;
+    // Where the note lands when all is laid out without a gap.
+    WriteRebuilt(NewMemoryStream(), 0);
+    const CuxExifBlockParser::NotePlace place = *exif->ForeignNotePlace();
+    optional_data_.DropWriteRecords(Drop::Newest);
+    Check(ifds_.Head()->DropWriteRecords(Drop::Newest));
+    const u64 gap = u64{place.origin} - place.written;
+    const bool fits = place.written != 0 && place.written <= place.origin &&
+                      RebuiltBodySize() + gap + optional_data_.AppendedSize() <= kJpegSegmentRoom;
+    if (fits) note_gap_ = Narrow<u32>(gap);
+  }
+  return *note_gap_;
+}
+
+template <class Job>
+auto CuxTIFFParser::WithForeignNoteInPlace(Job&& job) {
+  const u32 gap = ForeignNoteGap();
+  CuxExifBlockParser* const exif = gap != 0 ? ExifWithForeignNote() : nullptr;
+  if (!exif) return job();
+  exif->SetNoteGap(gap);
+  const ScopeGuard closed([&] { exif->SetNoteGap(0); });
+  return job();
 }
 
 bool CuxTIFFParser::StaysShared(Extent bytes) {
@@ -76,7 +116,7 @@ u64 CuxTIFFParser::SavedSize() {
     case Layout::Rebuilt:
       break;
   }
-  return RebuiltBodySize() + optional_data_.AppendedSize();
+  return WithForeignNoteInPlace([&] { return RebuiltBodySize(); }) + optional_data_.AppendedSize();
 }
 
 Result CuxTIFFParser::GetSize(u64* size) {
@@ -99,6 +139,10 @@ CuxTIFFParser::Draft CuxTIFFParser::Rebuilt() {
 }
 
 CuxTIFFParser::Draft CuxTIFFParser::RebuiltInto(Ref<CuxStream_i> store, u64 start) {
+  return WithForeignNoteInPlace([&] { return WriteRebuilt(std::move(store), start); });
+}
+
+CuxTIFFParser::Draft CuxTIFFParser::WriteRebuilt(Ref<CuxStream_i> store, u64 start) {
   Draft draft = {std::move(store), {start, 0}};
   CuxStream_i& written = *draft.stream;
   WriteZeros(written, TiffHeader::kSize);
@@ -337,6 +381,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
     edits_shared_bytes_.reset();
     kept_measure_.reset();
     rebuild_loses_data_.reset();
+    note_gap_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
   });
