@@ -240,6 +240,17 @@ TEST_P(EntryTest, AValueOfAnUnknownTypeIsNeverMoved) {
     EXPECT_THAT(file.Content(), HasSubstr(Number(3, 4, GetParam()) + Number(8, 4, GetParam())));
   }
 
+  // Nor is its value, zeros though it may hold, room for what a save writes anew.
+  const auto build = [&](std::uint32_t at) {
+    return BuildTiff({Ifd(unknown).Raw(kTag, 99, 3, at)}, GetParam()) + Zeros(64) + Pattern(8, 1);
+  };
+  const std::size_t at = build(0).size() - 72;
+  const Document zeros(build(static_cast<std::uint32_t>(at)));
+  Grow(zeros);
+  ASSERT_EQ(zeros.Save(), ResultOk);
+  EXPECT_EQ(zeros.Content().substr(at, 64), Zeros(64));
+  EXPECT_THAT(zeros.Content(), HasSubstr(Number(3, 4, GetParam()) + Number(at, 4, GetParam())));
+
   const Document file(Tiff(unknown));
   ASSERT_EQ(file.Set("/ifd/{ushort=1}", Text("in the place")), ResultOk);
   EXPECT_EQ(file.SavedCopy(), Tiff(Ifd(unknown).Ascii(1, "in the place")));

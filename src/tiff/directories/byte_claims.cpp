@@ -64,6 +64,13 @@ std::vector<Extent> ByteClaims::Reached() const {
   std::vector<Extent> reached;
   reached.reserve(claims_.size());
   for (const Claim& claim : claims_) reached.push_back(claim.extent);
+  for (const u64 offset : onward_) {
+    u64 next = data_size_;
+    for (const Claim& claim : claims_) {
+      if (claim.extent.offset > offset) next = std::min(next, claim.extent.offset);
+    }
+    reached.push_back({offset, next - offset});
+  }
   return reached;
 }
 

@@ -35,6 +35,11 @@ class ByteClaims {
   /// Bytes that may belong to a part, or may not: nothing new is put there, and nothing that is
   /// released there is kept for their sake.
   void Shield(Extent extent);
+  /// The same for the bytes from `offset` on, as far as the next part: where a value of unknown
+  /// size may lie.
+  void ShieldOnward(u64 offset) {
+    if (offset >= TiffHeader::kSize && offset < data_size_) onward_.push_back(offset);
+  }
   /// A part that stays even where all around it is replaced.
   void Keep(Extent extent);
   /// Pieces of image data, as far as both lists go; an offset of 0 stands for none.
@@ -60,7 +65,7 @@ class ByteClaims {
   /// Whether some of these bytes of one part belong to another as well.
   bool AreShared(Extent bytes) const;
 
-  /// Every claimed extent, in no order.
+  /// Every claimed extent, with those shielded onward, in no order.
   std::vector<Extent> Reached() const;
   /// Where the last claimed extent ends.
   u64 ReachedEnd() const;
@@ -80,6 +85,7 @@ class ByteClaims {
   const CuxStream_i* source_;
   u64 data_size_;
   std::vector<Claim> claims_;
+  std::vector<u64> onward_;
   UnopenedData unopened_;
   Save save_;
   bool replacing_ = false;

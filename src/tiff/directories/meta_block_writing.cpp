@@ -71,6 +71,11 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
       claims.Add(AsBlockRecord(record).Value(), modified);
     }
     if (LeadsToUnopenedData(record)) claims.AddUnopened(Source(), Corrected(record));
+    // The field of an unknown type may point at its value, which may well hold zeros.
+    if (claims.KeepsLayout() && record.ValueSize() == 0 && record.count != 0 &&
+        record.type != TiffFieldType::Ifd) {
+      claims.ShieldOnward(Corrected(record).FieldAsOffset());
+    }
   };
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
