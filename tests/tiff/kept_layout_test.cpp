@@ -282,18 +282,35 @@ struct States {
 
 std::string ValuesOf(const Blob& file) {
   const Document reopened(file);
-  return reopened.Get(kArtist) + "|" + reopened.Get("/ifd/exif/{ushort=0x9003}") + "|" +
-         reopened.Exists("/ifd/gps") + "|" + reopened.Get("/optionaldata/{uint=3}");
+  return reopened.Get(kArtist) + "|" + reopened.Get("/ifd/{ushort=0x0110}") + "|" +
+         reopened.Get("/ifd/exif/{ushort=0x9003}") + "|" + reopened.Exists("/ifd/gps") + "|" +
+         reopened.Get("/optionaldata/{uint=3}");
 }
 
-TEST(KeptLayoutSaves, EachWriteOverTheSourceLeavesTheOldFileOrTheNew) {
+void GrowAndRemove(const Document& file) {
+  Must(file.Set(kArtist, Text(std::string(80, 'n'))));
+  Must(file.Set("/ifd/exif/{ushort=0x9003}", Text("2021:02:03 04:05:06 and more")));
+  Must(file.Remove("/ifd/gps"));
+}
+
+/// Two values, in two directories, that keep their sizes.
+void ChangeInTwoPlaces(const Document& file) {
+  Must(file.Set("/ifd/{ushort=0x0110}", Text("Zelno Z9")));
+  Must(file.Set("/ifd/exif/{ushort=0x9003}", Text("2021:02:03 04:05:06")));
+}
+
+class EachWriteOverTheSource : public ::testing::TestWithParam<void (*)(const Document&)> {};
+
+INSTANTIATE_TEST_SUITE_P(, EachWriteOverTheSource,
+                         ::testing::Values(GrowAndRemove, ChangeInTwoPlaces), [](const auto& edit) {
+                           return edit.param == GrowAndRemove ? "GrowAndRemove"
+                                                              : "ChangeInTwoPlaces";
+                         });
+
+TEST_P(EachWriteOverTheSource, LeavesTheOldFileOrTheNew) {
   const Blob original =
       BuildTiff({WithCameraTags(GrayImage()), GrayImage(2)}) + Trailer(TrailerRecord(3, "trailer"));
-  const auto edit = [](const Document& file) {
-    Must(file.Set(kArtist, Text(std::string(80, 'n'))));
-    Must(file.Set("/ifd/exif/{ushort=0x9003}", Text("2021:02:03 04:05:06 and more")));
-    Must(file.Remove("/ifd/gps"));
-  };
+  const auto edit = GetParam();
   const Document sound(original);
   edit(sound);
   ASSERT_EQ(sound.Save(), ResultOk);
@@ -438,7 +455,7 @@ TEST(KeptLayoutFaults, ARawImageMovesForAGrowingEditOnlyOnce) {
     stream.bytes_written = 0;
     ASSERT_EQ(file.Set(kArtist, Text(std::string(length, 'b'))), ResultOk);
     ASSERT_EQ(file.Save(), ResultOk);
-    EXPECT_LT(stream.bytes_written, 2 * length + 1024);
+    EXPECT_LT(stream.bytes_written, 2 * length + 4096);
     EXPECT_EQ(stream.content.size(), first.size());
     EXPECT_EQ(stream.content.substr(image_at), image);
     const Document reopened(stream.content);

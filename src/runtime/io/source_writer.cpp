@@ -142,6 +142,13 @@ void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store
   on_failure.Dismiss();
 }
 
+std::size_t SourceWriter::CountWrites(StagedStream& staged, u64 end) {
+  // Each staged run is written as one, from its first change to its last.
+  if (staged.StagedEdits().size() <= 1) return staged.StagedEdits().size();
+  const u64 size = std::min({end, SizeOf(staged.Source()), SizeOf(staged)});
+  return FindChanges(staged, size, {}).size();
+}
+
 void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
   RequireIntact();
   CuxStream_i& source = staged.Source();

@@ -37,6 +37,9 @@ class SourceWriter {
   /// staged size. When a write fails, the ones before it are taken back.
   void Apply(StagedStream& staged, const WriteOrder& order = {});
 
+  /// How many writes Apply would make, with no order, of the staged bytes below `end`.
+  static std::size_t CountWrites(StagedStream& staged, u64 end);
+
   /// Fails with ParseResultNotOpened after a write that left the source half changed: the parser's
   /// positions no longer describe it, so no save may build on them.
   void RequireIntact() const { Require(!damaged_, ParseResultNotOpened); }

@@ -59,6 +59,7 @@ void CuxTIFFParser::Close() noexcept {
   removed_ = byte_order_changed_ = false;
   edits_shared_bytes_.reset();
   note_gap_.reset();
+  spreads_in_place_.reset();
 }
 
 void CuxTIFFParser::NoteEdit() noexcept {
@@ -67,6 +68,7 @@ void CuxTIFFParser::NoteEdit() noexcept {
   kept_measure_.reset();
   rebuild_loses_data_.reset();
   note_gap_.reset();
+  spreads_in_place_.reset();
 }
 
 Result CuxTIFFParser::SetSize32(u32 size) {

@@ -145,6 +145,8 @@ class CuxTIFFParser : public HostableRootParser {
   /// How a save writes the body.
   enum class Layout { InPlace, Kept, Rebuilt };
   Layout ChosenLayout();
+  /// Whether a save in place would write the body in more than one place.
+  bool SpreadsInPlace();
   /// Whether a save in place would change bytes that belong to something else as well.
   bool EditsSharedBytes();
   /// What the parts take; `body_end` learns where the last but the trailer ends.
@@ -205,6 +207,7 @@ class CuxTIFFParser : public HostableRootParser {
   std::optional<KeptMeasure> kept_measure_;
   std::optional<bool> rebuild_loses_data_;
   std::optional<u32> note_gap_;
+  std::optional<bool> spreads_in_place_;
   WriteRecords<Written> writes_;
 };
 

@@ -55,11 +55,16 @@ CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
   if (!stream_) return Layout::Rebuilt;
   const bool in_place = !BodyFlags().size_changed &&
                         !(optional_data_.Flags().Any() && ifds_.Head() && EditsSharedBytes());
-  if (in_place) return Layout::InPlace;
+  const bool hosted = host_ || start_offset_ != 0;
+  if (in_place) {
+    // A process may die between two writes in place, so those of a file of its own that lie
+    // apart become the file's at one write, where that can be.
+    const bool keep = !hosted && SpreadsInPlace() && CanKeepLayout() && !Measured().switch_shared;
+    return keep ? Layout::Kept : Layout::InPlace;
+  }
   if (!CanKeepLayout()) return Layout::Rebuilt;
   // Hosts size their room by what a rebuild writes, which is less. So inside another file the
   // layout is kept only where a rebuild would lose what others read, and it fits a JPEG segment.
-  const bool hosted = host_ || start_offset_ != 0;
   if (hosted && !RebuildLosesData()) return Layout::Rebuilt;
   if (Measured().switch_shared) return Layout::Rebuilt;
   return IsInJpeg() && KeptLength() > kJpegSegmentRoom ? Layout::Rebuilt : Layout::Kept;
@@ -73,21 +78,21 @@ CuxExifBlockParser* CuxTIFFParser::ExifWithForeignNote() {
 }
 
 u32 CuxTIFFParser::ForeignNoteGap() {
-  if (!note_gap_) {
-    note_gap_ = 0;
-    CuxExifBlockParser* const exif = stream_ && IsInJpeg() ? ExifWithForeignNote() : nullptr;
-    if (!exif) return 0;
-    // Where the note lands when all is laid out without a gap.
-    WriteRebuilt(NewMemoryStream(), 0);
-    const CuxExifBlockParser::NotePlace place = *exif->ForeignNotePlace();
-    optional_data_.DropWriteRecords(Drop::Newest);
-    Check(ifds_.Head()->DropWriteRecords(Drop::Newest));
-    const u64 gap = u64{place.origin} - place.written;
-    const bool fits = place.written != 0 && place.written <= place.origin &&
-                      RebuiltBodySize() + gap + optional_data_.AppendedSize() <= kJpegSegmentRoom;
-    if (fits) note_gap_ = Narrow<u32>(gap);
-  }
-  return *note_gap_;
+  if (note_gap_) return *note_gap_;
+  CuxExifBlockParser* const exif = stream_ && IsInJpeg() ? ExifWithForeignNote() : nullptr;
+  if (!exif) return *(note_gap_ = 0);
+  // Where the note lands when all is laid out without a gap; that write asks for the gap too.
+  note_gap_ = 0;
+  ScopeGuard failed([&] { note_gap_.reset(); });
+  WriteRebuilt(NewMemoryStream(), 0);
+  const CuxExifBlockParser::NotePlace place = *exif->ForeignNotePlace();
+  optional_data_.DropWriteRecords(Drop::Newest);
+  Check(ifds_.Head()->DropWriteRecords(Drop::Newest));
+  const u64 gap = u64{place.origin} - place.written;
+  const bool fits = place.written != 0 && place.written <= place.origin &&
+                    RebuiltBodySize() + gap + optional_data_.AppendedSize() <= kJpegSegmentRoom;
+  failed.Dismiss();
+  return *(note_gap_ = fits ? Narrow<u32>(gap) : 0);
 }
 
 template <class Job>
@@ -98,6 +103,19 @@ auto CuxTIFFParser::WithForeignNoteInPlace(Job&& job) {
   exif->SetNoteGap(gap);
   const ScopeGuard closed([&] { exif->SetNoteGap(0); });
   return job();
+}
+
+bool CuxTIFFParser::SpreadsInPlace() {
+  if (!spreads_in_place_) {
+    // Staging asks for the layout once more, as a save in place.
+    spreads_in_place_ = false;
+    ScopeGuard failed([&] { spreads_in_place_.reset(); });
+    const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
+    Staged(*staged);
+    spreads_in_place_ = SourceWriter::CountWrites(*staged, StoredBody().End()) > 1;
+    failed.Dismiss();
+  }
+  return *spreads_in_place_;
 }
 
 bool CuxTIFFParser::StaysShared(Extent bytes) {
@@ -382,6 +400,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
     kept_measure_.reset();
     rebuild_loses_data_.reset();
     note_gap_.reset();
+    spreads_in_place_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
   });
