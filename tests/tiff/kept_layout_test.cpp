@@ -439,6 +439,33 @@ TEST(KeptLayoutFaults, AShrinkingEditIsWrittenWhereTheValueLies) {
   }
 }
 
+TEST(KeptLayoutFaults, ImageDataJustBehindTheRoomOfANoteKeepsTheBytesItShares) {
+  // The strip begins where the bytes end that a note may run on into, and shares the bytes of the
+  // artist's value, which the edit releases.
+  const Blob shared = Blob("ABCDEFG", 8);
+  Blob file = ForeignNote::File(
+      Ifd().Ascii(0x010F, "Other Maker").Ascii(kArtistTag, "artist").Strips({"stripped"}));
+  // The note's count ends four bytes before the file does.
+  const auto at = static_cast<std::uint32_t>(file.size() - 4 + 16);
+  file += Zeros(12) + shared;
+  const auto field_of = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t count) {
+    const std::size_t record = file.find(Le16(tag) + Le16(type) + Le32(count));
+    EXPECT_NE(record, Blob::npos);
+    return record + 8;
+  };
+  file = Patched(file, field_of(kArtistTag, 2, 7), Le32(at));
+  file = Patched(file, field_of(kArtistTag, 2, 7) - 4, Le32(shared.size()));
+  file = Patched(file, field_of(0x0111, kLongField, 1), Le32(at));
+  ASSERT_EQ(IfdView(file).Image(), shared);
+  ASSERT_EQ(Document(file).Get(kArtist), "Text ABCDEFG");
+
+  const Document edited(file);
+  ASSERT_EQ(edited.Set(kArtist, Text("a longer artist")), ResultOk);
+  ASSERT_EQ(edited.Save(), ResultOk);
+  EXPECT_EQ(IfdView(edited.Content()).Image(), shared);
+  EXPECT_EQ(edited.Content().substr(at, shared.size()), shared);
+}
+
 TEST(KeptLayoutFaults, ARawImageMovesForAGrowingEditOnlyOnce) {
   // Nothing can go behind the raw image, which runs on to the end of the file.
   const Blob image = SmallJpeg({}, 4096);

@@ -7,8 +7,10 @@ namespace cux::tiff {
 void ByteClaims::Add(Extent extent, bool rewritten) {
   if (extent.length == 0 || extent.End() > data_size_) return;
   rewritten |= replacing_;
+  // A part that follows on one of its kind extends it; bytes that are only shielded take no part.
   Claim* last = claims_.empty() ? nullptr : &claims_.back();
-  if (last && last->extent.End() == extent.offset && last->rewritten == rewritten) {
+  if (last && last->extent.End() == extent.offset && last->rewritten == rewritten &&
+      !last->shields) {
     last->extent.length += extent.length;
   } else {
     claims_.push_back({extent, rewritten});
