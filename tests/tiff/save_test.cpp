@@ -588,6 +588,20 @@ TEST(TiffRaw, ASaveThatWouldLoseTheOffsetOfItsImageIsRefused) {
   }
 }
 
+TEST(TiffRaw, ASaveGivesTheOffsetOfItsImageWhateverItWasSetTo) {
+  const Blob original = SampleTiffRaw(SmallJpeg());
+  // In place, and in a rebuild, which moves the image.
+  for (const char* model : {kSameSize, kLonger}) {
+    const Document file(original);
+    ASSERT_EQ(file.Set(kRawOffset, Long(40)), ResultOk);
+    ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+    const Blob saved = Saved(file);
+    const Document reopened(saved);
+    EXPECT_EQ(reopened.Get(kRawOffset), LongText(saved.size() - SmallJpeg().size())) << model;
+    EXPECT_EQ(reopened.GetBytes("/image"), SmallJpeg()) << model;
+  }
+}
+
 TEST(TiffRaw, ImageIsEditedReplacedAndRemoved) {
   const Blob jpeg = SmallJpeg(ExifSegment(BuildTiff({Ifd().Ascii(0x0110, "Zelno Z1")})));
   const Blob other = SmallJpeg({}, 40, 2);

@@ -100,6 +100,9 @@ class CuxTIFFParser : public HostableRootParser {
   /// the layout, and adds such pointers to the switches of `order`.
   /// Only notes them while `staged` is null.
   virtual void RepointKept(CuxStream_i* /*staged*/, WriteOrder& /*order*/) {}
+  /// Brings the tags that locate parts which a save in place or with the layout kept leaves where
+  /// they are up to date, in `written`, where the structure starts at `start`.
+  virtual void PatchKeptOffsets(CuxStream_i& /*written*/, u64 /*start*/) {}
   /// Whether the directories that such a save moves are reached from outside the chain too, so
   /// that the header's IFD0 offset must be the switch, written with that other pointer at once.
   virtual bool RepointsKept() { return false; }

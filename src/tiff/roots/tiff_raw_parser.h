@@ -43,6 +43,10 @@ class CuxTIFFRawParser : public RawTiffRoot {
   bool RebuildPointsAtTrailer() override { return true; }
   /// The raw image runs on to the end of the body, so nothing can go behind that end.
   bool CanKeepLayout() override;
+  /// The raw image stays where it is, whatever an edit of its tag says.
+  void PatchKeptOffsets(CuxStream_i& written, u64 start) override {
+    kRawImageOffsetTag.Patch(*this, written, start, image_offset_);
+  }
 
  private:
   u32 ReadRawImageOffset();

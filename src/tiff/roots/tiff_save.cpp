@@ -180,6 +180,7 @@ CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
   optional_data_.WriteInPlace(staged, body.End());
   Draft draft = {
       &staged, {body.offset, body.length + optional_data_.InPlaceSize()}, header_.ifd0_offset};
+  PatchKeptOffsets(staged, Start());
   UpdateOptionalDataOffset(draft, optional_data_.Live() ? body.length : 0);
   return draft;
 }
@@ -283,6 +284,7 @@ CuxTIFFParser::Draft CuxTIFFParser::KeptDraft(StagedStream& staged, WriteOrder& 
     if (!host_ && start_offset_ == 0) ResizeTo(staged, Start() + length);
   }
   Draft draft = {&staged, {Start(), length}, kept.ifd0_offset};
+  PatchKeptOffsets(staged, Start());
   UpdateOptionalDataOffset(draft, RebuildPointsAtTrailer() ? kept.data.length : 0);
   return draft;
 }
