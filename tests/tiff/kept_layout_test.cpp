@@ -8,8 +8,10 @@
 #include "support/faulty_stream.h"
 #include "support/files.h"
 #include "support/jpeg_builder.h"
+#include "support/movie_builder.h"
 #include "support/tiff_builder.h"
 #include "support/trailer_builder.h"
+#include "support/zr3_builder.h"
 
 // A save that cannot write its edits in place keeps every other byte at its offset. These tests
 // find the bytes with their own reader, never with the library's.
@@ -271,6 +273,46 @@ TEST(KeptLayoutSaves, ExifThatMustBeLaidOutAnewKeepsAnotherMakersNoteWhereItFits
     const std::size_t counted = ForeignNote::kText.size() - 4;
     EXPECT_EQ(saved.substr(text_at, counted), ForeignNote::kText.substr(0, counted));
     EXPECT_THAT(Document(file.Content()).Get(path), ::testing::HasSubstr(Blob(length, 'u')));
+  }
+}
+
+std::uint32_t LoadBe32(const Blob& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    value = value << 8 | static_cast<unsigned char>(bytes.at(offset + i));
+  return value;
+}
+
+TEST(KeptLayoutSaves, OtherHostsKeepAnotherMakersNoteWhereItWas) {
+  const Blob tiff = ForeignNote::File();
+  // The TIFF data of a ZR3 file, and that of a movie's thumbnail, with how to find it again.
+  const auto in_box = [](const Blob& file) {
+    const std::size_t payload = file.find("ZMT1") + 4;
+    return file.substr(payload, LoadBe32(file, payload - 8) - 8);
+  };
+  const auto in_thumbnail = [](const Blob& file) {
+    const std::size_t exif = file.find(Blob("Exif\0\0", 6));
+    const auto length =
+        static_cast<std::size_t>(static_cast<unsigned char>(file.at(exif - 2)) << 8 |
+                                 static_cast<unsigned char>(file.at(exif - 1)));
+    return file.substr(exif + 6, length - 2 - 6);
+  };
+  const std::pair<Blob, std::function<Blob(const Blob&)>> hosts[] = {
+      {Zr3FileType() + Box("moov", Zr3MetadataBox(Box("ZMT1", tiff) + FreeBox(1024))) +
+           Box("mdat", Pattern(1000)),
+       in_box},
+      {BuildMovie(MovieBrand::Mov, MakerUserData(ThumbnailBox(SmallJpeg(ExifSegment(tiff)), 2000))),
+       in_thumbnail}};
+  for (const auto& [host, tiff_in] : hosts) {
+    SCOPED_TRACE(host.substr(4, 8));
+    ASSERT_EQ(tiff_in(host), tiff);
+    const Document file(host);
+    ASSERT_EQ(file.Set("/$(IFD)/{ushort=0x013B}", Text(std::string(70, 'h'))), ResultOk);
+    const Document reopened(file.SavedAndReopened());
+    const Blob saved_tiff = tiff_in(reopened.Content());
+    EXPECT_TRUE(KeepsLayout(tiff, saved_tiff, ArtistSpans(tiff)));
+    EXPECT_EQ(ForeignNote::TextIn(saved_tiff), ForeignNote::kText);
+    EXPECT_EQ(reopened.Get("/$(IFD)/{ushort=0x013B}"), "Text " + std::string(70, 'h'));
   }
 }
 
