@@ -14,8 +14,9 @@ namespace cux::tiff {
 class ByteClaims {
  public:
   /// The save that the claims are for: one that rewrites the edited parts where they lie, or one
-  /// that writes them anew elsewhere and keeps the layout of the rest.
-  enum class Save { InPlace, KeepingLayout };
+  /// that writes them anew elsewhere and keeps the layout of the rest. Claims for the question only
+  /// of what such a save would keep reach what it does, but tell nothing of what is rewritten.
+  enum class Save { InPlace, KeepingLayout, OnlyReach };
 
   /// The parts are those that lie in `source`.
   ByteClaims(const CuxStream_i* source, u64 data_size, Save save = Save::InPlace)
@@ -23,7 +24,9 @@ class ByteClaims {
     claims_.reserve(kUsualCount);
   }
 
-  bool KeepsLayout() const { return save_ == Save::KeepingLayout; }
+  bool KeepsLayout() const { return save_ != Save::InPlace; }
+  /// Whether a part that moves must be told from one that stays.
+  bool TellsRewritten() const { return save_ != Save::OnlyReach; }
   /// Whether a part in `stream` takes bytes of the source. One that a value made, in memory, does
   /// not.
   bool Covers(const CuxStream_i* stream) const { return stream == source_; }

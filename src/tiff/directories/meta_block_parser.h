@@ -257,8 +257,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// Whether `test` holds for a directory of a chain that an entry points to.
   template <class Test>
   bool AnyDirectoryBelow(Test&& test) {
-    for (CuxIFDEntryNode* entry : LiveEntries()) {
-      for (auto* below = entry->ChildDirectory(); below; below = below->Next()) {
+    for (Slot& slot : ListedSlots()) {
+      CuxIFDEntryNode& entry = EntryOf(slot);
+      if (entry.IsRemoved()) continue;
+      for (auto* below = entry.ChildDirectory(); below; below = below->Next()) {
         if (test(*below)) return true;
       }
     }

@@ -59,7 +59,8 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
 
   const bool converted = byte_order_ != stored_order_;
   // What a plan for a save that keeps the layout decided counts for that save alone.
-  const bool moves = OwnFlags().modified || (claims.KeepsLayout() && (moving_ || DanglesBelow()));
+  const bool moves = OwnFlags().modified || (claims.KeepsLayout() && claims.TellsRewritten() &&
+                                             (moving_ || DanglesBelow()));
   claims.Add({Offset(), LinkOffset() - Offset()}, moves);
   if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted || moves);
   // A link beyond the data ends the chain only while no trailer grows under it.
@@ -138,7 +139,11 @@ Result CuxMetaBlockParser::SetModificationStatus(Status* status) {
 }
 
 bool CuxMetaBlockParser::HasUnmovableData() {
-  return std::ranges::any_of(LiveEntries(), &CuxIFDEntryNode::HoldsUnknownPointer) ||
+  const auto unmovable = [&](Slot& slot) {
+    const CuxIFDEntryNode& entry = EntryOf(slot);
+    return !entry.IsRemoved() && entry.HoldsUnknownPointer();
+  };
+  return std::ranges::any_of(ListedSlots(), unmovable) ||
          AnyDirectoryBelow([](CuxMetaBlockParser& below) { return below.HasUnmovableData(); });
 }
 

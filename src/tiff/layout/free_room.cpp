@@ -12,6 +12,8 @@ namespace {
 /// What is read to find zeros, so that a large file costs no more than a small one.
 constexpr u64 kMaxReadPerGap = u64{64} << 10;
 constexpr u64 kMaxReadInAll = u64{1} << 20;
+/// Stretches that take at least this share of the bytes from the first of them on are read at once.
+constexpr u64 kDenseFactor = 4;
 
 /// The unreached stretches of [start, end), given the reached extents by offset.
 std::vector<Extent> Unreached(std::vector<Extent> reached, u64 start, u64 end) {
@@ -36,9 +38,13 @@ FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 en
   const u64 readable = std::min(end, stream_size - std::min(stream_size, source.base));
   const std::vector<Extent> unreached = Unreached(std::move(reached), TiffHeader::kSize, readable);
   if (unreached.empty()) return;
-  // Small data is read in one go; of large data only so much of each stretch.
+  // Small data is read in one go where its stretches lie close; of large data only so much of
+  // each stretch.
   const u64 first = unreached.front().offset;
-  const bool at_once = readable - first <= kMaxReadInAll;
+  u64 unreached_length = 0;
+  for (const Extent& stretch : unreached) unreached_length += stretch.length;
+  const bool at_once =
+      readable - first <= kMaxReadInAll && readable - first <= kDenseFactor * unreached_length;
   const Bytes all =
       at_once ? ReadRange(*source.stream, source.base + first, readable - first) : Bytes();
   u64 budget = kMaxReadInAll;

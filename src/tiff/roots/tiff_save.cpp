@@ -203,7 +203,7 @@ const CuxTIFFParser::KeptMeasure& CuxTIFFParser::Measured() {
 bool CuxTIFFParser::RebuildLosesData() {
   if (!rebuild_loses_data_) {
     u64 reached = 0;
-    const ByteClaims claims = Claims(ByteClaims::Save::KeepingLayout, &reached);
+    const ByteClaims claims = Claims(ByteClaims::Save::OnlyReach, &reached);
     const u64 end = std::max(StoredBody().length, reached);
     const FreeRoom room({stream_.Get(), Start(), end, header_.order}, claims.Reached(), end);
     rebuild_loses_data_ =
