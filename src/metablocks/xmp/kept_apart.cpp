@@ -95,13 +95,18 @@ struct Edit {
   std::string text;
 };
 
-/// The names that are to be kept apart from the others of their property.
-std::vector<Name> ToKeepApart(const std::vector<PropertyName>& names) {
-  std::vector<Name> kept;
+struct Alias {
+  Name name;
+  Name base;
+};
+
+/// The aliases that are to be kept apart from the other names of their property.
+std::vector<Alias> ToKeepApart(const std::vector<PropertyName>& names) {
+  std::vector<Alias> kept;
   for (const AliasGroup& group : AliasGroups()) {
-    std::vector<Name> present;
+    std::vector<Alias> present;
     for (const Name& alias : group.aliases) {
-      if (Names(names, alias)) present.push_back(alias);
+      if (Names(names, alias)) present.push_back({alias, group.base});
     }
     if (present.size() + (Names(names, group.base) ? 1 : 0) >= 2) {
       kept.insert(kept.end(), present.begin(), present.end());
@@ -113,16 +118,15 @@ std::vector<Name> ToKeepApart(const std::vector<PropertyName>& names) {
 /// The masked names, each declared where it is used, so that nothing else in the packet changes.
 std::string WithNamesMasked(std::string_view packet, const std::vector<PropertyName>& names,
                             std::vector<KeptName>& kept) {
-  const std::vector<Name> to_keep = ToKeepApart(names);
+  const std::vector<Alias> to_keep = ToKeepApart(names);
   std::vector<std::string_view> uris;
   std::vector<Edit> edits;
   std::vector<std::pair<u32, std::string>> declared;
   for (const PropertyName& property : names) {
-    if (std::ranges::none_of(to_keep, [&](const Name& name) {
-          return name.uri == property.uri && name.local == property.local;
-        })) {
-      continue;
-    }
+    const auto alias = std::ranges::find_if(to_keep, [&](const Alias& candidate) {
+      return candidate.name.uri == property.uri && candidate.name.local == property.local;
+    });
+    if (alias == to_keep.end()) continue;
     auto uri = std::ranges::find(uris, property.uri);
     if (uri == uris.end()) uri = uris.insert(uri, property.uri);
     const std::string prefix = std::string(kMaskedPrefix) + std::to_string(uri - uris.begin());
@@ -137,7 +141,8 @@ std::string WithNamesMasked(std::string_view packet, const std::vector<PropertyN
       const std::size_t colon = qualified.find(':');
       kept.push_back(
           {std::string(property.uri), std::string(property.local),
-           std::string(colon == std::string_view::npos ? "" : qualified.substr(0, colon))});
+           std::string(colon == std::string_view::npos ? "" : qualified.substr(0, colon)),
+           std::string(alias->base.uri), std::string(alias->base.local)});
     }
     if (!property.is_attribute) {
       edits.push_back({property.at, property.length, masked + ' ' + declaration});

@@ -20,6 +20,9 @@ struct KeptName {
   std::string local;
   /// The prefix of its name in the packet.
   std::string prefix;
+  /// The property that it stands for.
+  std::string base_uri;
+  std::string base_local;
 };
 
 struct KeptApart {

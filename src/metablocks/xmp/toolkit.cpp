@@ -198,6 +198,22 @@ void Model::Declare(const Namespaces& namespaces) {
   for (const auto& [prefix, uri] : namespaces) declared_.insert_or_assign(prefix, uri);
 }
 
+void Model::KeepNamesApart(const std::vector<KeptName>& names) {
+  for (const KeptName& name : names) {
+    if (PropertyUri(name.uri, name.local) == name.uri) kept_apart_.push_back(name);
+  }
+}
+
+bool Model::IsKeptApart(const Address& property) const {
+  // The toolkit names a top-level property with its prefix.
+  const std::string_view local =
+      std::string_view(property.path).substr(property.path.find(':') + 1);
+  return std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
+    return property.uri == MaskedUri(kept.uri) ||
+           (property.uri == kept.base_uri && local == kept.base_local);
+  });
+}
+
 std::string Model::SerializeToBuffer(Layout layout) const {
   const TextOut packet;
   Done(xmp_serialize(Raw(handle_), packet, static_cast<u32>(layout), 0));

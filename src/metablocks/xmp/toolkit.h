@@ -94,6 +94,12 @@ class Model {
   const Namespaces& Declared() const { return declared_; }
   /// Takes these declarations before the packet's own.
   void Declare(const Namespaces& namespaces);
+  /// The aliases that the toolkit holds apart from what they stand for.
+  const std::vector<KeptName>& KeptNames() const { return kept_apart_; }
+  /// Holds these apart as well, so that they can be copied in from a model that holds them.
+  void KeepNamesApart(const std::vector<KeptName>& names);
+  /// Whether a top-level property is an alias that is kept apart, or what such an alias stands for.
+  bool IsKeptApart(const Address& property) const;
 
   std::string SerializeToBuffer(Layout layout) const;
 
