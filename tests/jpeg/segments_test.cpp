@@ -415,7 +415,7 @@ TEST(Flashpix, APieceEndsWhereTheNextChunkOfItsStreamBegins) {
   }
   // No segment holds it whole.
   EXPECT_EQ(Document(SmallJpeg()).Set("/app2/flashpix", Bytes8(list + StreamChunkOf(0, 0, stream))),
-            ParseResultBadFormat);
+            ParseResultTooLarge);
 }
 
 // Exif and the multi-picture index.

@@ -113,8 +113,11 @@ class StreamCutter {
       }
     }
     if (rest == left_ && rest == longest) return rest;
-    // A value that ends inside its stream is short, else its chunks do not follow one another.
-    Require(longest == std::min(rest, kMaxPieceSize), ParseResultBadData);
+    // A piece that no segment holds, a value that ends inside its stream, or chunks that do not
+    // follow one another.
+    const u64 there = data.size() - kStreamChunkHeaderSize;
+    Require(rest <= kMaxPieceSize || there < rest, ParseResultTooLarge);
+    Require(there >= std::min(rest, kMaxPieceSize), ParseResultBadData);
     Fail(ParseResultBadFormat);
   }
 
