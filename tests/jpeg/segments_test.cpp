@@ -372,6 +372,52 @@ TEST(Flashpix, AStreamMaySpanSegments) {
   EXPECT_EQ(PayloadsOf(fresh.SavedCopy(), kApp2).size(), 3U);
 }
 
+/// The chunks of stream 0 that carry `stream` in pieces of these lengths, one after the other.
+std::vector<Blob> PiecesOf(std::string_view stream, const std::vector<std::size_t>& lengths) {
+  std::vector<Blob> chunks;
+  std::size_t offset = 0;
+  for (const std::size_t length : lengths) {
+    chunks.push_back(
+        StreamChunkOf(0, static_cast<std::uint32_t>(offset), stream.substr(offset, length)));
+    offset += length;
+  }
+  return chunks;
+}
+
+TEST(Flashpix, APieceEndsWhereTheNextChunkOfItsStreamBegins) {
+  const Blob stream = Pattern(140000);
+  const Blob list = Hex("01 0001") + Be32(stream.size()) + Hex("00 4100 0000");
+  const Blob changed = Patched(stream, 130000, "x");
+  // As the file has the stream, and as the value that is set has it.
+  const std::pair<std::vector<std::size_t>, std::vector<std::size_t>> cases[] = {
+      {{65520, 65520, 8960}, {65520, 65520, 8960}},
+      {{40000, 40000, 60000}, {65507, 65507, 8986}},
+      {{}, {30000, 30000, 30000, 30000, 20000}},
+      {{65520, 65520, 8960}, {30000, 30000, 30000, 30000, 20000}},
+  };
+  for (const auto& [stored, set] : cases) {
+    SCOPED_TRACE(set.front());
+    Blob segments;
+    if (!stored.empty()) segments = Segment(kApp2, Flashpix(0, list));
+    for (const Blob& chunk : PiecesOf(stream, stored))
+      segments += Segment(kApp2, Flashpix(0, chunk));
+    const Document file(SmallJpeg(segments));
+    Blob value = list;
+    std::vector<Blob> expected = {Flashpix(0, list)};
+    for (const Blob& chunk : PiecesOf(changed, set)) {
+      value += chunk;
+      expected.push_back(Flashpix(0, chunk));
+    }
+    ASSERT_EQ(file.Set("/app2/flashpix", Bytes8(value)), ResultOk);
+    const std::vector<Blob> written = PayloadsOf(file.SavedCopy(), kApp2);
+    // Compared whole, the bytes of streams this long would flood the report.
+    EXPECT_TRUE(written == expected);
+  }
+  // No segment holds it whole.
+  EXPECT_EQ(Document(SmallJpeg()).Set("/app2/flashpix", Bytes8(list + StreamChunkOf(0, 0, stream))),
+            ParseResultTooLarge);
+}
+
 // Exif and the multi-picture index.
 
 Blob TiffWithMake(std::string_view make) { return BuildTiff({Ifd().Ascii(0x010F, make)}); }

@@ -244,6 +244,44 @@ TEST(ExtendedXmp, LargestPropertiesMoveFirst) {
                                  HasSubstr(Blob(3000, 'l')), Not(HasSubstr("bbbb"))));
 }
 
+TEST(ExtendedXmp, AnAliasKeptApartStaysWithWhatItStandsFor) {
+  const Document file(SmallJpeg(XmpSegment(XmpPacketOf(
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt></dc:title>"
+      "<xmp:Title>Alias</xmp:Title>"))));
+  Must(file.Set("/app1/xmp/t:Big", Text(Blob(70000, 'b'))));
+  Must(file.Set("/app1/xmp/<xmpalt>dc:title", Text(Blob(3000, 'l'))));
+  const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+  ASSERT_EQ(payloads.size(), 3U);
+  EXPECT_THAT(payloads[0], AllOf(HasSubstr("<xmp:Title>Alias</xmp:Title>"),
+                                 HasSubstr(Blob(3000, 'l')), Not(HasSubstr("bbbb"))));
+  const Blob extension =
+      payloads[1].substr(kChunkHeaderSize) + payloads[2].substr(kChunkHeaderSize);
+  EXPECT_THAT(extension, AllOf(HasSubstr("bbbb"), Not(HasSubstr("Title")), Not(HasSubstr("cux."))));
+  const Document again = file.SavedAndReopened();
+  EXPECT_EQ(again.Get("/app1/xmp/xmp:Title"), "Text Alias");
+  EXPECT_EQ(again.Get("/app1/xmp/<xmpalt>dc:title"), "Text " + Blob(3000, 'l'));
+
+  // Neither would fit in a segment.
+  Must(again.Set("/app1/xmp/xmp:Title", Text(Blob(70000, 'a'))));
+  const Blob before = again.Content();
+  EXPECT_EQ(again.Save(), ParseResultTooLarge);
+  EXPECT_EQ(again.Content(), before);
+}
+
+TEST(ExtendedXmp, AnAliasKeptApartInTheExtensionIsMergedApart) {
+  const Blob extension = XmpPacketOf(
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt></dc:title>"
+      "<xmp:Title>Alias</xmp:Title>");
+  const Document file(SmallJpeg(Announcing(kGuid) + Chunk(extension, 0)));
+  EXPECT_EQ(file.Get("/app1/xmp/xmp:Title") + file.Get("/app1/xmp/<xmpalt>dc:title"),
+            "Text AliasText Base");
+  Must(file.Set(kRating, Text("4")));
+  const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+  ASSERT_EQ(payloads.size(), 1U);
+  EXPECT_THAT(payloads[0], AllOf(HasSubstr("<xmp:Title>Alias</xmp:Title>"), HasSubstr(">Base<"),
+                                 Not(HasSubstr("cux."))));
+}
+
 TEST(ExtendedXmp, ExtensionThatDoesNotParseSurvivesEdits) {
   const Blob broken = Extension().substr(0, 200);
   const Blob chunks = Chunk(broken, 0, 100) + Chunk(broken, 100);

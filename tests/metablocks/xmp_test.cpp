@@ -166,13 +166,69 @@ TEST(XmpValues, OneLanguageBesideTheDefaultKeepsItsText) {
   EXPECT_EQ(Xmp(three.Written()).Get(kGerman), before);
 }
 
-TEST(XmpValues, APacketThatCouldNotBeReadAgainIsNotWritten) {
-  // The toolkit takes xmp:Author for the first item of dc:creator, which here is no array.
-  const Blob packet =
-      XmpPacketOf("<dc:creator rdf:parseType='Resource'/><xmp:Author>a</xmp:Author>");
-  const Xmp xmp(packet);
-  EXPECT_EQ(xmp.Set("/xmp:Label", Text("Red")), ParseResultUnsupportedContent);
-  EXPECT_EQ(xmp.Written(), packet);
+TEST(XmpValues, AnAliasOfTheXmpNamespacesKeepsItsOwnValue) {
+  const Blob packet = XmpPacketOf(
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base title</rdf:li></rdf:Alt></dc:title>"
+      "<xmp:Title>Alias title</xmp:Title><xmp:CreateDate>2002</xmp:CreateDate>"
+      "<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>"
+      "<dc:rights><rdf:Alt><rdf:li xml:lang='x-default'>Base rights</rdf:li></rdf:Alt></dc:rights>"
+      "<dc:creator rdf:parseType='Resource'/><xmp:Author/>"
+      "<dc:description><rdf:Alt><rdf:li xml:lang='x-default'>Base text</rdf:li></rdf:Alt>"
+      "</dc:description><p:Caption "
+      "xmlns:p='http://ns.adobe.com/photoshop/1.0/'>Caption</p:Caption>",
+      "xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+      "xmlns:xmpRights='http://ns.adobe.com/xap/1.0/rights/' xmpRights:Copyright='Alias rights'");
+  const std::pair<std::string, std::string> stored[] = {
+      {"/xmp:Title", "Text Alias title"},
+      {kTitle, "Text Base title"},
+      {"/xmp:CreateDate", "Text 2002"},
+      {"/exif:DateTimeDigitized", "Text 2001"},
+      {"/xmpRights:Copyright", "Text Alias rights"},
+      {"/<xmpalt>dc:rights", "Text Base rights"},
+      {"/xmp:Author", "Text "},
+      {"/p:Caption", "Text Caption"},
+      {"/<xmpalt>dc:description", "Text Base text"},
+  };
+  const Blob encodings[] = {
+      packet,
+      Hex("FF FE") + RunTool("iconv -f UTF-8 -t UTF-16LE in", packet),
+      RunTool("iconv -f UTF-8 -t UTF-16BE in", packet),
+      RunTool("iconv -f UTF-8 -t UTF-32LE in", packet),
+  };
+  for (const Blob& bytes : encodings) {
+    SCOPED_TRACE(&bytes - encodings);
+    const Xmp xmp(bytes);
+    for (const auto& [path, expected] : stored) EXPECT_EQ(xmp.Get(path), expected) << path;
+    EXPECT_EQ(xmp.Names("/"),
+              "xmpRights:Copyright <xmpalt>dc:title <xmpalt>dc:rights <xmpstruct>dc:creator "
+              "<xmpalt>dc:description xmp:Title xmp:Author xmp:CreateDate exif:DateTimeDigitized "
+              "p:Caption");
+    if (&bytes == encodings) {
+      Must(xmp.Set("/xmp:Label", Text("Red")));
+      Must(xmp.Remove("/xmp:Label"));
+      EXPECT_EQ(xmp.Exported(), Xmp(packet).Exported());
+    }
+
+    Must(xmp.Set("/xmp:Title", Text("New alias")));
+    Must(xmp.Set(kTitle, Text("New base")));
+    Must(xmp.Set("/xmpRights:Copyright", Text("New rights")));
+    const Blob written = xmp.Written();
+    for (const char* kept :
+         {"<xmp:Title>New alias</xmp:Title>", "<rdf:li xml:lang=\"x-default\">New base</rdf:li>",
+          "<xmpRights:Copyright>New rights</xmpRights:Copyright>", ">Base rights<",
+          "<xmp:CreateDate>2002</xmp:CreateDate>", "<exif:DateTimeDigitized>2001<", "<xmp:Author/>",
+          "<p:Caption>Caption</p:Caption>", ">Base text<",
+          "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"",
+          "xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\"",
+          "xmlns:p=\"http://ns.adobe.com/photoshop/1.0/\""}) {
+      EXPECT_THAT(written, HasSubstr(kept));
+    }
+    EXPECT_THAT(written, Not(HasSubstr("cux.")));
+    EXPECT_EQ(std::ranges::count(written, '\0'), 0);
+    const Xmp again(written);
+    EXPECT_EQ(again.Get("/xmp:Title") + again.Get(kTitle), "Text New aliasText New base");
+    EXPECT_EQ(again.Get("/exif:DateTimeDigitized"), "Text 2001");
+  }
 }
 
 TEST(XmpValues, NamesThatTheToolkitMergesAreKeptApart) {
@@ -485,6 +541,10 @@ TEST(XmpPacket, Utf16AndUtf32AreRewrittenAsUtf8) {
       utf32le,
       Hex("0000FEFF") + utf32be,
       Hex("FFFE0000") + utf32le,
+      // Which it names no longer when it is UTF-8.
+      RunTool("iconv -f UTF-8 -t UTF-16BE in", "<?xml version='1.0' encoding='UTF-16'?>" + packet),
+      RunTool("iconv -f UTF-8 -t UTF-32LE in",
+              "<?xml version=\"1.0\" encoding=\"UTF-32\"?>" + packet),
   };
   for (const Blob& stored : cases) {
     const Xmp xmp(stored);

@@ -60,7 +60,8 @@ class Movables {
   std::size_t Add(const std::vector<Child>& children, std::size_t parent) {
     std::size_t count = 0;
     for (const Child& child : children) {
-      if (!IsMovable(child)) continue;
+      // Apart, an alias and what it stands for would be merged again by a reader of the packet.
+      if (!IsMovable(child) || (parent == kNoStruct && model_.IsKeptApart(child.address))) continue;
       ++count;
       if (child.node.Is(kStruct)) {
         const std::size_t at = structs_.size();

@@ -1,7 +1,7 @@
 #include "metablocks/xmp/kept_apart.h"
 
 #include <algorithm>
-#include <span>
+#include <functional>
 #include <vector>
 
 #include "metablocks/xmp/packet_scan.h"
@@ -21,6 +21,9 @@ constexpr std::string_view kPng = "http://ns.adobe.com/png/1.0/";
 
 /// Put behind the URI of a namespace, it makes one that the toolkit knows no alias in.
 constexpr std::string_view kMaskedUri = "#cux.kept-apart";
+/// Of the masked namespaces in the packet that the toolkit parses, followed by a number.
+constexpr std::string_view kMaskedPrefix = "cux.kept";
+constexpr std::string_view kDeclaration = "xmlns:";
 /// Put in place of the scheme of a legacy name, it makes one that the toolkit leaves alone.
 constexpr std::string_view kLegacyName = "uuid:";
 constexpr std::string_view kMaskedLegacyName = "cux.kept-uuid:";
@@ -72,44 +75,116 @@ const std::vector<AliasGroup>& AliasGroups() {
   return groups;
 }
 
-/// The namespaces that hold properties which aliases stand for; no mask may part those.
-bool HoldsBases(std::string_view uri) { return uri == kXmp || uri == kXmpRights; }
-
-bool IsNameEnd(char c) { return std::string_view(" \t\r\n=/>").find(c) != std::string_view::npos; }
-bool IsNameStart(char c) { return std::string_view(" \t\r\n<").find(c) != std::string_view::npos; }
-
-/// Whether the text names the property, as an element or an attribute, under any of its prefixes.
-bool Names(std::string_view packet, const Namespaces& declared, const Name& name) {
-  for (const auto& [prefix, uri] : declared) {
-    if (uri != name.uri) continue;
-    const std::string qualified = prefix + ':' + std::string(name.local);
-    for (std::size_t at = packet.find(qualified); at != std::string_view::npos;
-         at = packet.find(qualified, at + 1)) {
-      const std::size_t end = at + qualified.size();
-      if (at > 0 && IsNameStart(packet[at - 1]) && end < packet.size() && IsNameEnd(packet[end])) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-/// Puts the mask behind each quoted value that is exactly `uri`.
-void MaskUri(std::string& packet, std::string_view uri) {
-  for (const char quote : {'"', '\''}) {
-    const std::string value = quote + std::string(uri) + quote;
-    for (std::size_t at = packet.find(value); at != std::string::npos;
-         at = packet.find(value, at + value.size() + kMaskedUri.size())) {
-      packet.insert(at + 1 + uri.size(), kMaskedUri);
-    }
-  }
-}
-
 void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   for (std::size_t at = text.find(from); at != std::string::npos;
        at = text.find(from, at + to.size())) {
     text.replace(at, from.size(), to);
   }
+}
+
+bool Names(const std::vector<PropertyName>& names, const Name& name) {
+  return std::ranges::any_of(names, [&](const PropertyName& property) {
+    return property.uri == name.uri && property.local == name.local;
+  });
+}
+
+/// A change of the text: `length` bytes at `at` become `text`.
+struct Edit {
+  std::size_t at;
+  std::size_t length;
+  std::string text;
+};
+
+struct Alias {
+  Name name;
+  Name base;
+};
+
+/// The aliases that are to be kept apart from the other names of their property.
+std::vector<Alias> ToKeepApart(const std::vector<PropertyName>& names) {
+  std::vector<Alias> kept;
+  for (const AliasGroup& group : AliasGroups()) {
+    std::vector<Alias> present;
+    for (const Name& alias : group.aliases) {
+      if (Names(names, alias)) present.push_back({alias, group.base});
+    }
+    if (present.size() + (Names(names, group.base) ? 1 : 0) >= 2) {
+      kept.insert(kept.end(), present.begin(), present.end());
+    }
+  }
+  return kept;
+}
+
+/// The masked names, each declared where it is used, so that nothing else in the packet changes.
+std::string WithNamesMasked(std::string_view packet, const std::vector<PropertyName>& names,
+                            std::vector<KeptName>& kept) {
+  const std::vector<Alias> to_keep = ToKeepApart(names);
+  std::vector<std::string_view> uris;
+  std::vector<Edit> edits;
+  std::vector<std::pair<u32, std::string>> declared;
+  for (const PropertyName& property : names) {
+    const auto alias = std::ranges::find_if(to_keep, [&](const Alias& candidate) {
+      return candidate.name.uri == property.uri && candidate.name.local == property.local;
+    });
+    if (alias == to_keep.end()) continue;
+    auto uri = std::ranges::find(uris, property.uri);
+    if (uri == uris.end()) uri = uris.insert(uri, property.uri);
+    const std::string prefix = std::string(kMaskedPrefix) + std::to_string(uri - uris.begin());
+    const std::string masked = prefix + ':' + std::string(property.local);
+    const std::string declaration =
+        std::string(kDeclaration) + prefix + "=\"" + MaskedUri(property.uri) + '"';
+    const std::string_view qualified = packet.substr(property.at, property.length);
+    const auto is_kept = [&](const KeptName& name) {
+      return name.uri == property.uri && name.local == property.local;
+    };
+    if (std::ranges::none_of(kept, is_kept)) {
+      const std::size_t colon = qualified.find(':');
+      kept.push_back(
+          {std::string(property.uri), std::string(property.local),
+           std::string(colon == std::string_view::npos ? "" : qualified.substr(0, colon)),
+           std::string(alias->base.uri), std::string(alias->base.local)});
+    }
+    if (!property.is_attribute) {
+      edits.push_back({property.at, property.length, masked + ' ' + declaration});
+      if (property.end_at) edits.push_back({*property.end_at, property.length, masked});
+    } else if (std::ranges::count(declared, std::pair{property.tag_at, prefix}) == 0) {
+      // A tag declares a prefix once.
+      declared.emplace_back(property.tag_at, prefix);
+      edits.push_back({property.at, property.length, declaration + ' ' + masked});
+    } else {
+      edits.push_back({property.at, property.length, masked});
+    }
+  }
+  std::ranges::sort(edits, std::ranges::greater{}, &Edit::at);
+  std::string text(packet);
+  for (const Edit& edit : edits) text.replace(edit.at, edit.length, edit.text);
+  return text;
+}
+
+/// The prefix that a declaration in the text binds to `uri`, in either quote.
+std::optional<std::string> PrefixOf(std::string_view packet, std::string_view uri) {
+  for (const char quote : {'"', '\''}) {
+    const std::string value = '=' + std::string(1, quote) + std::string(uri) + quote;
+    for (std::size_t at = packet.find(value); at != std::string_view::npos;
+         at = packet.find(value, at + 1)) {
+      const std::size_t start = packet.rfind(kDeclaration, at);
+      if (start == std::string_view::npos) continue;
+      const std::string_view prefix =
+          packet.substr(start + kDeclaration.size(), at - start - kDeclaration.size());
+      if (prefix.find_first_of(" \t\r\n\"'") == std::string_view::npos) return std::string(prefix);
+    }
+  }
+  return std::nullopt;
+}
+
+/// The uses of a prefix in a text that the toolkit has written, renamed.
+std::string WithUsesRenamed(std::string packet, std::string_view from, std::string_view to) {
+  // Where a qualified name can start: in a tag, and behind the space in front of an attribute.
+  for (const std::string_view start : {"<", "</", " ", "\t", "\n"}) {
+    ReplaceAll(packet, std::string(start) + std::string(from) + ':',
+               std::string(start) + std::string(to) + ':');
+  }
+  return packet;
 }
 
 /// The rdf:about value that starts with `scheme`, in either quote.
@@ -121,32 +196,13 @@ std::vector<std::string> AboutValues(std::string_view scheme) {
 }  // namespace
 
 std::optional<KeptApart> KeepApart(std::string_view packet) {
-  const Namespaces declared = DeclaredNamespaces(packet);
-  KeptApart kept{std::string(packet)};
-  bool masked = false;
-  std::vector<std::string_view> masked_uris;
-  for (const AliasGroup& group : AliasGroups()) {
-    std::vector<const Name*> present;
-    if (Names(packet, declared, group.base)) present.push_back(&group.base);
-    for (const Name& alias : group.aliases) {
-      if (Names(packet, declared, alias)) present.push_back(&alias);
-    }
-    if (present.size() < 2) continue;
-    for (const Name* name : present) {
-      if (name == &group.base) continue;
-      if (HoldsBases(name->uri)) {
-        kept.is_frozen = true;
-      } else if (std::ranges::count(masked_uris, name->uri) == 0) {
-        masked_uris.push_back(name->uri);
-      }
-    }
-  }
-  for (const std::string_view uri : masked_uris) MaskUri(kept.packet, uri);
-  masked = !masked_uris.empty();
+  const std::vector<PropertyName> names = TopLevelProperties(packet);
+  KeptApart kept;
+  kept.packet = WithNamesMasked(packet, names, kept.names);
+  bool masked = !kept.names.empty();
 
   // The toolkit makes a legacy name the instance id, in place of the one that is there.
-  const Name instance_id = {kXmpMm, "InstanceID"};
-  if (Names(packet, declared, instance_id)) {
+  if (Names(names, {kXmpMm, "InstanceID"})) {
     const std::vector<std::string> legacy = AboutValues(kLegacyName);
     const std::vector<std::string> mask = AboutValues(kMaskedLegacyName);
     for (std::size_t i = 0; i < legacy.size(); ++i) {
@@ -155,13 +211,36 @@ std::optional<KeptApart> KeepApart(std::string_view packet) {
       masked = true;
     }
   }
-  if (!masked && !kept.is_frozen) return std::nullopt;
+  if (!masked) return std::nullopt;
   return kept;
 }
 
-std::string WithNamesUnmasked(std::string packet) {
-  for (const char quote : {'"', '\''}) {
-    ReplaceAll(packet, std::string(kMaskedUri) + quote, std::string(1, quote));
+std::string MaskedUri(std::string_view uri) { return std::string(uri) + std::string(kMaskedUri); }
+
+std::string WithNamesUnmasked(std::string packet, const std::vector<KeptName>& names) {
+  for (const KeptName& name : names) {
+    const std::string masked_uri = MaskedUri(name.uri);
+    const std::optional<std::string> masked = PrefixOf(packet, masked_uri);
+    // Done already, for another name of the namespace.
+    if (!masked) continue;
+    const std::string declaration =
+        ' ' + std::string(kDeclaration) + *masked + "=\"" + masked_uri + '"';
+    const std::size_t at = packet.find(declaration);
+    if (at == std::string::npos) continue;
+    // Under the prefix that the text has for the namespace, else under the stored one. Only where
+    // the text binds that to another would the masked prefix have to stay, with the namespace.
+    std::optional<std::string> prefix = PrefixOf(packet, name.uri);
+    if (prefix) {
+      packet.erase(at, declaration.size());
+    } else {
+      const bool is_free =
+          !name.prefix.empty() &&
+          packet.find(std::string(kDeclaration) + name.prefix + '=') == std::string::npos;
+      prefix = is_free ? name.prefix : *masked;
+      packet.replace(at, declaration.size(),
+                     ' ' + std::string(kDeclaration) + *prefix + "=\"" + name.uri + '"');
+    }
+    if (*prefix != *masked) packet = WithUsesRenamed(std::move(packet), *masked, *prefix);
   }
   const std::vector<std::string> legacy = AboutValues(kLegacyName);
   const std::vector<std::string> mask = AboutValues(kMaskedLegacyName);
@@ -169,20 +248,11 @@ std::string WithNamesUnmasked(std::string packet) {
   return packet;
 }
 
-}  // namespace cux::metablocks::xmp
-
-namespace cux::metablocks::xmp {
-
 std::string WithPrefixRenamed(std::string packet, std::string_view from, std::string_view to) {
-  const std::string declaration = "xmlns:";
+  const std::string declaration(kDeclaration);
   if (packet.find(declaration + std::string(to) + '=') != std::string::npos) return packet;
   ReplaceAll(packet, declaration + std::string(from) + '=', declaration + std::string(to) + '=');
-  // Where a qualified name can start: in a tag, and behind the space in front of an attribute.
-  for (const std::string_view start : {"<", "</", " ", "\t", "\n"}) {
-    ReplaceAll(packet, std::string(start) + std::string(from) + ':',
-               std::string(start) + std::string(to) + ':');
-  }
-  return packet;
+  return WithUsesRenamed(std::move(packet), from, to);
 }
 
 }  // namespace cux::metablocks::xmp

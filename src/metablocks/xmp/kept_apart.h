@@ -3,28 +3,42 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The toolkit takes some pairs of names for one property: an alias and the property it stands for,
 // such as exif:DateTimeDigitized for xmp:CreateDate. It also takes a legacy rdf:about="uuid:..."
 // for xmpMM:InstanceID. Where a packet holds both of such a pair, the toolkit keeps one and drops
-// the other. So before the toolkit sees such a packet, the alias's namespace and the legacy name
-// are masked in its text, and a text that the toolkit writes is unmasked.
+// the other. So before the toolkit sees such a packet, each alias that stands beside another name
+// of its property moves to a namespace of its own, one for each namespace of such aliases, and the
+// legacy name is masked; a text that the toolkit writes is given the names as they were stored.
 
 namespace cux::metablocks::xmp {
+
+/// A top-level property that the toolkit holds in the masked namespace of its own one.
+struct KeptName {
+  std::string uri;
+  std::string local;
+  /// The prefix of its name in the packet.
+  std::string prefix;
+  /// The property that it stands for.
+  std::string base_uri;
+  std::string base_local;
+};
 
 struct KeptApart {
   /// What the toolkit is to parse.
   std::string packet;
-  /// A pair whose alias stands in a namespace that also holds properties that others stand for,
-  /// which the mask would part from those. The packet can be read, but not edited.
-  bool is_frozen = false;
+  std::vector<KeptName> names;
 };
 
 /// Nothing when the packet, which is in UTF-8, holds no such pair.
 std::optional<KeptApart> KeepApart(std::string_view packet);
 
+/// The namespace in which the toolkit holds the aliases of `uri` that are kept apart.
+std::string MaskedUri(std::string_view uri);
+
 /// A packet that the toolkit has written from one that KeepApart masked, with its names as stored.
-std::string WithNamesUnmasked(std::string packet);
+std::string WithNamesUnmasked(std::string packet, const std::vector<KeptName>& names);
 
 /// A packet that the toolkit has written, with the prefix `from` renamed to `to`; as it is when
 /// the packet declares `to` already. The toolkit gives a namespace the prefix that it first met it

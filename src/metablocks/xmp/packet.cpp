@@ -75,7 +75,6 @@ void Packet::RequireReadable() {
 
 const std::string& Packet::Written() {
   if (!written_.empty()) return written_;
-  Require(!LoadedModel().IsFrozen(), ParseResultUnsupportedContent);
   RequireReadable();
   if (unpadded_.size() >= reserved_size_) return unpadded_;
   written_ = Padded(unpadded_, reserved_size_);

@@ -39,7 +39,6 @@ class Packet {
   template <class Change>
   void Edit(u32 padding_unit, Change&& change) {
     Model& model = LoadedModel();
-    Require(!model.IsFrozen(), ParseResultUnsupportedContent);
     // The toolkit cannot copy a model, so the undo is to parse the last good bytes again.
     ScopeGuard undo([&, revision = model.Revision()] {
       if (model.Revision() != revision) model_.reset();

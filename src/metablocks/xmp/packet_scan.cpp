@@ -63,28 +63,45 @@ bool SkipOpaqueSection(std::string_view& text) {
   return false;
 }
 
-/// Drops the rest of a start tag, whose quoted values may hold ">". Returns whether the element
-/// stays open.
-bool SkipStartTag(std::string_view& text) {
+enum class TagEnd { Open, Empty, Missing };
+
+/// Drops the rest of a start tag, whose quoted values may hold ">".
+TagEnd SkipStartTag(std::string_view& text) {
   char previous = 0;
   while (!text.empty()) {
     const char c = text.front();
     text.remove_prefix(1);
-    if (c == '>') return previous != '/';
+    if (c == '>') return previous == '/' ? TagEnd::Empty : TagEnd::Open;
     if (c == '"' || c == '\'') SkipPast(text, {&c, 1});
     previous = c;
   }
-  return false;
+  return TagEnd::Missing;
+}
+
+struct Tag {
+  std::string_view text;
+  bool is_empty_element;
+};
+
+/// Drops all up to and including the next tag of an element, and returns that tag.
+std::optional<Tag> TakeAnyTag(std::string_view& text) {
+  while (SkipPast(text, "<")) {
+    const char* const start = text.data() - 1;
+    if (text.starts_with('/')) {
+      if (SkipPast(text, ">")) return Tag{{start, text.data()}, false};
+    } else if (!SkipOpaqueSection(text)) {
+      const TagEnd end = SkipStartTag(text);
+      if (end != TagEnd::Missing) return Tag{{start, text.data()}, end == TagEnd::Empty};
+    }
+  }
+  return std::nullopt;
 }
 
 /// Drops all up to and including the next tag that opens or closes an element, and returns that
 /// tag. It is empty when there is none.
 std::string_view TakeTag(std::string_view& text) {
-  while (SkipPast(text, "<")) {
-    const char* const start = text.data() - 1;
-    const bool found = text.starts_with('/') ? SkipPast(text, ">")
-                                             : !SkipOpaqueSection(text) && SkipStartTag(text);
-    if (found) return {start, text.data()};
+  for (std::optional<Tag> tag; (tag = TakeAnyTag(text));) {
+    if (!tag->is_empty_element) return tag->text;
   }
   return {};
 }
@@ -162,6 +179,113 @@ std::string WithLanguageRenamed(std::string packet, std::string_view from, std::
   return packet;
 }
 
+constexpr char32_t kMark = 0xFEFF;
+constexpr char32_t kLastCharacter = 0x10FFFF;
+constexpr char32_t kFirstSurrogate = 0xD800;
+constexpr char32_t kFirstLowSurrogate = 0xDC00;
+constexpr char32_t kLastSurrogate = 0xDFFF;
+constexpr char32_t kFirstOfPlane1 = 0x10000;
+constexpr unsigned kSurrogateBits = 10;
+constexpr char32_t kSurrogateMask = (1U << kSurrogateBits) - 1;
+
+bool IsSurrogate(char32_t c) { return c >= kFirstSurrogate && c <= kLastSurrogate; }
+
+/// The byte order in which a text of these units opens with the mark or with markup, which starts
+/// with an ASCII character.
+template <class Unit>
+std::optional<ByteOrder> OpeningOrder(ByteView bytes) {
+  if (bytes.size() < sizeof(Unit) || bytes.size() % sizeof(Unit) != 0) return std::nullopt;
+  for (const ByteOrder order : {kBigEndian, kLittleEndian}) {
+    const char32_t first = LoadInt<Unit>(bytes, 0, order);
+    if (first == kMark || (first != 0 && first < kFirstNonAscii)) return order;
+  }
+  return std::nullopt;
+}
+
+/// A text in UTF-8 whose XML declaration names another encoding does not parse.
+std::string WithUtf8Declared(std::string text) {
+  constexpr std::string_view kXmlDeclaration = "<?xml";
+  constexpr std::string_view kUtf8 = "UTF-8";
+  if (!text.starts_with(kXmlDeclaration)) return text;
+  const std::size_t end = text.find("?>");
+  const std::size_t name = text.find("encoding");
+  const std::size_t quote = text.find_first_of("\"'", name);
+  const std::size_t close = quote == std::string::npos ? quote : text.find(text[quote], quote + 1);
+  if (end == std::string::npos || close == std::string::npos || close > end) return text;
+  return text.replace(quote + 1, close - quote - 1, kUtf8);
+}
+
+constexpr std::string_view kRdfUri = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
+constexpr std::string_view kSpaces = " \t\r\n";
+constexpr std::string_view kXmlns = "xmlns";
+
+struct Attribute {
+  std::string_view name;
+  std::string_view value;
+};
+
+/// Of a start tag.
+std::string_view NameOf(std::string_view tag) {
+  return tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1);
+}
+
+/// Those of a start tag, as far as they are well formed.
+std::vector<Attribute> AttributesOf(std::string_view tag) {
+  std::vector<Attribute> attributes;
+  std::string_view rest = tag.substr(1 + NameOf(tag).size());
+  for (;;) {
+    rest.remove_prefix(std::min(rest.find_first_not_of(kSpaces), rest.size()));
+    const std::size_t name_end = rest.find_first_of(" \t\r\n=/>");
+    const std::size_t quote = rest.find_first_of("\"'", name_end);
+    if (name_end == 0 || quote == std::string_view::npos) break;
+    const std::size_t end = rest.find(rest[quote], quote + 1);
+    if (end == std::string_view::npos) break;
+    attributes.push_back({rest.substr(0, name_end), rest.substr(quote + 1, end - quote - 1)});
+    rest.remove_prefix(end + 1);
+  }
+  return attributes;
+}
+
+/// The prefix, empty when there is none, and the local name.
+std::pair<std::string_view, std::string_view> Split(std::string_view qualified) {
+  const std::size_t colon = qualified.find(':');
+  if (colon == std::string_view::npos) return {{}, qualified};
+  return {qualified.substr(0, colon), qualified.substr(colon + 1)};
+}
+
+/// The namespaces that are bound where the scan stands, the innermost last.
+class Scopes {
+ public:
+  std::size_t Depth() const { return bindings_.size(); }
+  void Leave(std::size_t depth) { bindings_.resize(depth); }
+
+  void Enter(const std::vector<Attribute>& attributes) {
+    for (const Attribute& attribute : attributes) {
+      const auto [prefix, local] = Split(attribute.name);
+      if (prefix.empty() && local == kXmlns) bindings_.emplace_back("", attribute.value);
+      if (prefix == kXmlns) bindings_.emplace_back(local, attribute.value);
+    }
+  }
+
+  /// Of the element or attribute name `qualified`; an attribute without a prefix has none.
+  std::optional<std::string_view> UriOf(std::string_view qualified, bool is_attribute) const {
+    const std::string_view prefix = Split(qualified).first;
+    if ((is_attribute && prefix.empty()) || prefix == kXmlns || prefix == "xml") {
+      return std::nullopt;
+    }
+    for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
+      if (binding->first == prefix) return binding->second;
+    }
+    return std::nullopt;
+  }
+
+ private:
+  std::vector<std::pair<std::string_view, std::string_view>> bindings_;
+};
+
+/// What an element is to the scan for top-level properties.
+enum class Role { Other, Rdf, Description, Property };
+
 }  // namespace
 
 bool IsUtf8Packet(std::string_view packet) {
@@ -170,45 +294,40 @@ bool IsUtf8Packet(std::string_view packet) {
   return first < kFirstNonAscii ? first != 0 && packet[1] != 0 : first == kUtf8MarkStart;
 }
 
-std::optional<std::string> Utf32AsUtf8(std::string_view packet) {
-  constexpr std::size_t kUnit = sizeof(char32_t);
-  constexpr char32_t kMark = 0xFEFF;
-  constexpr char32_t kLastCharacter = 0x10FFFF;
-  constexpr char32_t kFirstSurrogate = 0xD800;
-  constexpr char32_t kLastSurrogate = 0xDFFF;
-  if (packet.size() < kUnit || packet.size() % kUnit != 0) return std::nullopt;
+std::optional<std::string> WideAsUtf8(std::string_view packet) {
+  if (IsUtf8Packet(packet)) return std::nullopt;
   const ByteView bytes = AsBytes(packet);
-  const auto unit_at = [&](std::size_t at, ByteOrder order) {
-    return LoadInt<u32>(bytes, at, order);
-  };
-  // The mark, or markup that starts with an ASCII character.
-  const auto opens = [&](ByteOrder order) {
-    const char32_t first = unit_at(0, order);
-    return first == kMark || (first != 0 && first < kFirstNonAscii);
-  };
-  std::optional<ByteOrder> order;
-  for (const ByteOrder candidate : {kBigEndian, kLittleEndian}) {
-    if (opens(candidate)) order = candidate;
-  }
-  if (!order) return std::nullopt;
-
-  constexpr char32_t kFirstOfPlane1 = 0x10000;
-  constexpr unsigned kSurrogateBits = 10;
-  constexpr char32_t kSurrogateMask = (1U << kSurrogateBits) - 1;
-  constexpr char16_t kFirstLowSurrogate = 0xDC00;
   std::u16string utf16;
-  utf16.reserve(packet.size() / kUnit);
-  for (std::size_t at = 0; at < packet.size(); at += kUnit) {
-    const char32_t c = unit_at(at, *order);
-    if (c > kLastCharacter || (c >= kFirstSurrogate && c <= kLastSurrogate)) return std::nullopt;
-    if (c < kFirstOfPlane1) {
-      utf16 += static_cast<char16_t>(c);
-    } else {
-      utf16 += static_cast<char16_t>(kFirstSurrogate + ((c - kFirstOfPlane1) >> kSurrogateBits));
-      utf16 += static_cast<char16_t>(kFirstLowSurrogate + ((c - kFirstOfPlane1) & kSurrogateMask));
+  if (const std::optional<ByteOrder> order = OpeningOrder<u32>(bytes)) {
+    utf16.reserve(packet.size() / sizeof(u32));
+    for (std::size_t at = 0; at < packet.size(); at += sizeof(u32)) {
+      const char32_t c = LoadInt<u32>(bytes, at, *order);
+      if (c > kLastCharacter || IsSurrogate(c)) return std::nullopt;
+      if (c < kFirstOfPlane1) {
+        utf16 += static_cast<char16_t>(c);
+      } else {
+        utf16 += static_cast<char16_t>(kFirstSurrogate + ((c - kFirstOfPlane1) >> kSurrogateBits));
+        utf16 +=
+            static_cast<char16_t>(kFirstLowSurrogate + ((c - kFirstOfPlane1) & kSurrogateMask));
+      }
     }
+  } else if (const std::optional<ByteOrder> order16 = OpeningOrder<u16>(bytes)) {
+    utf16.resize(packet.size() / sizeof(u16));
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+      utf16[i] = LoadInt<u16>(bytes, i * sizeof(u16), *order16);
+    }
+    // Each high surrogate is followed by a low one, and each low one follows a high one.
+    for (std::size_t i = 0; i < utf16.size(); ++i) {
+      const bool is_high = IsSurrogate(utf16[i]) && utf16[i] < kFirstLowSurrogate;
+      const bool is_paired = i + 1 < utf16.size() && utf16[i + 1] >= kFirstLowSurrogate &&
+                             utf16[i + 1] <= kLastSurrogate;
+      if (IsSurrogate(utf16[i]) && !(is_high && is_paired)) return std::nullopt;
+      if (is_high) ++i;
+    }
+  } else {
+    return std::nullopt;
   }
-  return ToUtf8Text(utf16);
+  return WithUtf8Declared(ToUtf8Text(utf16));
 }
 
 Namespaces DeclaredNamespaces(std::string_view packet) {
@@ -263,6 +382,69 @@ std::string WithDefaultLanguageMasked(std::string_view packet) {
 
 std::string WithDefaultLanguageUnmasked(std::string packet) {
   return WithLanguageRenamed(std::move(packet), kMaskedDefaultLanguage, kDefaultLanguage);
+}
+
+std::vector<PropertyName> TopLevelProperties(std::string_view packet) {
+  std::vector<PropertyName> names;
+  Scopes scopes;
+  struct Open {
+    Role role;
+    std::size_t depth;
+    std::optional<std::size_t> property;
+  };
+  std::vector<Open> open;
+  const auto position = [&](std::string_view part) {
+    return Narrow<u32>(part.data() - packet.data());
+  };
+  const auto add = [&](std::string_view qualified, std::string_view uri, std::string_view tag,
+                       bool is_attribute) {
+    names.push_back({uri, Split(qualified).second, position(qualified),
+                     Narrow<u32>(qualified.size()), std::nullopt, position(tag), is_attribute});
+  };
+
+  std::string_view text = packet;
+  for (std::optional<Tag> tag; (tag = TakeAnyTag(text));) {
+    if (IsEndTag(tag->text)) {
+      if (open.empty()) continue;
+      if (open.back().property) names[*open.back().property].end_at = position(tag->text) + 2;
+      scopes.Leave(open.back().depth);
+      open.pop_back();
+      continue;
+    }
+    const std::size_t depth = scopes.Depth();
+    const std::vector<Attribute> attributes = AttributesOf(tag->text);
+    scopes.Enter(attributes);
+    const std::string_view name = NameOf(tag->text);
+    const std::optional<std::string_view> uri = scopes.UriOf(name, false);
+    const std::string_view local = Split(name).second;
+    const Role parent = open.empty() ? Role::Other : open.back().role;
+    Role role = Role::Other;
+    if (uri == kRdfUri && local == "RDF") {
+      role = Role::Rdf;
+    } else if (parent == Role::Rdf && uri == kRdfUri && local == "Description") {
+      role = Role::Description;
+    } else if (parent == Role::Description) {
+      role = Role::Property;
+    }
+
+    std::optional<std::size_t> property;
+    if (role == Role::Property && uri) {
+      property = names.size();
+      add(name, *uri, tag->text, false);
+    }
+    if (role == Role::Description) {
+      for (const Attribute& attribute : attributes) {
+        const std::optional<std::string_view> of = scopes.UriOf(attribute.name, true);
+        if (of && *of != kRdfUri) add(attribute.name, *of, tag->text, true);
+      }
+    }
+    if (tag->is_empty_element) {
+      scopes.Leave(depth);
+    } else {
+      open.push_back({role, depth, property});
+    }
+  }
+  return names;
 }
 
 }  // namespace cux::metablocks::xmp

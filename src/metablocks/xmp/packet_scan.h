@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "runtime/types.h"
 
@@ -22,9 +23,28 @@ constexpr std::string_view kMaskedDefaultLanguage = "x~default";
 /// Judged by the first two bytes.
 bool IsUtf8Packet(std::string_view packet);
 
-/// A packet in UTF-32 of either byte order, with or without its mark, in UTF-8; nothing for one in
-/// another encoding or with a unit that is no character. The toolkit reads no UTF-32.
-std::optional<std::string> Utf32AsUtf8(std::string_view packet);
+/// A packet in UTF-16 or UTF-32 of either byte order, with or without its mark, in UTF-8, with an
+/// XML declaration that names UTF-8; nothing for one in an 8-bit encoding or with a unit that is no
+/// character. The toolkit reads no UTF-32, and a packet must be in UTF-8 to be kept apart.
+std::optional<std::string> WideAsUtf8(std::string_view packet);
+
+/// A name that a packet gives one of its top-level properties: a child element or a property
+/// attribute of an rdf:Description in rdf:RDF. It points into the packet.
+struct PropertyName {
+  std::string_view uri;
+  std::string_view local;
+  /// Where the qualified name stands, and how long it is.
+  u32 at;
+  u32 length;
+  /// Where it stands in the end tag; nothing for an attribute or an empty element.
+  std::optional<u32> end_at;
+  /// Where the tag that holds it starts.
+  u32 tag_at;
+  bool is_attribute;
+};
+
+/// Those of a packet in UTF-8, in the order of the text.
+std::vector<PropertyName> TopLevelProperties(std::string_view packet);
 
 /// URIs by prefix.
 using Namespaces = std::map<std::string, std::string, std::less<>>;

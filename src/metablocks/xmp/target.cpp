@@ -92,7 +92,7 @@ XmpPathStatus Target::ComposeAddresses(const Model& model) {
   if (steps_.size() > kMaxNesting || (first.prefix == "rdf" && !CanName(model, first))) {
     return XmpPathStatus::Conflict;
   }
-  addresses_.push_back({std::move(*uri), first.name});
+  addresses_.push_back({model.PropertyUri(std::move(*uri), first.name), first.name});
   for (const Step& step : std::span(steps_).subspan(1)) {
     if (!MayHave(*(&step - 1), step)) return XmpPathStatus::Conflict;
     if (!step.IsNamed() && &step == &Last()) break;

@@ -151,13 +151,13 @@ Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(pack
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
   if (repaired) packet = *repaired;
-  const std::optional<KeptApart> kept = IsUtf8Packet(packet) ? KeepApart(packet) : std::nullopt;
+  declared_ = DeclaredNamespaces(packet);
+  std::optional<KeptApart> kept = IsUtf8Packet(packet) ? KeepApart(packet) : std::nullopt;
   if (kept) {
     packet = kept->packet;
-    is_frozen_ = kept->is_frozen;
+    kept_apart_ = std::move(kept->names);
   }
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
-  declared_ = DeclaredNamespaces(packet);
 }
 
 std::optional<std::string> Model::NamespaceOf(std::string_view prefix) const {
@@ -165,6 +165,13 @@ std::optional<std::string> Model::NamespaceOf(std::string_view prefix) const {
     return declared->second;
   }
   return GetNamespaceURI(std::string(prefix));
+}
+
+std::string Model::PropertyUri(std::string uri, std::string_view local_name) const {
+  const bool is_kept = std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
+    return kept.uri == uri && kept.local == local_name;
+  });
+  return is_kept ? MaskedUri(uri) : uri;
 }
 
 std::string Model::ToolkitName(const std::string& uri, std::string_view local_name) const {
@@ -177,7 +184,10 @@ std::string Model::ToolkitName(const std::string& uri, std::string_view local_na
 std::string Model::PacketName(const std::string& toolkit_name) const {
   const std::size_t colon = toolkit_name.find(':');
   if (colon == std::string::npos) return toolkit_name;
-  const std::optional<std::string> uri = GetNamespaceURI(toolkit_name.substr(0, colon));
+  std::optional<std::string> uri = GetNamespaceURI(toolkit_name.substr(0, colon));
+  for (const KeptName& kept : kept_apart_) {
+    if (uri == MaskedUri(kept.uri)) uri = kept.uri;
+  }
   for (const auto& [prefix, declared_uri] : declared_) {
     if (declared_uri == uri) return prefix + toolkit_name.substr(colon);
   }
@@ -186,6 +196,22 @@ std::string Model::PacketName(const std::string& toolkit_name) const {
 
 void Model::Declare(const Namespaces& namespaces) {
   for (const auto& [prefix, uri] : namespaces) declared_.insert_or_assign(prefix, uri);
+}
+
+void Model::KeepNamesApart(const std::vector<KeptName>& names) {
+  for (const KeptName& name : names) {
+    if (PropertyUri(name.uri, name.local) == name.uri) kept_apart_.push_back(name);
+  }
+}
+
+bool Model::IsKeptApart(const Address& property) const {
+  // The toolkit names a top-level property with its prefix.
+  const std::string_view local =
+      std::string_view(property.path).substr(property.path.find(':') + 1);
+  return std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
+    return property.uri == MaskedUri(kept.uri) ||
+           (property.uri == kept.base_uri && local == kept.base_local);
+  });
 }
 
 std::string Model::SerializeToBuffer(Layout layout) const {
@@ -205,7 +231,7 @@ std::string Model::SerializeToBuffer(Layout layout) const {
     toolkit_prefix.pop_back();
     if (toolkit_prefix != prefix) text = WithPrefixRenamed(std::move(text), toolkit_prefix, prefix);
   }
-  return WithNamesUnmasked(std::move(text));
+  return WithNamesUnmasked(std::move(text), kept_apart_);
 }
 
 std::optional<Node> Model::Get(const Address& address) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cux/result.h"
+#include "metablocks/xmp/kept_apart.h"
 #include "metablocks/xmp/packet_scan.h"
 #include "runtime/types.h"
 
@@ -84,6 +85,8 @@ class Model {
 
   /// The URI of a prefix of a path.
   std::optional<std::string> NamespaceOf(std::string_view prefix) const;
+  /// The namespace in which the toolkit holds a top-level property of `uri`.
+  std::string PropertyUri(std::string uri, std::string_view local_name) const;
   /// The name under which the toolkit's paths know a field or qualifier of the namespace.
   std::string ToolkitName(const std::string& uri, std::string_view local_name) const;
   /// A qualified name of the toolkit's, under the prefix that the packet declares for it.
@@ -91,6 +94,12 @@ class Model {
   const Namespaces& Declared() const { return declared_; }
   /// Takes these declarations before the packet's own.
   void Declare(const Namespaces& namespaces);
+  /// The aliases that the toolkit holds apart from what they stand for.
+  const std::vector<KeptName>& KeptNames() const { return kept_apart_; }
+  /// Holds these apart as well, so that they can be copied in from a model that holds them.
+  void KeepNamesApart(const std::vector<KeptName>& names);
+  /// Whether a top-level property is an alias that is kept apart, or what such an alias stands for.
+  bool IsKeptApart(const Address& property) const;
 
   std::string SerializeToBuffer(Layout layout) const;
 
@@ -116,10 +125,6 @@ class Model {
   void SetLocalizedText(const Address& array, const std::string& language, const std::string& text);
   void Delete(const Address& address);
 
-  /// Whether the packet holds names that the toolkit merges and that could not be kept apart, so
-  /// that a serialisation would lose one of them.
-  bool IsFrozen() const { return is_frozen_; }
-
   /// False as long as the model has never seen another language than x-default.
   bool MayBeMultilingual() const { return multilingual_; }
   /// How many edits were begun.
@@ -132,7 +137,8 @@ class Model {
 
   std::unique_ptr<void, Free> handle_;
   Namespaces declared_;
-  bool is_frozen_ = false;
+  /// Aliases that the toolkit holds in masked namespaces, so as not to merge them.
+  std::vector<KeptName> kept_apart_;
   u64 revision_ = 0;
   bool multilingual_;
 };

@@ -35,7 +35,7 @@ void CuxXMPParser::Parse() {
   const Bytes stored =
       ReadRange(*stream_, placement_.Start(), placement_.length, ParseResultBadFormat);
   std::string text(AsChars(stored));
-  if (std::optional<std::string> utf8 = Utf32AsUtf8(text)) text = std::move(*utf8);
+  if (std::optional<std::string> utf8 = WideAsUtf8(text)) text = std::move(*utf8);
   packet_ = Packet(std::move(text));
   if (!IsUtf8Packet(AsChars(stored))) {
     // The next save turns it into UTF-8, in the room that it had.

@@ -210,6 +210,7 @@ Result CuxXMPParser::MergeExtended(CuxBaseXMPBlockParsePrivate_i* extended) {
     Require(extended != this, ParseResultInvalidRequest);
     EnsureMeta();
     Edit([&](Model& model) {
+      model.KeepNamesApart(source.KeptNames());
       for (const Child& property : source.Properties()) {
         CopyTree(source, property.address, model, property.address);
       }

@@ -1,5 +1,9 @@
 #include "jpeg/segments/app2/flashpix_parser.h"
 
+#include <algorithm>
+#include <optional>
+#include <vector>
+
 #include "paths/interfaces/parser_types.h"
 
 namespace cux::jpeg {
@@ -12,9 +16,11 @@ constexpr u32 kHeaderSize = kVersionOffset + 1;
 constexpr u8 kContentsList = 1;
 constexpr u8 kStreamData = 2;
 
+/// The longest chunk that a set makes where nothing shows how long a piece is to be.
 constexpr u64 kMaxChunkSize = 65514;
 constexpr u64 kStreamChunkHeaderSize = 7;
-/// The size of an entity that is a storage and not a stream.
+/// The most of a stream that one segment holds.
+constexpr u64 kMaxPieceSize = kMaxPayloadSize - kHeaderSize - kStreamChunkHeaderSize;
 constexpr u32 kStorage = 0xFFFFFFFF;
 constexpr u32 kDefaultValueSize = 1;
 constexpr u32 kClassIdSize = 16;
@@ -52,6 +58,86 @@ struct StreamChunkHeader {
     const u16 entry = header.U16();
     return {entry, header.U32()};
   }
+  /// Nothing where no header of stream data stands.
+  static std::optional<StreamChunkHeader> At(ByteView data, u64 at) {
+    if (data.size() < at + kStreamChunkHeaderSize || data[at] != kStreamData) return std::nullopt;
+    return Read(data.subspan(at));
+  }
+};
+
+/// Cuts the stream data of a new value, which runs its chunks together, back into chunks.
+class StreamCutter {
+ public:
+  StreamCutter(const ContentsList& contents, std::map<StreamPiece, u64> stored)
+      : contents_(contents), stored_(std::move(stored)), done_(contents.streams.size()) {
+    for (const std::optional<u32>& size : contents.streams) left_ += size.value_or(0);
+  }
+
+  bool IsDone() const { return left_ == 0; }
+
+  /// The length of the chunk at the start of `data`, which is the rest of the value.
+  u64 Next(ByteView data) {
+    const StreamChunkHeader header = StreamChunkHeader::Read(data);
+    Require(header.entry < contents_.streams.size() && contents_.streams[header.entry] &&
+                header.offset == done_[header.entry],
+            ParseResultBadFormat);
+    const u64 piece = PieceSize(data, header);
+    done_[header.entry] += piece;
+    left_ -= piece;
+    return kStreamChunkHeaderSize + piece;
+  }
+
+ private:
+  u64 RestOf(u16 entry) const { return *contents_.streams[entry] - done_[entry]; }
+
+  /// The value shows where a piece ends only by what follows it: the header of the next chunk, or
+  /// the end of the value. The lengths to try first are the one that the file had, the rest of the
+  /// stream and a full segment; else the piece ends at the nearest header of the same stream, and
+  /// else it is the rest, with all streams done and the bytes behind it left over.
+  u64 PieceSize(ByteView data, const StreamChunkHeader& header) const {
+    const u64 rest = RestOf(header.entry);
+    const u64 longest = std::min({rest, kMaxPieceSize, data.size() - kStreamChunkHeaderSize});
+    std::vector<u64> candidates = {rest, kMaxChunkSize - kStreamChunkHeaderSize, kMaxPieceSize};
+    if (const auto stored = stored_.find({header.entry, header.offset}); stored != stored_.end()) {
+      candidates.insert(candidates.begin(), stored->second);
+    }
+    for (const u64 piece : candidates) {
+      if (piece != 0 && piece <= longest && IsShown(data, header, piece)) return piece;
+    }
+    // From the shortest, so that the search takes no longer than the piece.
+    for (u64 piece = 1; piece <= longest; ++piece) {
+      const std::optional<StreamChunkHeader> next =
+          StreamChunkHeader::At(data, kStreamChunkHeaderSize + piece);
+      if (next && next->entry == header.entry && next->offset == header.offset + piece) {
+        return piece;
+      }
+    }
+    if (rest == left_ && rest == longest) return rest;
+    // A piece that no segment holds, a value that ends inside its stream, or chunks that do not
+    // follow one another.
+    const u64 there = data.size() - kStreamChunkHeaderSize;
+    Require(rest <= kMaxPieceSize || there < rest, ParseResultTooLarge);
+    Require(there >= std::min(rest, kMaxPieceSize), ParseResultBadData);
+    Fail(ParseResultBadFormat);
+  }
+
+  /// Whether the value ends behind a piece of this length with all streams done, or goes on with
+  /// the header of a chunk that continues what is done.
+  bool IsShown(ByteView data, const StreamChunkHeader& header, u64 piece) const {
+    const u64 end = kStreamChunkHeaderSize + piece;
+    if (piece == left_ && data.size() == end) return true;
+    const std::optional<StreamChunkHeader> next = StreamChunkHeader::At(data, end);
+    if (!next || next->entry >= contents_.streams.size() || !contents_.streams[next->entry]) {
+      return false;
+    }
+    const u64 done = done_[next->entry] + (next->entry == header.entry ? piece : 0);
+    return next->offset == done && done < *contents_.streams[next->entry];
+  }
+
+  const ContentsList& contents_;
+  const std::map<StreamPiece, u64> stored_;
+  std::vector<u64> done_;
+  u64 left_ = 0;
 };
 
 }  // namespace
@@ -79,33 +165,19 @@ Result CuxJPEGAPP2FlashpixParser::Init(CuxStream_i* stream, ByteOrder /*order*/,
 std::vector<Bytes> CuxJPEGAPP2FlashpixParser::Cut(ByteView data) {
   std::vector<Bytes> payloads;
   const auto add = [&](ByteView chunk) {
-    Require(chunk.size() <= kMaxChunkSize, ParseResultTooLarge);
     ByteWriter(payloads.emplace_back(), kBigEndian)
         .Append(AsBytes(kFlashpixSignature))
         .U8(kVersion)
         .Append(chunk);
   };
   const ContentsList contents = ReadContentsList(data);
+  Require(contents.size <= kMaxChunkSize, ParseResultTooLarge);
   ByteReader reader(data, kBigEndian);
   add(reader.Take(contents.size));
   // Each chunk names the stream that it carries a piece of, in whatever order; a stream may take
-  // several. A piece is as long as the file had it, else as the rest of its stream or a segment.
-  std::vector<u64> done(contents.streams.size());
-  u64 left = 0;
-  for (const std::optional<u32>& size : contents.streams) left += size.value_or(0);
-  while (left != 0) {
-    const StreamChunkHeader header = StreamChunkHeader::Read(reader.Rest());
-    Require(header.entry < contents.streams.size() && contents.streams[header.entry] &&
-                header.offset == done[header.entry],
-            ParseResultBadFormat);
-    const u64 rest = *contents.streams[header.entry] - header.offset;
-    u64 piece = std::min(rest, kMaxChunkSize - kStreamChunkHeaderSize);
-    if (const std::optional<u64> stored = StoredPieceSize(header.entry, header.offset))
-      piece = std::min(rest, *stored);
-    Require(piece != 0, ParseResultBadFormat);
-    add(reader.Take(kStreamChunkHeaderSize + piece));
-    done[header.entry] += piece;
-    left -= piece;
+  // several.
+  for (StreamCutter cutter(contents, StoredPieces()); !cutter.IsDone();) {
+    add(reader.Take(cutter.Next(reader.Rest())));
   }
   return payloads;
 }
@@ -123,16 +195,16 @@ bool CuxJPEGAPP2FlashpixParser::Holds(ByteView data) {
   return !chunks_.empty() && at == data.size();
 }
 
-std::optional<u64> CuxJPEGAPP2FlashpixParser::StoredPieceSize(u16 entry, u32 offset) {
+std::map<StreamPiece, u64> CuxJPEGAPP2FlashpixParser::StoredPieces() {
+  std::map<StreamPiece, u64> pieces;
   for (CuxJPEGAPP2Chunk& chunk : chunks_) {
     const ByteView held = chunk.Load().subspan(kHeaderSize);
-    if (held.size() >= kStreamChunkHeaderSize && held.front() == kStreamData &&
-        StreamChunkHeader::Read(held).entry == entry &&
-        StreamChunkHeader::Read(held).offset == offset) {
-      return held.size() - kStreamChunkHeaderSize;
+    if (const std::optional<StreamChunkHeader> header = StreamChunkHeader::At(held, 0)) {
+      pieces.emplace(StreamPiece{header->entry, header->offset},
+                     held.size() - kStreamChunkHeaderSize);
     }
   }
-  return std::nullopt;
+  return pieces;
 }
 
 ByteView CuxJPEGAPP2FlashpixParser::Outgoing(CuxJPEGAPP2Chunk& chunk) {

@@ -1,8 +1,13 @@
 #pragma once
 
+#include <map>
+
 #include "jpeg/segments/app2/chunked_parser.h"
 
 namespace cux::jpeg {
+
+/// The entry of a stream in the contents list, and an offset in that stream.
+using StreamPiece = std::pair<u16, u32>;
 
 /// The FlashPix extension of Exif: a contents list, then the data of the streams that it names.
 /// The chunks are kept in file order and are not interpreted, except to cut up a new value.
@@ -19,9 +24,8 @@ class CuxJPEGAPP2FlashpixParser : public CuxJPEGAPP2BaseParser {
 
   std::vector<Bytes> Cut(ByteView data) override;
   bool Holds(ByteView data) override;
-  /// The size of the piece of a stream, the one at `offset` of the contents list's `entry`, that
-  /// the file has.
-  std::optional<u64> StoredPieceSize(u16 entry, u32 offset);
+  /// How much of its stream each chunk of stream data that the file has holds.
+  std::map<StreamPiece, u64> StoredPieces();
   CuxJPEGAPP2Chunk* FindChunk(u32 index) override {
     return index < chunks_.size() ? &chunks_[index] : nullptr;
   }
