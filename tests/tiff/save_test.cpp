@@ -588,17 +588,17 @@ TEST(TiffRaw, ASaveThatWouldLoseTheOffsetOfItsImageIsRefused) {
   }
 }
 
-TEST(TiffRaw, ASaveGivesTheOffsetOfItsImageWhateverItWasSetTo) {
-  const Blob original = SampleTiffRaw(SmallJpeg());
-  // In place, and in a rebuild, which moves the image.
-  for (const char* model : {kSameSize, kLonger}) {
-    const Document file(original);
-    ASSERT_EQ(file.Set(kRawOffset, Long(40)), ResultOk);
-    ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
-    const Blob saved = Saved(file);
-    const Document reopened(saved);
-    EXPECT_EQ(reopened.Get(kRawOffset), LongText(saved.size() - SmallJpeg().size())) << model;
-    EXPECT_EQ(reopened.GetBytes("/image"), SmallJpeg()) << model;
+TEST(RawTiff, ASaveGivesTheOffsetOfTheRawImageWhateverItWasSetTo) {
+  // In place, and with the layout kept or laid out anew.
+  for (const Blob& original : {SampleTiffRaw(SmallJpeg()), SampleZr2(true), SampleZr2(false)}) {
+    const Blob image = original.find(SmallJpeg()) != Blob::npos ? SmallJpeg() : Pattern(256, 4);
+    for (const char* model : {kSameSize, kLonger}) {
+      const Document file(original);
+      ASSERT_EQ(file.Set(kRawOffset, Long(40)), ResultOk);
+      ASSERT_EQ(file.Set(kModel, Text(model)), ResultOk);
+      const Blob saved = Saved(file);
+      EXPECT_EQ(Document(saved).Get(kRawOffset), LongText(saved.rfind(image))) << model;
+    }
   }
 }
 

@@ -79,6 +79,12 @@ void CuxZR2Parser::RepointKept(CuxStream_i* staged, WriteOrder& order) {
   if (!ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, *staged, Start(), 0);
 }
 
+void CuxZR2Parser::PatchKeptOffsets(CuxStream_i& written, u64 start) {
+  if (IfdChain::Ifd* const raw = ifds_.GetIfd(kRawIfd)) {
+    kRawImageOffsetTag.Patch(*this, written, start, [raw] { return raw->WrittenImageOffset(); });
+  }
+}
+
 bool CuxZR2Parser::RebuildPointsAtTrailer() {
   // A file that never had a trailer points at where one would begin.
   return optional_data_.Live() || !optional_data_.Flags().removed;

@@ -23,6 +23,8 @@ class CuxZR2Parser : public RawTiffRoot {
   /// The raw image is found through tag 0x81 as well, so it moves only in a rebuild.
   bool CanKeepLayout() override;
   void RepointKept(CuxStream_i* staged, WriteOrder& order) override;
+  /// The raw image stays where it is, whatever an edit of its tag says.
+  void PatchKeptOffsets(CuxStream_i& written, u64 start) override;
   bool RepointsKept() override;
 
  private:
