@@ -5,6 +5,8 @@ namespace {
 
 constexpr u8 kMarker[] = {'Z', 'R', 2, 0};
 constexpr std::size_t kRawIfd = 3;
+/// The maker note's tag that kRawImageOffsetTag names.
+constexpr u16 kRawImageOffsetTagNumber = 0x0081;
 /// Where the head holds the offset of that IFD.
 constexpr u64 kRawIfdOffsetAt = TiffHeader::kSize + std::size(kMarker);
 
@@ -79,8 +81,22 @@ void CuxZR2Parser::RepointKept(CuxStream_i* staged, WriteOrder& order) {
   if (!ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, *staged, Start(), 0);
 }
 
+bool CuxZR2Parser::IsRawImageOffsetEdited() {
+  const std::vector<IfdChain::Ifd*> ifds = ifds_.Live();
+  CuxMetaBlockParser* directory = ifds.empty() ? nullptr : ifds.front();
+  for (const u16 tag : {Tag::ExifIfd, Tag::MakerNote}) {
+    CuxIFDEntryNode* const entry = directory ? directory->FindEntry(tag) : nullptr;
+    directory = entry ? entry->ChildDirectory() : nullptr;
+  }
+  CuxIFDEntryNode* const offset =
+      directory ? directory->FindEntry(kRawImageOffsetTagNumber) : nullptr;
+  return offset && offset->GetModifiedFlags().Any();
+}
+
 void CuxZR2Parser::PatchKeptOffsets(CuxStream_i& written, u64 start) {
-  if (IfdChain::Ifd* const raw = ifds_.GetIfd(kRawIfd)) {
+  // Where the tag is as the file has it, it stays so.
+  IfdChain::Ifd* const raw = ifds_.GetIfd(kRawIfd);
+  if (raw && IsRawImageOffsetEdited()) {
     kRawImageOffsetTag.Patch(*this, written, start, [raw] { return raw->WrittenImageOffset(); });
   }
 }

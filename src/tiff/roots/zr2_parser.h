@@ -35,6 +35,8 @@ class CuxZR2Parser : public RawTiffRoot {
   u64 WriteIfdImageData(CuxStream_i& store, u64 base) const;
   /// 0 for what is not there.
   u32 GetRelativeOffsetOf(const char16_t* path);
+  /// Whether the maker note's tag of the raw image's offset has been set since the file was read.
+  bool IsRawImageOffsetEdited();
 };
 
 }  // namespace cux::tiff
