@@ -57,6 +57,24 @@ TEST(Thumbnail, IsReplacedWithinTheSizeOfItsList) {
   EXPECT_EQ(roomy.Set("/$(THM)", Bytes8(SmallJpeg({}, 70000))), ParseResultTooLarge);
 }
 
+TEST(Thumbnail, ItsListWrittenAnewKeepsWhatFollowsTheMarkThatEndsIt) {
+  // Another program's bytes behind the zeros that end the list; removing the meta box makes the
+  // whole movie header be written anew.
+  const Blob tail = Zeros(8) + "kept by another program" + Zeros(40);
+  const Blob thumbnail = Box("ZLTH", Box("ZLDA", MovieThumbnail()) + tail);
+  for (const Blob& movie : {Mov(MakerUserData(thumbnail) + Box("meta", Pattern(20)) + FreeBox(16)),
+                            Mp4(MakerUuid(thumbnail) + Box("meta", Pattern(20)) + FreeBox(16))}) {
+    const Document file(movie);
+    Must(file.Set(kModel, Text("Zelno Z2")));
+    Must(file.Remove("/moov/meta"));
+    Must(file.Save());
+    const Document reopened(file.Content());
+    EXPECT_NE(file.Content().find(Box("ZLDA", file.GetBytes("/$(THM)")) + tail), Blob::npos);
+    EXPECT_TRUE(Contains(reopened.Names("/moov"), "mvhd")) << reopened.Names("/moov");
+    EXPECT_EQ(reopened.Get(kModel), "Text Zelno Z2");
+  }
+}
+
 TEST(Thumbnail, ASetImageReadsAsTheSavedBoxWill) {
   // The Exif segment claims all that follows, which only the end of a file would cut short.
   const Blob exif = ExifSegment(BuildTiff({Ifd().Ascii(0x010F, "Acme")}));

@@ -44,6 +44,11 @@ class CuxAtomBlockParser : public RelayingBoxParser {
   /// zeros stands there, in front of which zeros that make no box may go.
   void KeepTail(u64 position, bool after_mark);
 
+  /// What the payload holds beside the children and the tail.
+  u64 UnusedSize() const {
+    return SpareOf(payload_.length, reserved_ + children_.Size() + tail_.length);
+  }
+
   /// The bytes in front of the children that are neither children nor padding.
   u64 reserved_ = 0;
   Extent tail_;
@@ -52,9 +57,6 @@ class CuxAtomBlockParser : public RelayingBoxParser {
  private:
   bool IsPaddingResizable() { return padding_ && (GetPaddingFlags() & kPaddingResizable) != 0; }
   bool HasFixedSize() { return size_fixed_ || IsPaddingResizable() || HasTail(); }
-  u64 UnusedSize() const {
-    return SpareOf(payload_.length, reserved_ + children_.Size() + tail_.length);
-  }
   /// Where the next walk finds the padding: in front of the tail. Zeros that make no box would
   /// break that walk in front of tracks, and go behind them.
   void WritePaddingAndTail(const Sink& sink);

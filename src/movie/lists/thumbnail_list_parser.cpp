@@ -23,7 +23,10 @@ Result CuxAtomPaddingBlockParser::CreateChildNode(BoxHeader& header, const BoxCo
 
 void CuxAtomPaddingBlockParser::WritePayload(const Sink& sink) {
   children_.Write(sink);
-  WriteZeros(sink.stream, PaddingSize());
+  // Zeros also where the list was made anew, and so took no padding from the file; then what
+  // the file holds behind the mark that ends the list.
+  WriteZeros(sink.stream, UnusedSize());
+  if (HasTail()) CopyRange(*stream_, tail_.offset, tail_.length, sink.stream);
 }
 
 }  // namespace cux::movie
