@@ -508,6 +508,42 @@ TEST(KeptLayoutFaults, ImageDataJustBehindTheRoomOfANoteKeepsTheBytesItShares) {
   EXPECT_EQ(edited.Content().substr(at, shared.size()), shared);
 }
 
+TEST(KeptLayoutFaults, ARemovedPageWithTooDeepSubIfdsReleasesNothingElse) {
+  // Too deep to be walked, the SubIFDs may reach any byte; so may another program.
+  Ifd deepest = GrayImage(3);
+  for (int level = 0; level < 11; ++level) deepest = Ifd().Sub(kSubIfdsTag, deepest, kIfdField);
+  const Blob lead = "RAWX" + Le32(0) + "SIGNATURE!";
+  const Blob hidden = Pattern(40, 9);
+  const Blob original = BuildTiff({GrayImage(1), GrayImage(2).Subs(kSubIfdsTag, {deepest})},
+                                  Endian::Little, {.lead = lead}) +
+                        hidden;
+  const Document file(original);
+  ASSERT_EQ(file.Remove("/[1]ifd"), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content().substr(8, lead.size()), lead);
+  EXPECT_NE(file.Content().find(hidden), Blob::npos);
+  EXPECT_EQ(Document(file.Content()).Names("/"), "[0]ifd");
+}
+
+TEST(KeptLayoutFaults, AValueThatShrinksInPlaceLeavesNothingOfItsOldBytes) {
+  // Old bytes that nothing reaches would make every later save keep the layout, and grow.
+  const Blob long_text(40, 'l');
+  const Blob jpeg = SmallJpeg(ExifSegment(BuildTiff({Ifd().Ascii(kArtistTag, long_text)})));
+  const Document file(jpeg);
+  std::size_t largest = 0;
+  for (int save = 0; save < 10; ++save) {
+    for (const std::string& artist : {std::string(12, 's'), std::string("abc"), long_text}) {
+      ASSERT_EQ(file.Set("/app1/ifd/{ushort=0x013B}", Text(artist)), ResultOk);
+      ASSERT_EQ(file.Save(), ResultOk);
+      if (artist != long_text) {
+        EXPECT_EQ(file.Content().find(long_text), Blob::npos);
+      }
+      largest = std::max(largest, file.Content().size());
+    }
+  }
+  EXPECT_LE(largest, jpeg.size() + 64);
+}
+
 TEST(KeptLayoutFaults, ARawImageMovesForAGrowingEditOnlyOnce) {
   // Nothing can go behind the raw image, which runs on to the end of the file.
   const Blob image = SmallJpeg({}, 4096);

@@ -52,8 +52,9 @@ class ByteClaims {
   void AddUnopened(const TiffSource& source, const IFDEntryRecord& record) {
     unopened_.Claim(source, record, *this);
   }
-  /// For parts that may lie anywhere but in the header: then nothing can be rewritten in place.
-  void ClaimEverything() { Add({TiffHeader::kSize, data_size_ - TiffHeader::kSize}, false); }
+  /// For parts that may lie anywhere but in the header: then nothing can be rewritten in place,
+  /// nor released, even where all around them is replaced.
+  void ClaimEverything() { Keep({TiffHeader::kSize, data_size_ - TiffHeader::kSize}); }
   /// Runs `claim`, whose parts are all replaced: none of them stays where it lies.
   template <class Claim>
   void Replacing(Claim&& claim) {

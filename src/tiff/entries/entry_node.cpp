@@ -200,11 +200,20 @@ void CuxIFDEntryNode::WriteInPlace(const TiffTarget& target) {
   if (!flags_.modified && target.order == record_.order) return;
   const Bytes value = ValueIn(target.order);
   Field field = record_.field;
-  if (value.size() <= kFieldSize) {
+  const bool inline_now = value.size() <= kFieldSize;
+  if (inline_now) {
     std::ranges::copy(value, field.begin());
   } else {
     field = ToBytes(record_.FieldAsOffset(), target.order);
     WriteExactAt(target.stream, target.base + record_.FieldAsOffset(), value);
+  }
+  // Nothing of a longer old value stays behind, where it would read as data that nothing reaches.
+  if (const Extent stored = record_.Value(); !record_.IsInline()) {
+    const u64 taken = inline_now ? 0 : value.size();
+    if (stored.length > taken) {
+      SeekTo(target.stream, target.base + stored.offset + taken);
+      WriteZeros(target.stream, stored.length - taken);
+    }
   }
   OverwriteRecord(target, {type_, count_, field});
 }
