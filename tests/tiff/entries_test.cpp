@@ -251,6 +251,16 @@ TEST_P(EntryTest, AValueOfAnUnknownTypeIsNeverMoved) {
   EXPECT_EQ(zeros.Content().substr(at, 64), Zeros(64));
   EXPECT_THAT(zeros.Content(), HasSubstr(Number(3, 4, GetParam()) + Number(at, 4, GetParam())));
 
+  // Nor are the bytes zeroed that it may point at, where another value releases them.
+  const auto sharing = [&](std::uint32_t value_at) {
+    return BuildTiff({Ifd().Ascii(0x013B, "shared text").Raw(kTag, 99, 3, value_at)}, GetParam());
+  };
+  const std::uint32_t artist_at = IfdView(sharing(0)).ValueOffset(0x013B);
+  const Document shares(sharing(artist_at));
+  ASSERT_EQ(shares.Set("/ifd/{ushort=0x013B}", Text("a longer artist")), ResultOk);
+  ASSERT_EQ(shares.Save(), ResultOk);
+  EXPECT_EQ(shares.Content().substr(artist_at, 12), Blob("shared text", 12));
+
   const Document file(Tiff(unknown));
   ASSERT_EQ(file.Set("/ifd/{ushort=1}", Text("in the place")), ResultOk);
   EXPECT_EQ(file.SavedCopy(), Tiff(Ifd(unknown).Ascii(1, "in the place")));

@@ -62,17 +62,22 @@ bool ByteClaims::AreShared(Extent bytes) const {
   return claimed > bytes.length;
 }
 
-std::vector<Extent> ByteClaims::Reached() const {
-  std::vector<Extent> reached;
-  reached.reserve(claims_.size());
-  for (const Claim& claim : claims_) reached.push_back(claim.extent);
+std::vector<Extent> ByteClaims::ShieldedOnward() const {
+  std::vector<Extent> shielded;
   for (const u64 offset : onward_) {
     u64 next = data_size_;
     for (const Claim& claim : claims_) {
       if (claim.extent.offset > offset) next = std::min(next, claim.extent.offset);
     }
-    reached.push_back({offset, next - offset});
+    shielded.push_back({offset, next - offset});
   }
+  return shielded;
+}
+
+std::vector<Extent> ByteClaims::Reached() const {
+  std::vector<Extent> reached = ShieldedOnward();
+  reached.reserve(reached.size() + claims_.size());
+  for (const Claim& claim : claims_) reached.push_back(claim.extent);
   return reached;
 }
 
@@ -83,8 +88,9 @@ u64 ByteClaims::ReachedEnd() const {
 }
 
 std::vector<Extent> ByteClaims::Released() const {
-  // Each rewritten claim less the union of the claims that stay.
-  std::vector<Extent> staying;
+  // Each rewritten claim less the union of the claims that stay, and of what a value of unknown
+  // size may take.
+  std::vector<Extent> staying = ShieldedOnward();
   std::vector<Extent> rewritten;
   for (const Claim& claim : claims_) {
     if (!claim.shields) (claim.rewritten ? rewritten : staying).push_back(claim.extent);

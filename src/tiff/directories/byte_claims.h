@@ -39,7 +39,7 @@ class ByteClaims {
   /// released there is kept for their sake.
   void Shield(Extent extent);
   /// The same for the bytes from `offset` on, as far as the next part: where a value of unknown
-  /// size may lie.
+  /// size may lie. Those are kept even where they are released.
   void ShieldOnward(u64 offset) {
     if (offset >= TiffHeader::kSize && offset < data_size_) onward_.push_back(offset);
   }
@@ -85,6 +85,9 @@ class ByteClaims {
     bool rewritten;
     bool shields = false;
   };
+
+  /// The bytes that ShieldOnward shields, by the claims made so far.
+  std::vector<Extent> ShieldedOnward() const;
 
   const CuxStream_i* source_;
   u64 data_size_;
