@@ -466,6 +466,17 @@ TEST(Zr2, GrowingEditKeepsTheRawImageAndTheHeadPointingAtIt) {
   }
 }
 
+TEST(Zr2, ARawIfdSetFromAValueIsPointedAt) {
+  // A page set from a value brings no image data, which its raw image offset then tells.
+  const Document file(SampleZr2(true));
+  const Document other(SampleZr2(false));
+  ASSERT_EQ(file.Set("/[3]ifd", other.GetValue("/[3]ifd")), ResultOk);
+  const Blob saved = Saved(file);
+  const IfdView raw = IfdView(saved).Next().Next().Next();
+  EXPECT_EQ(saved.substr(12, 4), Le32(raw.Offset()));
+  EXPECT_EQ(Document(saved).Get(kRawOffset), "Long 0");
+}
+
 TEST(Zr2, PointsAtATiledRawImage) {
   const Ifd tiled = Ifd().Shorts(0x0100, {16}).Shorts(0x0101, {16}).Tiles({Pattern(256, 4)});
   for (const bool images_last : {true, false}) {

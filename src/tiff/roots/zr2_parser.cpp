@@ -94,9 +94,9 @@ bool CuxZR2Parser::IsRawImageOffsetEdited() {
 }
 
 void CuxZR2Parser::PatchKeptOffsets(CuxStream_i& written, u64 start) {
-  // Where the tag is as the file has it, it stays so.
+  // Where the tag is as the file has it, and so is the raw IFD, it stays so.
   IfdChain::Ifd* const raw = ifds_.GetIfd(kRawIfd);
-  if (raw && IsRawImageOffsetEdited()) {
+  if (raw && (IsRawImageOffsetEdited() || raw->Source().stream != stream_.Get())) {
     kRawImageOffsetTag.Patch(*this, written, start, [raw] { return raw->WrittenImageOffset(); });
   }
 }
