@@ -607,36 +607,50 @@ TEST(KeptLayoutFaults, AnAppendedPageLeavesTheLastDirectoryWhereItWas) {
             original.substr(raw.Offset(), raw.Size() - 4));
 }
 
-TEST(KeptLayoutFaults, RemovingALargePageTakesLittleMemory) {
-  // The zeros that replace its image are written in chunks, not held in memory whole.
-  constexpr std::size_t kBig = std::size_t{64} << 20;
+/// How many KiB the peak of resident memory rises by when all pages but the first of a file on
+/// disk are removed; each has one strip of `strip` bytes at the end of the file.
+long PeakRiseOfRemovingPages(std::size_t pages, std::size_t strip) {
   const TempFolder folder;
   const auto path = folder / "big.tif";
   {
-    // Page 1 has one strip of kBig bytes at the end of the file.
     const auto build = [&](std::uint32_t at) {
-      return BuildTiff({GrayImage(1), Ifd()
-                                          .Shorts(0x0100, {1})
-                                          .Raw(0x0111, kLongField, 1, at)
-                                          .Raw(0x0117, kLongField, 1, kBig)});
+      std::vector<Ifd> ifds = {GrayImage(1)};
+      for (std::size_t i = 0; i < pages; ++i) {
+        ifds.push_back(Ifd()
+                           .Shorts(0x0100, {1})
+                           .Raw(0x0111, kLongField, 1, static_cast<std::uint32_t>(at + i * strip))
+                           .Raw(0x0117, kLongField, 1, static_cast<std::uint32_t>(strip)));
+      }
+      return BuildTiff(ifds);
     };
     const Blob head = build(static_cast<std::uint32_t>(build(0).size()));
     std::ofstream out(path, std::ios::binary);
     out << head;
-    out.seekp(static_cast<std::streamoff>(head.size() + kBig - 1));
+    out.seekp(static_cast<std::streamoff>(head.size() + pages * strip - 1));
     out.put('x');
   }
   rusage before{};
   getrusage(RUSAGE_SELF, &before);
   {
     const Document file = Document::OnDisk(path);
-    ASSERT_EQ(file.Remove("/[1]ifd"), ResultOk);
+    for (std::size_t i = pages; i > 0; --i) {
+      EXPECT_EQ(file.Remove("/[" + std::to_string(i) + "]ifd"), ResultOk);
+    }
     EXPECT_EQ(file.Save(), ResultOk);
     EXPECT_EQ(file.Exists("/[1]ifd"), "false");
   }
   rusage after{};
   getrusage(RUSAGE_SELF, &after);
-  EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 32 * 1024) << "KiB more at the peak";
+  return after.ru_maxrss - before.ru_maxrss;
+}
+
+// The zeros that replace removed image data are not held in memory in such amounts.
+TEST(KeptLayoutFaults, RemovingALargePageTakesLittleMemory) {
+  EXPECT_LT(PeakRiseOfRemovingPages(1, std::size_t{64} << 20), 32 * 1024) << "KiB more at the peak";
+}
+
+TEST(KeptLayoutFaults, RemovingManyPagesTakesLittleMemory) {
+  EXPECT_LT(PeakRiseOfRemovingPages(64, std::size_t{1} << 20), 32 * 1024) << "KiB more at the peak";
 }
 
 TEST(KeptLayoutFaults, AStripOfAllRowsStillLetsARemovedGpsDirectoryGo) {

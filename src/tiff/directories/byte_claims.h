@@ -45,6 +45,15 @@ class ByteClaims {
   }
   /// A part that stays even where all around it is replaced.
   void Keep(Extent extent);
+  /// Whether image data of `size` bytes, which is `rewritten` or else stays, may be released. Its
+  /// zeros are held in memory until the save is done, so a save releases only so much in all; the
+  /// rest stays where it lies, claimed by Keep.
+  bool MayRelease(u64 size, bool rewritten) {
+    if (!rewritten && !replacing_) return true;
+    if (size > release_budget_) return false;
+    release_budget_ -= size;
+    return true;
+  }
   /// Pieces of image data, as far as both lists go; an offset of 0 stands for none.
   void AddPieces(std::span<const u32> offsets, std::span<const u32> sizes, bool rewritten);
   /// What `record` of a directory in `source` points at but the library does not open, which is
@@ -79,6 +88,7 @@ class ByteClaims {
 
  private:
   static constexpr std::size_t kUsualCount = 32;
+  static constexpr u64 kMaxReleasedImageData = u64{1} << 20;
 
   struct Claim {
     Extent extent;
@@ -96,6 +106,7 @@ class ByteClaims {
   UnopenedData unopened_;
   Save save_;
   bool replacing_ = false;
+  u64 release_budget_ = kMaxReleasedImageData;
 };
 
 }  // namespace cux::tiff

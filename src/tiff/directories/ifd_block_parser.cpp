@@ -13,9 +13,6 @@
 namespace cux::tiff {
 namespace {
 
-/// Image data that a save which keeps the layout zeros when it is removed or replaced; more stays.
-constexpr u64 kMaxReleasedImageData = u64{1} << 20;
-
 /// Samples of this many bits are stored in the byte order of the file.
 constexpr u32 kWideSampleBits = 16;
 
@@ -145,9 +142,8 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
     const PieceLayout pieces = edited ? image_->StoredPieces()
                                       : PieceLayout{IntegersOf(FindSoundEntry(pair.offsets)),
                                                     IntegersOf(FindSoundEntry(pair.byte_counts))};
-    // Zeros over much image data would be as much memory, so such data stays where it lies.
     const u64 size = std::accumulate(pieces.byte_counts.begin(), pieces.byte_counts.end(), u64{0});
-    if (claims.KeepsLayout() && size > kMaxReleasedImageData) {
+    if (claims.KeepsLayout() && !claims.MayRelease(size, edited)) {
       for (std::size_t i = 0; i < std::min(pieces.offsets.size(), pieces.byte_counts.size()); ++i) {
         if (pieces.offsets[i] != 0) claims.Keep({pieces.offsets[i], pieces.byte_counts[i]});
       }
