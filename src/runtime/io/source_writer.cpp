@@ -170,7 +170,12 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
     SeekTo(source, old_size);
     CopyRange(staged, old_size, new_size - old_size - (tail_first ? tail : 0), source);
   }
+  // Each turn is on the disk before the next begins, so that no power cut can leave a switch
+  // without the bytes that it makes the file's, or zeros over bytes that the old file still reads.
+  std::size_t turn = 0;
   for (const Change& change : changes) {
+    if (change.turn != turn) Barrier(source);
+    turn = change.turn;
     ++begun;
     WriteExactAt(source, change.position, change.after);
   }

@@ -43,6 +43,7 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   Result ReopenAs(const char16_t* path) override { return Open(path, mode_, true); }
 
   bool IsLinked() override { return !IsOpen() || file_.IsLinked(); }
+  bool Sync() override { return !IsOpen() || file_.Sync(); }
 
   /// Opens a new file in `folder` for reading and writing that no folder lists and that goes when
   /// it is closed. The stream has no path, so it cannot be opened again.

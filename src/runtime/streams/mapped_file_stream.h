@@ -33,6 +33,7 @@ class CuxMemoryMappedFileStream : public Component<CuxFileStream_i, CuxStream64_
   Result ReopenAs(const char16_t* /*path*/) override { return ResultNotSupported; }
 
   bool IsLinked() override { return !IsOpen() || file_.IsLinked(); }
+  bool Sync() override { return !IsOpen() || (mapping_.Flush() && file_.Sync()); }
 
  protected:
   void OnLastRelease() noexcept { Ignore(Close()); }

@@ -68,6 +68,12 @@ void RequireLinked(CuxStream_i& stream) {
   }
 }
 
+void Barrier(CuxStream_i& stream) {
+  if (auto* file = dynamic_cast<FileBacked*>(&stream)) {
+    Require(file->Sync(), ResultFileOperationFailed);
+  }
+}
+
 void ReportPath(std::u16string_view path, char16_t* buffer, u32* length) {
   if (length) *length = static_cast<u32>(path.size());
   if (buffer) std::ranges::copy(path, buffer);

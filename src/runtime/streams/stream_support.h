@@ -45,6 +45,8 @@ class FileBacked {
   /// False once the file has lost its last name, because another has replaced or deleted it: what
   /// is written then reaches nobody.
   virtual bool IsLinked() = 0;
+  /// Whether all that was written has reached the disk, so that no later write can reach it first.
+  virtual bool Sync() = 0;
 
  protected:
   ~FileBacked() = default;
@@ -53,6 +55,10 @@ class FileBacked {
 /// Fails with ResultFileOperationFailed when `stream` is a stream of ours on a file that has lost
 /// its name. Any other stream passes.
 void RequireLinked(CuxStream_i& stream);
+
+/// Returns once what was written to `stream`, a stream of ours on a file, is on the disk; fails
+/// with ResultFileOperationFailed where it cannot be. Nothing to do for any other stream.
+void Barrier(CuxStream_i& stream);
 
 // The two faces of a stream declare the same signatures, so one override would serve both. A class
 // whose two CopyTo differ derives from these adapters, which give them names of their own.
