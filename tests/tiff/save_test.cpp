@@ -559,10 +559,12 @@ TEST(TiffRaw, NeedsTheOffsetOfItsImage) {
   EXPECT_EQ(Document::TryOpen(with_note(OwnNote())), ParseResultNotFound);
   EXPECT_EQ(Document::TryOpen(with_note(OwnNote().Longs(0x81, {100000}))), ParseResultBadFormat);
 
-  // An image that began in the head or in a directory would take them along into every rebuild.
-  const IfdView exif = IfdView(with_note(OwnNote().Longs(0x81, {0}))).Sub(kExifTag);
+  // An image that began in the head, in a directory or in front of one would take them along into
+  // every rebuild.
+  const IfdView ifd0(with_note(OwnNote().Longs(0x81, {0})));
+  const IfdView exif = ifd0.Sub(kExifTag);
   const std::int64_t starts[] = {
-      0, 12, 16, 20, exif.Offset(), exif.Sub(kMakerNoteTag).Offset() + 2};
+      0, 12, 16, 20, exif.Offset(), exif.Sub(kMakerNoteTag).Offset() + 2, ifd0.ValueOffset(0x010F)};
   for (const std::int64_t start : starts) {
     EXPECT_EQ(Document::TryOpen(with_note(OwnNote().Longs(0x81, {start}))), ParseResultBadFormat)
         << start;

@@ -28,8 +28,8 @@ u32 CuxTIFFRawParser::ReadRawImageOffset() {
 
 bool CuxTIFFRawParser::ImageStartsInTiffData() {
   if (image_offset_ < kHeadSize) return true;
-  // A value may well lie inside the image; a directory may not. Those below the chain were
-  // checked for loops and depth when they were opened.
+  // A value may well lie inside the image; a directory may not, nor begin behind it. Those below
+  // the chain were checked for loops and depth when they were opened.
   const std::vector<IfdChain::Ifd*> chain = ifds_.Live();
   std::vector<CuxMetaBlockParser*> pending(chain.begin(), chain.end());
   const u64 body_end = StoredBody().length;
@@ -37,7 +37,7 @@ bool CuxTIFFRawParser::ImageStartsInTiffData() {
     // What runs on into the trailer is no directory of the TIFF data.
     const Extent records = pending[i]->Records();
     if (records.End() > body_end) continue;
-    if (records.offset <= image_offset_ && image_offset_ < records.End()) return true;
+    if (image_offset_ < records.End()) return true;
     for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote}) {
       CuxIFDEntryNode* entry = nullptr;
       const Result found = ParserBoundary([&] { entry = pending[i]->FindEntry(tag); });

@@ -50,8 +50,8 @@ class CuxTIFFRawParser : public RawTiffRoot {
 
  private:
   u32 ReadRawImageOffset();
-  /// Whether the raw image would begin in the head or in a directory, which every rebuild would
-  /// then carry along once more as part of the image.
+  /// Whether the raw image would begin in the head, in a directory or in front of one, which every
+  /// rebuild would then carry along once more as part of the image.
   bool ImageStartsInTiffData();
   void RequireRawImageOffset();
   /// Where the source holds the raw image.
