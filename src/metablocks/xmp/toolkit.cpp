@@ -145,18 +145,19 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix) {
 
 void Model::Free::operator()(void* handle) const { xmp_free(static_cast<XmpPtr>(handle)); }
 
-Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(packet)) {
+Model::Model(std::string_view packet, const PropertyKeys& beside)
+    : multilingual_(MayNameOtherLanguages(packet)) {
   EnsureXmpToolkitInitialized();
   handle_.reset(xmp_new_empty());
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
   if (repaired) packet = *repaired;
   declared_ = DeclaredNamespaces(packet);
-  std::optional<KeptApart> kept = IsUtf8Packet(packet) ? KeepApart(packet) : std::nullopt;
-  if (kept) {
-    packet = kept->packet;
-    kept_apart_ = std::move(kept->names);
-  }
+  KeptApart kept;
+  if (IsUtf8Packet(packet)) kept = KeepApart(packet, beside);
+  if (kept.packet) packet = *kept.packet;
+  kept_apart_ = std::move(kept.names);
+  mergeable_ = std::move(kept.mergeable);
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
 }
 
