@@ -22,8 +22,6 @@ constexpr std::string_view kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 
 /// Put behind the URI of a namespace, it makes one that the toolkit knows no alias in.
 constexpr std::string_view kMaskedUri = "#cux.kept-apart";
-/// Of the masked namespaces in the packet that the toolkit parses, followed by a number.
-constexpr std::string_view kMaskedPrefix = "cux.kept";
 constexpr std::string_view kDeclaration = "xmlns:";
 /// Put in place of the scheme of a legacy name, it makes one that the toolkit leaves alone.
 constexpr std::string_view kLegacyName = "uuid:";
@@ -249,6 +247,18 @@ KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside) {
 bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside) {
   return ToKeepApart(own, beside).size() > ToKeepApart(own, {}).size() ||
          (KeepsLegacyName(own, beside) && !KeepsLegacyName(own, {}));
+}
+
+std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,
+                                    std::string_view prefix) {
+  for (const AliasGroup& group : AliasGroups()) {
+    for (const Name& alias : group.aliases) {
+      if (!Is(alias, uri, local)) continue;
+      return KeptName{std::string(uri), std::string(local), std::string(prefix),
+                      std::string(group.base.uri), std::string(group.base.local)};
+    }
+  }
+  return std::nullopt;
 }
 
 std::string MaskedUri(std::string_view uri) { return std::string(uri) + std::string(kMaskedUri); }

@@ -50,6 +50,13 @@ KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside = {});
 /// Whether a packet with the mergeable names `own` keeps more apart beside `beside` than alone.
 bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside);
 
+/// A top-level property of this name kept apart; nothing when the toolkit knows no such alias.
+std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,
+                                    std::string_view prefix);
+
+/// Of the masked namespaces in the packet that the toolkit parses, followed by a number.
+constexpr std::string_view kMaskedPrefix = "cux.kept";
+
 /// The namespace in which the toolkit holds the aliases of `uri` that are kept apart.
 std::string MaskedUri(std::string_view uri);
 

@@ -201,7 +201,13 @@ void Model::Declare(const Namespaces& namespaces) {
 
 void Model::KeepNamesApart(const std::vector<KeptName>& names) {
   for (const KeptName& name : names) {
-    if (PropertyUri(name.uri, name.local) == name.uri) kept_apart_.push_back(name);
+    if (PropertyUri(name.uri, name.local) != name.uri) continue;
+    // A packet that holds such a name has made it known, but a model may hold a copy alone. The
+    // answer is false for a namespace that is known already.
+    const TextOut prefix;
+    Found(xmp_register_namespace(MaskedUri(name.uri).c_str(), std::string(kMaskedPrefix).c_str(),
+                                 prefix));
+    kept_apart_.push_back(name);
   }
 }
 
