@@ -395,6 +395,9 @@ TEST(XmpSubtrees, AnAliasKeepsItsOwnNameInItsCopy) {
     EXPECT_EQ(copy.Get("/t:Text"), "Text " + text);
     Must(copy.Set("/t:More", Text("more")));
     EXPECT_EQ(copy.Get("/t:Text") + copy.Get("/t:More"), "Text " + text + "Text more");
+    Must(copy.Set("/<xmpstruct>t:Self", ObjectValue(copy.Parser())));
+    EXPECT_EQ(copy.Get("/<xmpstruct>t:Self/t:Text"), "Text " + text);
+    Must(copy.Remove("/<xmpstruct>t:Self"));
     const Blob written = copy.Written();
     EXPECT_THAT(written, AllOf(HasSubstr(name), HasSubstr(">" + text + "<"), HasSubstr(">more<"),
                                Not(HasSubstr("dc:")), Not(HasSubstr("cux."))));
