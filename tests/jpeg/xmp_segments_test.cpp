@@ -346,20 +346,56 @@ TEST(ExtendedXmp, AnAliasAndWhatItStandsForInTheOtherPacketStayApart) {
   }
 }
 
-TEST(ExtendedXmp, ALegacyNameInTheStandardPacketLeavesTheInstanceIdOfTheExtension) {
-  Blob standard = XmpPacketOf("<xmp:Rating>3</xmp:Rating>",
+TEST(ExtendedXmp, APrefixKeepsWhatTheStandardPacketBindsItTo) {
+  const std::string other = "http://example.com/other/";
+  Blob standard = XmpPacketOf("<xmp:Title>Own</xmp:Title>",
                               " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
                               " xmpNote:HasExtendedXMP='" +
                                   Blob(kGuid) + "'");
-  standard.replace(standard.find("rdf:about=''"), 12, "rdf:about='uuid:1234'");
-  const Blob extension = XmpPacketOf("<xmpMM:InstanceID>xmp.iid:5</xmpMM:InstanceID>");
-  const Document file(SmallJpeg(XmpSegment(standard) + Chunk(extension, 0)));
-  EXPECT_EQ(file.Get("/app1/xmp/xmpMM:InstanceID"), "Text xmp.iid:5");
-  Must(file.Set(kRating, Text("4")));
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/";
+  standard.replace(standard.find(xmp), xmp.size(), other);
+  const Document file(SmallJpeg(XmpSegment(standard) + Chunk(Extension(), 0)));
+  EXPECT_EQ(file.Get("/app1/xmp/xmp:Title"), "Text Own");
+  Must(file.Set(kRating, Text("1")));
   const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
   ASSERT_EQ(payloads.size(), 1U);
-  EXPECT_THAT(payloads[0],
-              AllOf(HasSubstr("uuid:1234"), HasSubstr(">xmp.iid:5<"), Not(HasSubstr("cux."))));
+  EXPECT_THAT(payloads[0], AllOf(HasSubstr("xmlns:xmp=\"" + other + "\""),
+                                 HasSubstr("<xmp:Title>Own</xmp:Title>")));
+  // The extension's namespace takes another prefix.
+  const std::size_t declared = payloads[0].find("=\"" + xmp + "\"");
+  ASSERT_NE(declared, Blob::npos);
+  const std::size_t start = payloads[0].rfind("xmlns:", declared) + 6;
+  const Blob prefix = payloads[0].substr(start, declared - start);
+  EXPECT_NE(prefix, "xmp");
+  EXPECT_THAT(payloads[0], HasSubstr("<" + prefix + ":Label>Far</" + prefix + ":Label>"));
+  const Document again = file.SavedAndReopened();
+  EXPECT_EQ(again.Get("/app1/xmp/xmp:Title") + again.Get(kRating), "Text OwnText 1");
+}
+
+TEST(ExtendedXmp, ALegacyNameInOnePacketLeavesTheInstanceIdOfTheOther) {
+  const auto legacy = [](Blob packet) {
+    return packet.replace(packet.find("rdf:about=''"), 12, "rdf:about='uuid:1234'");
+  };
+  const Blob id = "<xmpMM:InstanceID>xmp.iid:5</xmpMM:InstanceID>";
+  const Blob note =
+      " xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" + Blob(kGuid) + "'";
+  for (const bool in_standard : {true, false}) {
+    SCOPED_TRACE(in_standard);
+    Blob standard = XmpPacketOf("<xmp:Rating>3</xmp:Rating>" + (in_standard ? "" : id), note);
+    Blob extension = XmpPacketOf(in_standard ? id : "<xmp:Label>Far</xmp:Label>");
+    Blob& with_legacy_name = in_standard ? standard : extension;
+    with_legacy_name = legacy(with_legacy_name);
+    const Document file(SmallJpeg(XmpSegment(standard) + Chunk(extension, 0)));
+    EXPECT_EQ(file.Get("/app1/xmp/xmpMM:InstanceID"), "Text xmp.iid:5");
+    Must(file.Set(kRating, Text("4")));
+    const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+    ASSERT_EQ(payloads.size(), 1U);
+    EXPECT_THAT(payloads[0], AllOf(HasSubstr(">xmp.iid:5<"), Not(HasSubstr("cux."))));
+    // The extension is written anew, without the name of its own.
+    if (in_standard) {
+      EXPECT_THAT(payloads[0], HasSubstr("rdf:about=\"uuid:1234\""));
+    }
+  }
 }
 
 TEST(ExtendedXmp, ExtensionThatDoesNotParseSurvivesEdits) {

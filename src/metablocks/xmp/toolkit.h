@@ -138,6 +138,10 @@ class Model {
     void operator()(void* handle) const;
   };
 
+  /// A text that the toolkit has written, with each namespace under the prefix that the packet
+  /// declares for it.
+  std::string WithDeclaredPrefixes(std::string text) const;
+
   std::unique_ptr<void, Free> handle_;
   Namespaces declared_;
   /// Aliases that the toolkit holds in masked namespaces, so as not to merge them.
