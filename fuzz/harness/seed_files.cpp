@@ -58,16 +58,18 @@ Blob FlashpixSegments() {
          Segment(kApp2, signature + Hex("02 0001 00000000") + "data");
 }
 
-Blob ExtendedXmpSegments() {
+/// The extension holds `elements`, and the standard packet `standard` beside its announcement.
+Blob ExtendedXmpSegments(std::string_view elements = "<xmp:Label>Far</xmp:Label>",
+                         std::string_view standard = "<xmp:Rating>3</xmp:Rating>") {
   const Blob guid(32, 'A');
-  const Blob extension = XmpPacketOf("<xmp:Label>Far</xmp:Label>");
+  const Blob extension = XmpPacketOf(elements);
   const auto chunk = [&](std::size_t offset, std::size_t size) {
     return Segment(kApp1, Terminated("http://ns.adobe.com/xmp/extension/") + guid +
                               Be32(extension.size()) + Be32(offset) +
                               extension.substr(offset, size));
   };
   const Blob note = "xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='";
-  return XmpSegment(XmpPacketOf("<xmp:Rating>3</xmp:Rating>", note + guid + "'")) + chunk(0, 100) +
+  return XmpSegment(XmpPacketOf(standard, note + guid + "'")) + chunk(0, 100) +
          chunk(100, Blob::npos);
 }
 
@@ -142,6 +144,12 @@ std::vector<Blob> JpegSeeds() {
       SmallJpeg(ResourceSegment(resources.substr(0, 40)) + ResourceSegment(resources.substr(40))),
       SmallJpeg(XmpSegment(RichXmpPacket(40))),
       SmallJpeg(ExtendedXmpSegments()) + "junk",
+      // Aliases in one packet, and what they stand for in the other.
+      SmallJpeg(ExtendedXmpSegments(
+          "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt></dc:title>"
+          "<xmp:Author rdf:parseType='Resource'><t:A>a</t:A></xmp:Author>",
+          "<xmp:Title>Alias</xmp:Title><dc:creator><rdf:Seq><rdf:li>B</rdf:li></rdf:Seq>"
+          "</dc:creator><t:S rdf:parseType='Resource'><xmp:Title>Field</xmp:Title></t:S>")),
       MultiPictureJpeg(JfifSegment(), {{kMpVga, SmallJpeg()}, {kMpFullHd, SmallJpeg()}},
                        Endian::Big),
   };

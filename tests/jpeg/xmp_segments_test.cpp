@@ -282,6 +282,122 @@ TEST(ExtendedXmp, AnAliasKeptApartInTheExtensionIsMergedApart) {
                                  Not(HasSubstr("cux."))));
 }
 
+TEST(ExtendedXmp, AnAliasAndWhatItStandsForInTheOtherPacketStayApart) {
+  constexpr std::string_view kNamespaces =
+      " xmlns:exif='http://ns.adobe.com/exif/1.0/' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'"
+      " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'";
+  const Blob title =
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt>"
+      "</dc:title>";
+  struct Case {
+    Blob standard;
+    Blob extension;
+    std::vector<std::pair<std::string, std::string>> stored;
+  };
+  const std::pair<std::string, std::string> alias = {"xmp:Title", "Alias"};
+  const std::pair<std::string, std::string> base = {"<xmpalt>dc:title", "Base"};
+  const std::pair<std::string, std::string> digitized = {"exif:DateTimeDigitized", "2001"};
+  const std::pair<std::string, std::string> created = {"xmp:CreateDate", "2002"};
+  const Case cases[] = {
+      {"<xmp:Title>Alias</xmp:Title>", title, {alias, base}},
+      {title, "<xmp:Title>Alias</xmp:Title>", {alias, base}},
+      {"<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>",
+       "<xmp:CreateDate>2002</xmp:CreateDate>",
+       {digitized, created}},
+      {"<xmp:CreateDate>2002</xmp:CreateDate>",
+       "<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>",
+       {digitized, created}},
+      // Two aliases of dc:creator, which neither packet holds.
+      {"<tiff:Artist>Ann</tiff:Artist>",
+       "<xmp:Author>Bob</xmp:Author>",
+       {{"tiff:Artist", "Ann"}, {"xmp:Author", "Bob"}}},
+  };
+  const Blob big = "<t:Big>" + Blob(70000, 'b') + "</t:Big>";
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.standard);
+    const Blob extension = XmpPacketOf(test.extension + big, kNamespaces);
+    const Blob segments = XmpSegment(XmpPacketOf("<xmp:Rating>3</xmp:Rating>" + test.standard,
+                                                 Blob(kNamespaces) + " xmpNote:HasExtendedXMP='" +
+                                                     Blob(kGuid) + "'")) +
+                          Chunk(extension, 0, 65000) + Chunk(extension, 65000);
+    const Document file(SmallJpeg(segments));
+    for (const auto& [name, value] : test.stored) {
+      EXPECT_EQ(file.Get("/app1/xmp/" + name), "Text " + value) << name;
+    }
+    Must(file.Set("/com", Bytes8("grows")));
+    EXPECT_THAT(file.SavedCopy(), HasSubstr(segments));
+
+    // Both stay in the standard packet, where a reader of both packets finds what it stands for.
+    Must(file.Set(kRating, Text("4")));
+    const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+    ASSERT_EQ(payloads.size(), 3U);
+    EXPECT_THAT(payloads[0], AllOf(HasSubstr("Rating>4<"), Not(HasSubstr("bbbb"))));
+    for (const auto& [name, value] : test.stored) {
+      const std::string local = name.substr(name.find('>') + 1);
+      EXPECT_THAT(payloads[0], AllOf(HasSubstr("<" + local), HasSubstr(">" + value + "<"))) << name;
+      EXPECT_THAT(payloads[1] + payloads[2], Not(HasSubstr(local))) << name;
+    }
+    EXPECT_THAT(payloads[0] + payloads[1] + payloads[2], Not(HasSubstr("cux.")));
+    const Document again = file.SavedAndReopened();
+    EXPECT_EQ(again.Set("/app1/xmp/" + test.stored[0].first, Text("New")), ResultOk);
+    const Document last = again.SavedAndReopened();
+    EXPECT_EQ(last.Get("/app1/xmp/" + test.stored[0].first), "Text New");
+    EXPECT_EQ(last.Get("/app1/xmp/" + test.stored[1].first), "Text " + test.stored[1].second);
+  }
+}
+
+TEST(ExtendedXmp, APrefixKeepsWhatTheStandardPacketBindsItTo) {
+  const std::string other = "http://example.com/other/";
+  Blob standard = XmpPacketOf("<xmp:Title>Own</xmp:Title>",
+                              " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
+                              " xmpNote:HasExtendedXMP='" +
+                                  Blob(kGuid) + "'");
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/";
+  standard.replace(standard.find(xmp), xmp.size(), other);
+  const Document file(SmallJpeg(XmpSegment(standard) + Chunk(Extension(), 0)));
+  EXPECT_EQ(file.Get("/app1/xmp/xmp:Title"), "Text Own");
+  Must(file.Set(kRating, Text("1")));
+  const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+  ASSERT_EQ(payloads.size(), 1U);
+  EXPECT_THAT(payloads[0], AllOf(HasSubstr("xmlns:xmp=\"" + other + "\""),
+                                 HasSubstr("<xmp:Title>Own</xmp:Title>")));
+  // The extension's namespace takes another prefix.
+  const std::size_t declared = payloads[0].find("=\"" + xmp + "\"");
+  ASSERT_NE(declared, Blob::npos);
+  const std::size_t start = payloads[0].rfind("xmlns:", declared) + 6;
+  const Blob prefix = payloads[0].substr(start, declared - start);
+  EXPECT_NE(prefix, "xmp");
+  EXPECT_THAT(payloads[0], HasSubstr("<" + prefix + ":Label>Far</" + prefix + ":Label>"));
+  const Document again = file.SavedAndReopened();
+  EXPECT_EQ(again.Get("/app1/xmp/xmp:Title") + again.Get(kRating), "Text OwnText 1");
+}
+
+TEST(ExtendedXmp, ALegacyNameInOnePacketLeavesTheInstanceIdOfTheOther) {
+  const auto legacy = [](Blob packet) {
+    return packet.replace(packet.find("rdf:about=''"), 12, "rdf:about='uuid:1234'");
+  };
+  const Blob id = "<xmpMM:InstanceID>xmp.iid:5</xmpMM:InstanceID>";
+  const Blob note =
+      " xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='" + Blob(kGuid) + "'";
+  for (const bool in_standard : {true, false}) {
+    SCOPED_TRACE(in_standard);
+    Blob standard = XmpPacketOf("<xmp:Rating>3</xmp:Rating>" + (in_standard ? "" : id), note);
+    Blob extension = XmpPacketOf(in_standard ? id : "<xmp:Label>Far</xmp:Label>");
+    Blob& with_legacy_name = in_standard ? standard : extension;
+    with_legacy_name = legacy(with_legacy_name);
+    const Document file(SmallJpeg(XmpSegment(standard) + Chunk(extension, 0)));
+    EXPECT_EQ(file.Get("/app1/xmp/xmpMM:InstanceID"), "Text xmp.iid:5");
+    Must(file.Set(kRating, Text("4")));
+    const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+    ASSERT_EQ(payloads.size(), 1U);
+    EXPECT_THAT(payloads[0], AllOf(HasSubstr(">xmp.iid:5<"), Not(HasSubstr("cux."))));
+    // The extension is written anew, without the name of its own.
+    if (in_standard) {
+      EXPECT_THAT(payloads[0], HasSubstr("rdf:about=\"uuid:1234\""));
+    }
+  }
+}
+
 TEST(ExtendedXmp, ExtensionThatDoesNotParseSurvivesEdits) {
   const Blob broken = Extension().substr(0, 200);
   const Blob chunks = Chunk(broken, 0, 100) + Chunk(broken, 100);

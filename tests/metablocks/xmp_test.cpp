@@ -373,6 +373,40 @@ TEST(XmpSubtrees, AreIndependentCopiesWithPathsOfTheirOwn) {
   EXPECT_EQ(clone.Flags(), xmp.Flags());
 }
 
+TEST(XmpSubtrees, AnAliasKeepsItsOwnNameInItsCopy) {
+  const Xmp xmp(XmpPacketOf(
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt></dc:title>"
+      "<xmp:Title rdf:parseType='Resource'><t:Text>alias</t:Text></xmp:Title>"
+      "<t:Holder rdf:parseType='Resource'><xmp:Title rdf:parseType='Resource'>"
+      "<t:Text>field</t:Text></xmp:Title></t:Holder>"
+      "<t:Other rdf:parseType='Resource'><p:Caption rdf:parseType='Resource'>"
+      "<t:Text>caption</t:Text></p:Caption></t:Other>",
+      "xmlns:p='http://ns.adobe.com/photoshop/1.0/'"));
+  // The copy of a field has that name on top, where the toolkit takes it for an alias.
+  const std::tuple<std::string, std::string, std::string> copies[] = {
+      {"/<xmpstruct>xmp:Title", "<xmp:Title", "alias"},
+      {"/<xmpstruct>t:Holder/<xmpstruct>xmp:Title", "<xmp:Title", "field"},
+      {"/<xmpstruct>t:Other/<xmpstruct>p:Caption", "<p:Caption", "caption"},
+  };
+  for (const auto& [path, name, text] : copies) {
+    SCOPED_TRACE(path);
+    const Tree copy = xmp.GetTree(path);
+    EXPECT_EQ(copy.Names("/"), "t:Text");
+    EXPECT_EQ(copy.Get("/t:Text"), "Text " + text);
+    Must(copy.Set("/t:More", Text("more")));
+    EXPECT_EQ(copy.Get("/t:Text") + copy.Get("/t:More"), "Text " + text + "Text more");
+    Must(copy.Set("/<xmpstruct>t:Self", ObjectValue(copy.Parser())));
+    EXPECT_EQ(copy.Get("/<xmpstruct>t:Self/t:Text"), "Text " + text);
+    Must(copy.Remove("/<xmpstruct>t:Self"));
+    const Blob written = copy.Written();
+    EXPECT_THAT(written, AllOf(HasSubstr(name), HasSubstr(">" + text + "<"), HasSubstr(">more<"),
+                               Not(HasSubstr("dc:")), Not(HasSubstr("cux."))));
+    Must(xmp.Set("/<xmpstruct>t:Copy", ObjectValue(copy.Parser())));
+    EXPECT_EQ(xmp.Get("/<xmpstruct>t:Copy/t:Text"), "Text " + text);
+  }
+  EXPECT_EQ(xmp.Get(kTitle) + xmp.Get("/<xmpstruct>xmp:Title/t:Text"), "Text BaseText alias");
+}
+
 TEST(XmpSubtrees, AnObjectReplacesTheChildrenOfANodeWithoutLoss) {
   const Xmp xmp(RichXmpPacket());
   Must(xmp.Set("/<xmpstruct>t:Copy/t:Old", Text("gone")));

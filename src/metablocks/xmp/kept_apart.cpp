@@ -18,11 +18,10 @@ constexpr std::string_view kPhotoshop = "http://ns.adobe.com/photoshop/1.0/";
 constexpr std::string_view kTiff = "http://ns.adobe.com/tiff/1.0/";
 constexpr std::string_view kExif = "http://ns.adobe.com/exif/1.0/";
 constexpr std::string_view kPng = "http://ns.adobe.com/png/1.0/";
+constexpr std::string_view kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 
 /// Put behind the URI of a namespace, it makes one that the toolkit knows no alias in.
 constexpr std::string_view kMaskedUri = "#cux.kept-apart";
-/// Of the masked namespaces in the packet that the toolkit parses, followed by a number.
-constexpr std::string_view kMaskedPrefix = "cux.kept";
 constexpr std::string_view kDeclaration = "xmlns:";
 /// Put in place of the scheme of a legacy name, it makes one that the toolkit leaves alone.
 constexpr std::string_view kLegacyName = "uuid:";
@@ -82,11 +81,18 @@ void ReplaceAll(std::string& text, std::string_view from, std::string_view to) {
   }
 }
 
-bool Names(const std::vector<PropertyName>& names, const Name& name) {
-  return std::ranges::any_of(names, [&](const PropertyName& property) {
-    return property.uri == name.uri && property.local == name.local;
-  });
+bool Is(const Name& name, std::string_view uri, std::string_view local) {
+  return name.uri == uri && name.local == local;
 }
+
+bool Holds(const PropertyKeys& keys, const Name& name) {
+  return std::ranges::any_of(keys,
+                             [&](const PropertyKey& key) { return Is(name, key.uri, key.local); });
+}
+
+/// Stands among the mergeable names for a legacy name, which the toolkit takes for the instance id.
+constexpr Name kLegacy = {kRdf, "about"};
+constexpr Name kInstanceId = {kXmpMm, "InstanceID"};
 
 /// A change of the text: `length` bytes at `at` become `text`.
 struct Edit {
@@ -100,25 +106,47 @@ struct Alias {
   Name base;
 };
 
-/// The aliases that are to be kept apart from the other names of their property.
-std::vector<Alias> ToKeepApart(const std::vector<PropertyName>& names) {
+/// The aliases among `own` that are to be kept apart from the other names of their property.
+std::vector<Alias> ToKeepApart(const PropertyKeys& own, const PropertyKeys& beside) {
+  const auto held = [&](const Name& name) { return Holds(own, name) || Holds(beside, name); };
   std::vector<Alias> kept;
   for (const AliasGroup& group : AliasGroups()) {
-    std::vector<Alias> present;
+    if ((held(group.base) ? 1 : 0) + std::ranges::count_if(group.aliases, held) < 2) continue;
     for (const Name& alias : group.aliases) {
-      if (Names(names, alias)) present.push_back({alias, group.base});
-    }
-    if (present.size() + (Names(names, group.base) ? 1 : 0) >= 2) {
-      kept.insert(kept.end(), present.begin(), present.end());
+      if (Holds(own, alias)) kept.push_back({alias, group.base});
     }
   }
   return kept;
 }
 
+bool KeepsLegacyName(const PropertyKeys& own, const PropertyKeys& beside) {
+  return Holds(own, kLegacy) && (Holds(own, kInstanceId) || Holds(beside, kInstanceId));
+}
+
+bool IsMergeable(std::string_view uri, std::string_view local) {
+  return Is(kInstanceId, uri, local) ||
+         std::ranges::any_of(AliasGroups(), [&](const AliasGroup& group) {
+           return Is(group.base, uri, local) ||
+                  std::ranges::any_of(group.aliases,
+                                      [&](auto& alias) { return Is(alias, uri, local); });
+         });
+}
+
+PropertyKeys MergeableOf(const std::vector<PropertyName>& names, bool has_legacy_name) {
+  PropertyKeys keys;
+  for (const PropertyName& property : names) {
+    PropertyKey key = {std::string(property.uri), std::string(property.local)};
+    if (IsMergeable(key.uri, key.local) && std::ranges::count(keys, key) == 0) {
+      keys.push_back(std::move(key));
+    }
+  }
+  if (has_legacy_name) keys.push_back({std::string(kLegacy.uri), std::string(kLegacy.local)});
+  return keys;
+}
+
 /// The masked names, each declared where it is used, so that nothing else in the packet changes.
 std::string WithNamesMasked(std::string_view packet, const std::vector<PropertyName>& names,
-                            std::vector<KeptName>& kept) {
-  const std::vector<Alias> to_keep = ToKeepApart(names);
+                            const std::vector<Alias>& to_keep, std::vector<KeptName>& kept) {
   std::vector<std::string_view> uris;
   std::vector<Edit> edits;
   std::vector<std::pair<u32, std::string>> declared;
@@ -195,24 +223,42 @@ std::vector<std::string> AboutValues(std::string_view scheme) {
 
 }  // namespace
 
-std::optional<KeptApart> KeepApart(std::string_view packet) {
+KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside) {
   const std::vector<PropertyName> names = TopLevelProperties(packet);
+  const std::vector<std::string> legacy = AboutValues(kLegacyName);
+  const bool has_legacy_name = std::ranges::any_of(
+      legacy, [&](const std::string& value) { return packet.find(value) != packet.npos; });
   KeptApart kept;
-  kept.packet = WithNamesMasked(packet, names, kept.names);
-  bool masked = !kept.names.empty();
+  kept.mergeable = MergeableOf(names, has_legacy_name);
+  const std::vector<Alias> to_keep = ToKeepApart(kept.mergeable, beside);
+  const bool keeps_legacy_name = KeepsLegacyName(kept.mergeable, beside);
+  if (to_keep.empty() && !keeps_legacy_name) return kept;
 
+  std::string text = WithNamesMasked(packet, names, to_keep, kept.names);
   // The toolkit makes a legacy name the instance id, in place of the one that is there.
-  if (Names(names, {kXmpMm, "InstanceID"})) {
-    const std::vector<std::string> legacy = AboutValues(kLegacyName);
+  if (keeps_legacy_name) {
     const std::vector<std::string> mask = AboutValues(kMaskedLegacyName);
-    for (std::size_t i = 0; i < legacy.size(); ++i) {
-      if (kept.packet.find(legacy[i]) == std::string::npos) continue;
-      ReplaceAll(kept.packet, legacy[i], mask[i]);
-      masked = true;
+    for (std::size_t i = 0; i < legacy.size(); ++i) ReplaceAll(text, legacy[i], mask[i]);
+  }
+  kept.packet = std::move(text);
+  return kept;
+}
+
+bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside) {
+  return ToKeepApart(own, beside).size() > ToKeepApart(own, {}).size() ||
+         (KeepsLegacyName(own, beside) && !KeepsLegacyName(own, {}));
+}
+
+std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,
+                                    std::string_view prefix) {
+  for (const AliasGroup& group : AliasGroups()) {
+    for (const Name& alias : group.aliases) {
+      if (!Is(alias, uri, local)) continue;
+      return KeptName{std::string(uri), std::string(local), std::string(prefix),
+                      std::string(group.base.uri), std::string(group.base.local)};
     }
   }
-  if (!masked) return std::nullopt;
-  return kept;
+  return std::nullopt;
 }
 
 std::string MaskedUri(std::string_view uri) { return std::string(uri) + std::string(kMaskedUri); }

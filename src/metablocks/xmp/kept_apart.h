@@ -25,14 +25,37 @@ struct KeptName {
   std::string base_local;
 };
 
+/// A top-level property by its name.
+struct PropertyKey {
+  std::string uri;
+  std::string local;
+
+  bool operator==(const PropertyKey&) const = default;
+};
+using PropertyKeys = std::vector<PropertyKey>;
+
 struct KeptApart {
-  /// What the toolkit is to parse.
-  std::string packet;
+  /// What the toolkit is to parse; nothing when that is the packet itself.
+  std::optional<std::string> packet;
   std::vector<KeptName> names;
+  /// The packet's top-level properties that the toolkit may take for another: aliases, what they
+  /// stand for, the instance id and a legacy name.
+  PropertyKeys mergeable;
 };
 
-/// Nothing when the packet, which is in UTF-8, holds no such pair.
-std::optional<KeptApart> KeepApart(std::string_view packet);
+/// Of a packet in UTF-8. `beside` are the mergeable names of another packet that the toolkit is to
+/// join with it: together they are kept apart as if one packet held them all.
+KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside = {});
+
+/// Whether a packet with the mergeable names `own` keeps more apart beside `beside` than alone.
+bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside);
+
+/// A top-level property of this name kept apart; nothing when the toolkit knows no such alias.
+std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,
+                                    std::string_view prefix);
+
+/// Of the masked namespaces in the packet that the toolkit parses, followed by a number.
+constexpr std::string_view kMaskedPrefix = "cux.kept";
 
 /// The namespace in which the toolkit holds the aliases of `uri` that are kept apart.
 std::string MaskedUri(std::string_view uri);

@@ -47,14 +47,15 @@ void NameDefaults(Model& model, const std::vector<Pair>& pairs, std::string_view
 
 }  // namespace
 
-Model ParseKeepingLanguages(std::string_view packet) {
-  Model model(packet);
+Model ParseKeepingLanguages(std::string_view packet, const PropertyKeys& beside) {
+  Model model(packet, beside);
   const std::vector<Pair> pairs = PairsOf(model);
   if (pairs.empty()) return model;
 
   // Aliases that agree by their x-default texts no longer do under the mask.
   std::optional<Model> masked;
-  const Result parsed = ParserBoundary([&] { masked.emplace(WithDefaultLanguageMasked(packet)); });
+  const Result parsed =
+      ParserBoundary([&] { masked.emplace(WithDefaultLanguageMasked(packet), beside); });
   if (!IsContentFailure(parsed)) Check(parsed);
   if (!masked) return model;
 

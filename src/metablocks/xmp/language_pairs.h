@@ -8,7 +8,8 @@
 
 namespace cux::metablocks::xmp {
 
-Model ParseKeepingLanguages(std::string_view packet);
+/// `beside` as for Model.
+Model ParseKeepingLanguages(std::string_view packet, const PropertyKeys& beside = {});
 
 /// Leaves the properties as they are, but counts as an edit of the model.
 std::string SerializeKeepingLanguages(Model& model, Layout layout);

@@ -43,6 +43,11 @@ Subtree CopySubtree(const Model& source, const Target& target) {
   Address top = {source.NamespaceOf(named.prefix).value_or(""), named.name};
   Subtree subtree = {Model(), u'/' + named.as_written};
   subtree.model.Declare(source.Declared());
+  // On top, the name of an alias would be taken for what it stands for, as a field's is not.
+  if (const std::optional<KeptName> alias = AsKeptAlias(top.uri, top.path, named.prefix)) {
+    subtree.model.KeepNamesApart({*alias});
+    top.uri = subtree.model.PropertyUri(top.uri, top.path);
+  }
   if (target.HolderNode().Is(kStruct) && source.Children(target.Holder()).empty()) return subtree;
   if (is_item) {
     subtree.model.Set(top, {}, target.HolderNode().Form());

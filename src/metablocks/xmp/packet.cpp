@@ -28,18 +28,20 @@ std::string Padded(std::string_view unpadded, std::size_t size) {
 
 /// The x:xmpmeta element is optional, yet without it the toolkit's C interface finds no properties
 /// and reports no error. An edit would then write the packet without them.
-Model Parsed(std::string_view packet) {
-  Model model = ParseKeepingLanguages(packet);
+Model Parsed(std::string_view packet, const PropertyKeys& beside) {
+  Model model = ParseKeepingLanguages(packet, beside);
   if (!model.IsEmpty()) return model;
   const std::optional<std::string> wrapped = WithMetadataElement(packet);
-  if (wrapped) return ParseKeepingLanguages(*wrapped);
+  if (wrapped) return ParseKeepingLanguages(*wrapped, beside);
   return model;
 }
 
 }  // namespace
 
-Packet::Packet(std::string stored)
-    : written_(std::move(stored)), reserved_size_(Narrow<u32>(written_.size())) {
+Packet::Packet(std::string stored, PropertyKeys beside)
+    : written_(std::move(stored)),
+      beside_(std::move(beside)),
+      reserved_size_(Narrow<u32>(written_.size())) {
   Require(!NestsTooDeeply(written_), ParseResultBadData);
   declared_ = LoadedModel().Declared();
 }
@@ -48,14 +50,24 @@ Packet::Packet(Model model)
     : model_(std::move(model)),
       written_(SerializeKeepingLanguages(*model_, Layout::Formatted)),
       declared_(model_->Declared()),
-      reserved_size_(Narrow<u32>(written_.size())) {}
+      reserved_size_(Narrow<u32>(written_.size())) {
+  KeepApartLater();
+}
 
 Model& Packet::LoadedModel() {
   if (!model_) {
-    model_ = Parsed(unpadded_.empty() ? written_ : unpadded_);
+    model_ = Parsed(unpadded_.empty() ? written_ : unpadded_, beside_);
     model_->Declare(declared_);
+    KeepApartLater();
   }
   return *model_;
+}
+
+void Packet::KeepApartLater() {
+  for (const KeptName& kept : model_->KeptNames()) {
+    PropertyKey base = {kept.base_uri, kept.base_local};
+    if (std::ranges::count(beside_, base) == 0) beside_.push_back(std::move(base));
+  }
 }
 
 std::string Packet::Serialized(Layout layout) {
@@ -69,7 +81,7 @@ const std::string& Packet::Unpadded() {
 
 void Packet::RequireReadable() {
   if (known_readable_) return;
-  const Model read_back(Unpadded());
+  const Model read_back(Unpadded(), beside_);
   known_readable_ = true;
 }
 
@@ -101,7 +113,9 @@ void Packet::Commit(u32 padding_unit) {
   }
   unpadded_ = std::move(unpadded);
   known_readable_ = false;
+  edited_ = true;
   written_.clear();
+  KeepApartLater();
 }
 
 }  // namespace cux::metablocks::xmp

@@ -15,12 +15,16 @@ class Packet {
  public:
   /// A packet without properties.
   explicit Packet(u32 reserved_size = 0) : reserved_size_(reserved_size) {}
-  /// Parses stored bytes, whose length becomes the reserved size.
-  explicit Packet(std::string stored);
+  /// Parses stored bytes, whose length becomes the reserved size. `beside` as for Model; they count
+  /// at each parse of the packet.
+  explicit Packet(std::string stored, PropertyKeys beside = {});
   /// A packet that counts as stored in the toolkit's formatted layout.
   explicit Packet(Model model);
 
   const Model& Properties() { return LoadedModel(); }
+  const PropertyKeys& Beside() const { return beside_; }
+  /// Whether the properties have changed since the packet was made.
+  bool IsEdited() const { return edited_; }
 
   std::string Serialized(Layout layout);
   /// The serialisation that takes the least room in a file.
@@ -54,6 +58,9 @@ class Packet {
   /// The toolkit lets some models come about whose serialisation it cannot parse, such as an alias
   /// to an item of what is no array. Writing that would lose every property.
   void RequireReadable();
+  /// So that what the model keeps apart stays apart when the packet is parsed again, also once
+  /// what an alias stands for is gone.
+  void KeepApartLater();
 
   // Each of these three is made from the others when it is needed and missing.
   std::optional<Model> model_;
@@ -62,8 +69,10 @@ class Packet {
 
   /// Those of the bytes it came with, which a serialisation does not keep.
   Namespaces declared_;
+  PropertyKeys beside_;
   u32 reserved_size_;
   bool known_readable_ = false;
+  bool edited_ = false;
 };
 
 }  // namespace cux::metablocks::xmp

@@ -145,18 +145,19 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix) {
 
 void Model::Free::operator()(void* handle) const { xmp_free(static_cast<XmpPtr>(handle)); }
 
-Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(packet)) {
+Model::Model(std::string_view packet, const PropertyKeys& beside)
+    : multilingual_(MayNameOtherLanguages(packet)) {
   EnsureXmpToolkitInitialized();
   handle_.reset(xmp_new_empty());
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
   if (repaired) packet = *repaired;
   declared_ = DeclaredNamespaces(packet);
-  std::optional<KeptApart> kept = IsUtf8Packet(packet) ? KeepApart(packet) : std::nullopt;
-  if (kept) {
-    packet = kept->packet;
-    kept_apart_ = std::move(kept->names);
-  }
+  KeptApart kept;
+  if (IsUtf8Packet(packet)) kept = KeepApart(packet, beside);
+  if (kept.packet) packet = *kept.packet;
+  kept_apart_ = std::move(kept.names);
+  mergeable_ = std::move(kept.mergeable);
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
 }
 
@@ -200,7 +201,13 @@ void Model::Declare(const Namespaces& namespaces) {
 
 void Model::KeepNamesApart(const std::vector<KeptName>& names) {
   for (const KeptName& name : names) {
-    if (PropertyUri(name.uri, name.local) == name.uri) kept_apart_.push_back(name);
+    if (PropertyUri(name.uri, name.local) != name.uri) continue;
+    // A packet that holds such a name has made it known, but a model may hold a copy alone. The
+    // answer is false for a namespace that is known already.
+    const TextOut prefix;
+    Found(xmp_register_namespace(MaskedUri(name.uri).c_str(), std::string(kMaskedPrefix).c_str(),
+                                 prefix));
+    kept_apart_.push_back(name);
   }
 }
 
@@ -217,21 +224,39 @@ bool Model::IsKeptApart(const Address& property) const {
 std::string Model::SerializeToBuffer(Layout layout) const {
   const TextOut packet;
   Done(xmp_serialize(Raw(handle_), packet, static_cast<u32>(layout), 0));
-  std::string text = packet.Text();
+  return WithNamesUnmasked(WithDeclaredPrefixes(packet.Text()), kept_apart_);
+}
+
+std::string Model::WithDeclaredPrefixes(std::string text) const {
   // The packet's own prefixes, so that its paths mean the same once it has been written. Those of
   // the markup stay.
   constexpr std::string_view kMarkupUris[] = {"adobe:ns:meta/",
                                               "http://www.w3.org/1999/02/22-rdf-syntax-ns#"};
+  const auto is_markup = [&](std::string_view uri) { return std::ranges::count(kMarkupUris, uri); };
+  Namespaces written = DeclaredNamespaces(text);
+  const auto prefix_of = [&](const std::string& uri) {
+    return std::ranges::find(written, uri, [](const auto& binding) { return binding.second; });
+  };
+  const auto rename = [&](Namespaces::iterator from, const std::string& to) {
+    text = WithPrefixRenamed(std::move(text), from->first, to);
+    const std::string uri = std::move(from->second);
+    written.erase(from);
+    written.emplace(to, uri);
+  };
   for (const auto& [prefix, uri] : declared_) {
-    if (std::ranges::count(kMarkupUris, uri) != 0) continue;
-    const TextOut own;
-    if (!Found(xmp_namespace_prefix(uri.c_str(), own))) continue;
-    // Without its colon.
-    std::string toolkit_prefix = own.Text();
-    toolkit_prefix.pop_back();
-    if (toolkit_prefix != prefix) text = WithPrefixRenamed(std::move(text), toolkit_prefix, prefix);
+    auto current = prefix_of(uri);
+    if (is_markup(uri) || current == written.end() || current->first == prefix) continue;
+    // Where two packets of one file bind the prefix apart, another namespace of the text has it.
+    if (const auto taken = written.find(prefix); taken != written.end()) {
+      if (is_markup(taken->second)) continue;
+      std::string free;
+      for (u32 n = 1; written.contains(free = prefix + '_' + std::to_string(n) + '_');) ++n;
+      rename(taken, free);
+      current = prefix_of(uri);
+    }
+    rename(current, prefix);
   }
-  return WithNamesUnmasked(std::move(text), kept_apart_);
+  return text;
 }
 
 std::optional<Node> Model::Get(const Address& address) const {

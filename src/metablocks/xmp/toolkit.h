@@ -76,8 +76,9 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix);
 /// The toolkit's tree of properties. An edit that fails may leave a part of its work behind.
 class Model {
  public:
-  /// No bytes give no properties.
-  explicit Model(std::string_view packet = {});
+  /// No bytes give no properties. `beside` are the mergeable names of a packet that this one is to
+  /// be joined with (KeepApart).
+  explicit Model(std::string_view packet = {}, const PropertyKeys& beside = {});
 
   // The toolkit names a namespace by the first prefix that any packet of the process gave it, and
   // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefixes
@@ -100,6 +101,8 @@ class Model {
   void KeepNamesApart(const std::vector<KeptName>& names);
   /// Whether a top-level property is an alias that is kept apart, or what such an alias stands for.
   bool IsKeptApart(const Address& property) const;
+  /// Those of the packet that it was parsed from.
+  const PropertyKeys& MergeableNames() const { return mergeable_; }
 
   std::string SerializeToBuffer(Layout layout) const;
 
@@ -135,10 +138,15 @@ class Model {
     void operator()(void* handle) const;
   };
 
+  /// A text that the toolkit has written, with each namespace under the prefix that the packet
+  /// declares for it.
+  std::string WithDeclaredPrefixes(std::string text) const;
+
   std::unique_ptr<void, Free> handle_;
   Namespaces declared_;
   /// Aliases that the toolkit holds in masked namespaces, so as not to merge them.
   std::vector<KeptName> kept_apart_;
+  PropertyKeys mergeable_;
   u64 revision_ = 0;
   bool multilingual_;
 };

@@ -206,9 +206,15 @@ Result CuxXMPParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
 
 Result CuxXMPParser::MergeExtended(CuxBaseXMPBlockParsePrivate_i* extended) {
   return ParserBoundary([&] {
-    const Model& source = ParserBehind(Required(extended)).Properties();
+    CuxXMPParser& extension = ParserBehind(Required(extended));
+    const PropertyKeys beside = extension.Properties().MergeableNames();
     Require(extended != this, ParseResultInvalidRequest);
     EnsureMeta();
+    // An alias in one packet and what it stands for in the other are as apart as in one packet.
+    const PropertyKeys own = Properties().MergeableNames();
+    KeepApartBeside(beside);
+    extension.KeepApartBeside(own);
+    const Model& source = extension.Properties();
     Edit([&](Model& model) {
       model.KeepNamesApart(source.KeptNames());
       for (const Child& property : source.Properties()) {
