@@ -439,6 +439,22 @@ TEST(KeptLayoutFaults, AKilledSaveOfAZr2RawIfdLeavesTheHeadAndTheChainAgreeing) 
       });
 }
 
+TEST(KeptLayoutFaults, AKilledSaveThatRemovesAZr2RawIfdLeavesTheOldFileOrTheNew) {
+  // The head, the chain and the maker note's offset of the raw image all tell of IFD 3.
+  const Blob original = SampleZr2();
+  const std::string image_offset = Document(original).Get("/$(MAKERNOTE)/{ushort=0x81}");
+  KillAtEachWrite(
+      original, [](const Document& file) { Must(file.Remove("/[3]ifd")); },
+      [&](const Blob& content) {
+        const Document reopened(content);
+        const bool has_raw_ifd = reopened.Exists("/[3]ifd") == "true";
+        const IfdView third = IfdView(content).Next().Next();
+        EXPECT_EQ(LoadLe32(content, 12), has_raw_ifd ? third.Next().Offset() : 0U);
+        EXPECT_EQ(reopened.Get("/$(MAKERNOTE)/{ushort=0x81}"),
+                  has_raw_ifd ? image_offset : "Long 0");
+      });
+}
+
 TEST(KeptLayoutFaults, AKilledSaveThatEditsTheTrailerTooLeavesEachOldOrNew) {
   // A trailer is found from the end of the file, and the body from its header: no one write can
   // make both new, but each is whole.

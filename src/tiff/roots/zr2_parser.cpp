@@ -1,5 +1,7 @@
 #include "tiff/roots/zr2_parser.h"
 
+#include "runtime/value/values.h"
+
 namespace cux::tiff {
 namespace {
 
@@ -60,8 +62,36 @@ bool CuxZR2Parser::CanKeepLayout() {
 }
 
 bool CuxZR2Parser::RepointsKept() {
+  // The head loses its IFD 3 with the chain.
   IfdChain::Ifd* raw = ifds_.GetIfd(kRawIfd);
-  return raw && raw->Moving();
+  return !raw || raw->Moving();
+}
+
+template <class Edit>
+Result CuxZR2Parser::FollowingRawIfd(Edit&& edit) {
+  IfdChain::Ifd* const before = ifds_.GetIfd(kRawIfd);
+  const Result result = edit();
+  if (result != ResultOk || ifds_.GetIfd(kRawIfd) == before) return result;
+  // The raw image goes with the IFD that held it, and a page set from a value brings none. As an
+  // edit of the maker note, this is written with the chain, by the same switch.
+  const Ref<CuxVariant_i> offset = NewVariant();
+  const Result read = GetValue(kRawImageOffsetTag.Path(), offset.Get());
+  if (Failed(read) || !ShapeOf(*offset).IsScalar(VariantType::Long) ||
+      IntegerOf(*offset, VariantType::Long) == 0) {
+    return result;
+  }
+  Ignore(offset->SetLong(0));
+  // Where the note takes no edit, the save still patches the tag.
+  Ignore(SetValue(kRawImageOffsetTag.Path(), offset.Get()));
+  return result;
+}
+
+Result CuxZR2Parser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
+  return FollowingRawIfd([&] { return RawTiffRoot::SetValueAt(path, value); });
+}
+
+Result CuxZR2Parser::RemoveAt(CuxPathBlockList_i* path) {
+  return FollowingRawIfd([&] { return RawTiffRoot::RemoveAt(path); });
 }
 
 void CuxZR2Parser::RepointKept(CuxStream_i* staged, WriteOrder& order) {

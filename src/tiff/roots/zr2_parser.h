@@ -13,6 +13,8 @@ class CuxZR2Parser : public RawTiffRoot {
 
   u32 GetFileFormat() override { return kZr2FileFormat; }
   Result SetByteOrder(u32 /*order*/) override { return ParseResultNotImplemented; }
+  Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result RemoveAt(CuxPathBlockList_i* path) override;
 
  protected:
   Ref<Block> CreateIfdParser() override { return NewChild(ClassId::IFDBlockParserZR2); }
@@ -37,6 +39,9 @@ class CuxZR2Parser : public RawTiffRoot {
   u32 GetRelativeOffsetOf(const char16_t* path);
   /// Whether the maker note's tag of the raw image's offset has been set since the file was read.
   bool IsRawImageOffsetEdited();
+  /// Runs `edit`, and where it takes IFD 3 away or puts another in its place, sets that tag to 0.
+  template <class Edit>
+  Result FollowingRawIfd(Edit&& edit);
 };
 
 }  // namespace cux::tiff
