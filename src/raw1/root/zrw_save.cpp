@@ -29,6 +29,9 @@ void CuxZRWParser::WriteTrailer(CuxStream_i& staged) {
     return ReadIntAt<u32>(*stream_, end - kDirectoryOffsetSize, kLittleEndian);
   };
   const u32 tail = tail_before(SizeOf(*stream_));
+  // A record that runs on into the trailer would lose what it holds there.
+  for (const auto& [tag, data] : ScanDirectory())
+    Require(data.End() <= BodyLength(), ParseResultBadData);
   if (Block* trailer = optional_data_.Live()) {
     Check(Query<CuxBaseOptionalBlockParsePrivate_i>(*trailer)->SetFooterTail(tail));
   } else {
