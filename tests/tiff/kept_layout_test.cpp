@@ -560,6 +560,30 @@ TEST(KeptLayoutFaults, AValueThatShrinksInPlaceLeavesNothingOfItsOldBytes) {
   EXPECT_LE(largest, jpeg.size() + 64);
 }
 
+TEST(KeptLayoutFaults, ADirectoryBelowANoteThatStaysStaysToo) {
+  // The note's count ends in front of a directory that the note leads to, which links on to what
+  // the library does not know. A directory written anew could not keep that; but the note stays
+  // where it is, as a run of bytes, and so must all it leads to.
+  Blob original =
+      BuildTiff({WithCameraTags(GrayImage(), OwnNote().Sub(kExifTag, Ifd().Ascii(1, "inner")))});
+  const IfdView exif = IfdView(original).Sub(kExifTag);
+  const IfdView inner = exif.Sub(kMakerNoteTag).Sub(kExifTag);
+  original = Patched(original, inner.Offset() + inner.Size() - 4, Le32(0xFFFFFF00));
+  const std::size_t note_record = original.find(Le16(kMakerNoteTag) + Le16(kUndefinedField));
+  ASSERT_NE(note_record, Blob::npos);
+  original =
+      Patched(original, note_record + 4, Le32(inner.Offset() - exif.ValueOffset(kMakerNoteTag)));
+  const std::string path = "/ifd/exif/makernote/exif/{ushort=1}";
+  ASSERT_EQ(Document(original).Get(path), "Text inner");
+
+  const Document file(original);
+  ASSERT_EQ(file.Set(kArtist, Text(std::string(60, 'a'))), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(file.Content().substr(inner.Offset(), inner.Size()),
+            original.substr(inner.Offset(), inner.Size()));
+  EXPECT_EQ(Document(file.Content()).Get(path), "Text inner");
+}
+
 TEST(KeptLayoutFaults, ARawImageMovesForAGrowingEditOnlyOnce) {
   // Nothing can go behind the raw image, which runs on to the end of the file.
   const Blob image = SmallJpeg({}, 4096);

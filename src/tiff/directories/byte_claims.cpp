@@ -6,7 +6,7 @@ namespace cux::tiff {
 
 void ByteClaims::Add(Extent extent, bool rewritten) {
   if (extent.length == 0 || extent.End() > data_size_) return;
-  rewritten |= replacing_;
+  rewritten = (rewritten && !keeping_) || replacing_;
   // A part that follows on one of its kind extends it; bytes that are only shielded take no part.
   Claim* last = claims_.empty() ? nullptr : &claims_.back();
   if (last && last->extent.End() == extent.offset && last->rewritten == rewritten &&

@@ -72,6 +72,14 @@ class ByteClaims {
     claim();
     replacing_ = outer;
   }
+  /// Runs `claim`, whose parts all stay where they lie, whatever they tell.
+  template <class Claim>
+  void Keeping(Claim&& claim) {
+    const bool outer = keeping_;
+    keeping_ = true;
+    claim();
+    keeping_ = outer;
+  }
 
   /// Whether a part that is to be rewritten overlaps another.
   bool Collide();
@@ -106,6 +114,7 @@ class ByteClaims {
   UnopenedData unopened_;
   Save save_;
   bool replacing_ = false;
+  bool keeping_ = false;
   u64 release_budget_ = kMaxReleasedImageData;
 };
 

@@ -80,7 +80,14 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   };
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
-      below->ClaimChain(claims);
+      // A note that has not changed stays as the run of bytes it is, and so does all it holds.
+      const bool note_stays = claims.KeepsLayout() && slot.record.tag == Tag::MakerNote &&
+                              slot.record.position != 0 && !slot.entry->GetModifiedFlags().Any();
+      if (note_stays) {
+        claims.Keeping([&] { below->ClaimChain(claims); });
+      } else {
+        below->ClaimChain(claims);
+      }
       // One that a value has replaced leaves the directory that the file held.
       if (!claims.Covers(below->Source().stream) && IsDirectoryTag(slot.record.tag) &&
           slot.record.position != 0) {
