@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "paths/changes/placement.h"
@@ -67,18 +68,12 @@ class ByteClaims {
   /// Runs `claim`, whose parts are all replaced: none of them stays where it lies.
   template <class Claim>
   void Replacing(Claim&& claim) {
-    const bool outer = replacing_;
-    replacing_ = true;
-    claim();
-    replacing_ = outer;
+    With(replacing_, std::forward<Claim>(claim));
   }
   /// Runs `claim`, whose parts all stay where they lie, whatever they tell.
   template <class Claim>
   void Keeping(Claim&& claim) {
-    const bool outer = keeping_;
-    keeping_ = true;
-    claim();
-    keeping_ = outer;
+    With(keeping_, std::forward<Claim>(claim));
   }
 
   /// Whether a part that is to be rewritten overlaps another.
@@ -106,6 +101,13 @@ class ByteClaims {
 
   /// The bytes that ShieldOnward shields, by the claims made so far.
   std::vector<Extent> ShieldedOnward() const;
+  /// Runs `claim` with `mode` set, as it is set again for the claims around it.
+  template <class Claim>
+  static void With(bool& mode, Claim&& claim) {
+    const bool outer = std::exchange(mode, true);
+    claim();
+    mode = outer;
+  }
 
   const CuxStream_i* source_;
   u64 data_size_;
