@@ -35,6 +35,7 @@ Result CuxBitmapParser::Open(CuxStream_i* stream, u64 /*base*/) {
     body_ = {header_end, std::max(SizeOf(*source), header_end) - header_end};
     header_ = std::move(header);
     stream_ = source;
+    source_writer_ = SourceWriter(*source);
     GetFileKind();
   });
 }

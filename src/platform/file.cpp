@@ -3,12 +3,18 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <memory>
 #include <utility>
+#include <vector>
 
+#include "platform/file_system.h"
 #include "platform/random.h"
 #include "platform/sharing.h"
 #include "platform/system_call.h"
@@ -32,7 +38,102 @@ bool GetStatus(int descriptor, struct stat& status) {
 #endif
 }
 
+FileVersion VersionOf(const struct stat& status) {
+  return {
+      .device = status.st_dev,
+      .inode = status.st_ino,
+      .length = static_cast<std::uint64_t>(status.st_size),
+      .changed_seconds = status.st_mtim.tv_sec,
+      .changed_nanoseconds = status.st_mtim.tv_nsec,
+  };
+}
+
+/// The names of a file's extended attributes, each ending in a NUL; nothing on failure.
+std::optional<std::vector<char>> AttributeNames(int descriptor) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const ssize_t size = ::flistxattr(descriptor, nullptr, 0);
+    if (size < 0) {
+      // A volume without extended attributes gives the file none.
+      if (errno == ENOTSUP) return std::vector<char>();
+      return std::nullopt;
+    }
+    std::vector<char> names(size);
+    const ssize_t got = ::flistxattr(descriptor, names.data(), names.size());
+    if (got >= 0) {
+      names.resize(got);
+      return names;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::vector<char>> AttributeValue(int descriptor, const char* name) {
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    const ssize_t size = ::fgetxattr(descriptor, name, nullptr, 0);
+    if (size < 0) return std::nullopt;
+    std::vector<char> value(size);
+    const ssize_t got = ::fgetxattr(descriptor, name, value.data(), value.size());
+    if (got >= 0) {
+      value.resize(got);
+      return value;
+    }
+    if (errno != ERANGE) return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+template <class Use>
+void ForEachName(const std::vector<char>& names, Use&& use) {
+  for (std::size_t at = 0; at < names.size();
+       at += std::char_traits<char>::length(&names[at]) + 1) {
+    use(&names[at]);
+  }
+}
+
+/// Gives `to` the extended attributes of `from`, and only those.
+bool CopyAttributes(int from, int to) {
+  const std::optional<std::vector<char>> wanted = AttributeNames(from);
+  const std::optional<std::vector<char>> present = AttributeNames(to);
+  if (!wanted || !present) return false;
+  bool copied = true;
+  // A new file may inherit attributes from its folder that the old one lacks.
+  ForEachName(*present, [&](const char* name) {
+    if (!AttributeValue(from, name) && ::fremovexattr(to, name) != 0) copied = false;
+  });
+  ForEachName(*wanted, [&](const char* name) {
+    const std::optional<std::vector<char>> value = AttributeValue(from, name);
+    copied = copied && value && ::fsetxattr(to, name, value->data(), value->size(), 0) == 0;
+  });
+  return copied;
+}
+
+/// Gives `descriptor` the owner, the group and the permissions of the file of `old`.
+bool KeepOwnership(int descriptor, const struct stat& old) {
+  struct stat fresh = {};
+  if (!GetStatus(descriptor, fresh)) return false;
+  const bool same_owner = fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid;
+  if (!same_owner && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) return false;
+  // After the owner, which may clear the bits that run a program as its owner.
+  return ::fchmod(descriptor, old.st_mode & 07777) == 0;
+}
+
+bool IsSameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 }  // namespace
+
+CuxFile& CuxFile::operator=(CuxFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    descriptor_ = std::exchange(other.descriptor_, -1);
+    version_at_open_ = other.version_at_open_;
+    access_ = other.access_;
+    named_ = other.named_;
+  }
+  return *this;
+}
 
 bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   if (!access.read && !access.write) return false;
@@ -40,12 +141,13 @@ bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
   descriptor_ = Retrying(::open, name.c_str(), OpenFlags(access), permissions);
   if (!IsOpen()) return false;
-  readable_ = access.read;
+  access_ = access;
   // The claim comes first, so that no writer whom it keeps out can outdate the length.
   struct stat status = {};
   if (ClaimShare(descriptor_, access) && GetStatus(descriptor_, status) &&
       S_ISREG(status.st_mode) && (!access.truncate || SetLength(0))) {
-    length_at_open_ = access.truncate ? 0 : status.st_size;
+    version_at_open_ = VersionOf(status);
+    if (access.truncate) version_at_open_.length = 0;
     return true;
   }
   Close();
@@ -64,9 +166,9 @@ bool CuxFile::OpenUnnamed(const std::string& folder) {
     if (IsOpen() && ::unlink(name.c_str()) != 0) Close();
     if (!IsOpen()) return false;
   }
-  readable_ = true;
+  access_ = {.read = true, .write = true};
   named_ = false;
-  length_at_open_ = 0;
+  version_at_open_ = {};
   return true;
 }
 
@@ -77,7 +179,7 @@ bool CuxFile::Close() {
 
 std::optional<std::size_t> CuxFile::Read(std::uint64_t offset,
                                          std::span<std::uint8_t> buffer) const {
-  if (!readable_ || offset > kMaxFileOffset) return std::nullopt;
+  if (!access_.read || offset > kMaxFileOffset) return std::nullopt;
   const std::size_t wanted = std::min(buffer.size(), kMaxFileOffset - offset);
   std::size_t done = 0;
   while (done < wanted) {
@@ -122,6 +224,18 @@ bool CuxFile::Allocate(std::uint64_t offset, std::uint64_t length) const {
 
 bool CuxFile::Sync() const { return Retrying(::fsync, descriptor_) == 0; }
 
+std::optional<FileVersion> CuxFile::Version() const {
+  struct stat status = {};
+  if (!GetStatus(descriptor_, status) || (named_ && status.st_nlink == 0)) return std::nullopt;
+  return VersionOf(status);
+}
+
+std::optional<std::uint64_t> CuxFile::FreeRoom() const {
+  struct statvfs volume = {};
+  if (Retrying(::fstatvfs, descriptor_, &volume) != 0) return std::nullopt;
+  return std::uint64_t{volume.f_bavail} * volume.f_frsize;
+}
+
 bool CuxFile::IsLinked() const {
   struct stat status = {};
   return !named_ || (GetStatus(descriptor_, status) && status.st_nlink > 0);
@@ -130,5 +244,82 @@ bool CuxFile::IsLinked() const {
 bool CuxFile::TryLock() const { return Retrying(::flock, descriptor_, LOCK_EX | LOCK_NB) == 0; }
 
 bool CuxFile::Unlock() const { return Retrying(::flock, descriptor_, LOCK_UN) == 0; }
+
+CuxSuccessor::~CuxSuccessor() {
+  if (!temp_name_.empty()) ::unlinkat(folder_, temp_name_.c_str(), 0);
+  if (folder_ >= 0) ::close(folder_);
+}
+
+bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& successor) {
+  struct stat old = {};
+  if (!file.IsOpen() || !file.named_ || successor.IsOpen() || !GetStatus(file.descriptor_, old) ||
+      old.st_nlink != 1) {
+    return false;
+  }
+  // The folder of the file itself: a link that leads to it stays a link.
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(name.c_str(), nullptr),
+                                                         &std::free);
+  if (!real) return false;
+  const std::string path = real.get();
+  const std::size_t slash = path.rfind('/');
+  base_name_ = path.substr(slash + 1);
+  const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
+  folder_ = Retrying(::open, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  struct stat named = {};
+  if (folder_ < 0 || ::fstatat(folder_, base_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !IsSameFile(named, old)) {
+    return false;
+  }
+
+  // A file that no folder lists yet goes with a process that is killed while writing it.
+  constexpr int kFlags = O_RDWR | O_CLOEXEC;
+  if (::access("/proc/self/fd", X_OK) == 0) {
+    successor.descriptor_ = Retrying(::openat, folder_, ".", kFlags | O_TMPFILE, 0600);
+  }
+  if (!successor.IsOpen()) {
+    const std::optional<std::string> unique = MakeTempName();
+    if (!unique) return false;
+    successor.descriptor_ =
+        Retrying(::openat, folder_, unique->c_str(), kFlags | O_CREAT | O_EXCL, 0600);
+    if (!successor.IsOpen()) return false;
+    temp_name_ = *unique;
+  }
+  successor.access_ = file.access_;
+  successor.access_.truncate = false;
+  successor.named_ = true;
+  successor.version_at_open_ = {};
+  return KeepOwnership(successor.descriptor_, old) &&
+         CopyAttributes(file.descriptor_, successor.descriptor_) &&
+         ClaimShare(successor.descriptor_, successor.access_);
+}
+
+bool CuxSuccessor::Commit(CuxFile& successor, CuxFile& file) {
+  struct stat old = {};
+  if (!successor.Sync() || !GetStatus(file.descriptor_, old)) return false;
+  if (temp_name_.empty()) {
+    const std::optional<std::string> unique = MakeTempName();
+    const std::string self = "/proc/self/fd/" + std::to_string(successor.descriptor_);
+    if (!unique ||
+        ::linkat(AT_FDCWD, self.c_str(), folder_, unique->c_str(), AT_SYMLINK_FOLLOW) != 0) {
+      return false;
+    }
+    temp_name_ = *unique;
+  }
+  // Whoever has put another file under the name since Begin keeps it.
+  struct stat named = {};
+  if (::fstatat(folder_, base_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+      !IsSameFile(named, old) ||
+      ::renameat(folder_, temp_name_.c_str(), folder_, base_name_.c_str()) != 0) {
+    return false;
+  }
+  temp_name_.clear();
+  // The name leads to the new file from now on. Should this fail, a power cut in the next moments
+  // could only give the name back to the old file, which is whole.
+  Retrying(::fsync, folder_);
+  struct stat status = {};
+  if (GetStatus(successor.descriptor_, status)) successor.version_at_open_ = VersionOf(status);
+  file = std::move(successor);
+  return true;
+}
 
 }  // namespace cux::platform

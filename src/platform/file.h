@@ -20,6 +20,18 @@ enum class Creation {
   Private,  ///< A new file that only its owner can open.
 };
 
+/// What tells whether a file is still the one that was read, as it was: which file it is, its
+/// length and the time of its last change.
+struct FileVersion {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::uint64_t length = 0;
+  std::int64_t changed_seconds = 0;
+  std::int64_t changed_nanoseconds = 0;
+
+  bool operator==(const FileVersion&) const = default;
+};
+
 struct FileAccess {
   bool read = false;
   bool write = false;
@@ -36,6 +48,8 @@ class CuxFile {
   CuxFile() = default;
   CuxFile(const CuxFile&) = delete;
   CuxFile& operator=(const CuxFile&) = delete;
+  /// Closes this file and takes the other's place; the other is left closed.
+  CuxFile& operator=(CuxFile&& other) noexcept;
   ~CuxFile() { Close(); }
 
   /// The file must be closed. It is truncated only once its other users are known to allow that.
@@ -55,7 +69,13 @@ class CuxFile {
 
   std::optional<std::uint64_t> Length() const;
   /// Costs no system call.
-  std::uint64_t LengthAtOpen() const { return length_at_open_; }
+  std::uint64_t LengthAtOpen() const { return version_at_open_.length; }
+  /// As the file was when it was opened; costs no system call.
+  const FileVersion& VersionAtOpen() const { return version_at_open_; }
+  /// Nothing once a file that was opened by name has lost its last name.
+  std::optional<FileVersion> Version() const;
+  /// The bytes that the volume has left for this user.
+  std::optional<std::uint64_t> FreeRoom() const;
   bool SetLength(std::uint64_t length) const;
   /// Reserves disk space for a range, extending the file to its end.
   bool Allocate(std::uint64_t offset, std::uint64_t length) const;
@@ -69,12 +89,43 @@ class CuxFile {
   bool Unlock() const;
 
   int Descriptor() const { return descriptor_; }
+  const FileAccess& Access() const { return access_; }
 
  private:
+  friend class CuxSuccessor;
+
   int descriptor_ = -1;
-  std::uint64_t length_at_open_ = 0;
-  bool readable_ = false;
+  FileVersion version_at_open_;
+  FileAccess access_;
   bool named_ = true;
+};
+
+/// A new file beside an open one, written in full before it takes the open file's name, so that
+/// whoever opens that name finds the old content or the new one, whenever the process or the
+/// power stops. Until Commit, the old file is not touched; a successor that is not committed
+/// leaves nothing behind once it is closed.
+class CuxSuccessor {
+ public:
+  CuxSuccessor() = default;
+  CuxSuccessor(const CuxSuccessor&) = delete;
+  CuxSuccessor& operator=(const CuxSuccessor&) = delete;
+  ~CuxSuccessor();
+
+  /// Opens `successor`, which must be closed, as the new file for `file`, which was opened as
+  /// `name`: for reading and writing, with the claims on sharing of `file`. False where the new
+  /// file could not stand in for the old one unseen: the old one has another link or is no longer
+  /// under that name, its folder cannot be written, or its owner, group, permissions or extended
+  /// attributes cannot be given to the new one.
+  bool Begin(const CuxFile& file, const std::string& name, CuxFile& successor);
+  /// Brings `successor` to the disk, gives it the old file's name and makes it `file`, whose old
+  /// descriptor is closed. False leaves both as they were.
+  bool Commit(CuxFile& successor, CuxFile& file);
+
+ private:
+  int folder_ = -1;
+  std::string base_name_;
+  /// The name that the new file has until it takes the old one's; empty while it has none.
+  std::string temp_name_;
 };
 
 }  // namespace cux::platform

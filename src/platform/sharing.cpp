@@ -22,6 +22,8 @@ enum Markers : unsigned {
   kWrites = 4,
   kDeniesRead = 8,
   kAllMarkers = 15,
+  /// Not a claim on sharing: held by a writer for the time that it saves.
+  kSaves = 16,
 };
 
 constexpr unsigned Opposing(unsigned markers) {
@@ -31,7 +33,8 @@ constexpr unsigned Opposing(unsigned markers) {
   return swap(kReads, kDeniesRead) | swap(kWrites, kDeniesWrite);
 }
 
-/// Makes one lock call for each run of adjacent markers; false at the first conflict.
+/// Makes one lock call for each run of adjacent markers; false at the first conflict. Where the
+/// file system has no locks, there is none.
 bool LockRuns(int descriptor, int command, short type, unsigned markers) {
   while (markers != 0) {
     const int first = std::countr_zero(markers);
@@ -69,5 +72,13 @@ bool ClaimShare(int descriptor, const FileAccess& access) {
   return LockRuns(descriptor, F_OFD_SETLK, F_RDLCK, markers) &&
          LockRuns(descriptor, F_OFD_GETLK, F_WRLCK, Opposing(markers));
 }
+
+bool IsHeldByOthers(int descriptor) {
+  return !LockRuns(descriptor, F_OFD_GETLK, F_WRLCK, kAllMarkers | kSaves);
+}
+
+bool ClaimSave(int descriptor) { return LockRuns(descriptor, F_OFD_SETLK, F_WRLCK, kSaves); }
+
+void ReleaseSave(int descriptor) { LockRuns(descriptor, F_OFD_SETLK, F_UNLCK, kSaves); }
 
 }  // namespace cux::platform

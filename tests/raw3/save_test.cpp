@@ -371,14 +371,16 @@ TEST(Zr3Save, AFailedReadOrWriteLosesNothing) {
   }
 }
 
-TEST(Zr3Save, AWriteThatIsTakenInPartFails) {
+TEST(Zr3Save, AWriteThatIsTakenInPartIsGivenTheRest) {
   FaultyStream source(SampleZr3());
   FaultyStream target;
   source.max_write = target.max_write = 1;
   const Document file((Ref<CuxStream_i>(&source)));
   Must(file.Set(kCompressor, Text("abc")));
-  EXPECT_EQ(file.Root().Save(&target), ParseResultFailed);
-  EXPECT_EQ(file.Save(), ParseResultFailed);
+  ASSERT_EQ(file.Root().Save(&target), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(source.content, target.content);
+  EXPECT_EQ(Document(source.content).Get(kCompressor), "Text abc");
 }
 
 TEST(Zr3Save, ASourceThatWasCutShortIsRefused) {

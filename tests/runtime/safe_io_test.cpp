@@ -32,10 +32,12 @@ TEST(ExactIo, AnObjectIsCopiedAsFarAsItIsAStream) {
   CopyObjectToStream(*copy, *MemoryStream("0123"), (u64{1} << 32) + 1);
   EXPECT_EQ(ContentOf(*copy), "0123");
   EXPECT_EQ(ParserBoundary([&] { CopyObjectToStream(*copy, *Long(1), 1); }), ResultNoInterface);
+  // A stream that takes a part of each write is given the rest.
   FaultyStream stingy;
   stingy.max_write = 3;
   EXPECT_EQ(ParserBoundary([&] { CopyObjectToStream(stingy, *MemoryStream("0123"), 4); }),
-            ResultFileOperationFailed);
+            ResultOk);
+  EXPECT_EQ(stingy.content, "0123");
 }
 
 TEST(WorkStream, ThresholdChoosesTheKind) {
@@ -70,7 +72,8 @@ TEST(StagedStream, EndsUpLikeAFileGivenTheSameWrites) {
 }
 
 TEST(SourceWriter, AppliesOnlyWhatDiffersAndTakesItBackOnFailure) {
-  for (u64 failing = 0; failing <= 3; ++failing) {
+  // The growth, then one write from the first change to the last.
+  for (u64 failing = 0; failing <= 2; ++failing) {
     FaultyStream source("0123456789");
     source.failing_write = failing;
     const auto staged = MakeObject<StagedStream>(source);
@@ -78,11 +81,22 @@ TEST(SourceWriter, AppliesOnlyWhatDiffersAndTakesItBackOnFailure) {
     WriteExactAt(*staged, 7, AsBytes("7b9cd"));
     SourceWriter writer;
     const Result result = ParserBoundary([&] { writer.Apply(*staged); });
-    EXPECT_EQ(result, failing < 3 ? ResultWriteFailed : ResultOk);
-    EXPECT_EQ(source.content, failing < 3 ? "0123456789" : "0a234567b9cd");
+    EXPECT_EQ(result, failing < 2 ? ResultWriteFailed : ResultOk);
+    EXPECT_EQ(source.content, failing < 2 ? "0123456789" : "0a234567b9cd");
     EXPECT_NO_THROW(writer.RequireIntact());
-    EXPECT_TRUE(failing < 3 || source.bytes_written == 4);
+    EXPECT_TRUE(failing < 2 || source.bytes_written == 2 + 8);
   }
+}
+
+TEST(SourceWriter, WritesChangesThatLieFarApartOneByOne) {
+  const u64 apart = SourceWriter::kJoinedSpan;
+  FaultyStream source(Blob(apart + 1, '0'));
+  const auto staged = MakeObject<StagedStream>(source);
+  WriteExactAt(*staged, 0, AsBytes("a"));
+  WriteExactAt(*staged, apart, AsBytes("b"));
+  SourceWriter().Apply(*staged);
+  EXPECT_EQ(source.writes, 2U);
+  EXPECT_EQ(source.bytes_written, 2U);
 }
 
 TEST(SourceWriter, GrowsTheFileBeforeItChangesIt) {
@@ -101,13 +115,27 @@ TEST(SourceWriter, GrowsTheFileBeforeItChangesIt) {
   EXPECT_EQ(source.content, "0ab");
 }
 
-TEST(SourceWriter, RefusesToGoOnAfterAHalfDoneOverwrite) {
-  FaultyStream source(Pattern(1'000'000));
+TEST(SourceWriter, PutsBackWhatAHalfDoneOverwriteHasChanged) {
+  const Blob original = Pattern(1'000'000);
+  FaultyStream source(original);
   const Ref<CuxStream_i> store = CreateWorkStream(WorkStreamKind::TemporaryFile, 0);
   WriteZeros(*store, 1'000'000);
   source.failing_write = 1;
   SourceWriter writer;
   const auto replace = [&] { writer.Replace(source, 0, *store, 1'000'000); };
+  EXPECT_EQ(ParserBoundary(replace), ResultWriteFailed);
+  EXPECT_TRUE(source.content == original);
+  EXPECT_EQ(ParserBoundary(replace), ResultOk);
+  EXPECT_TRUE(source.content == Blob(1'000'000, '\0'));
+}
+
+TEST(SourceWriter, RefusesToGoOnAfterAnOverwriteThatCannotBeTakenBack) {
+  FaultyStream source(Pattern(1000));
+  const Ref<CuxStream_i> store = MemoryStream(Blob(1000, 'z'));
+  source.failing_write = 0;
+  source.killing_write = 1;
+  SourceWriter writer;
+  const auto replace = [&] { writer.Replace(source, 0, *store, 1000); };
   EXPECT_EQ(ParserBoundary(replace), ResultWriteFailed);
   EXPECT_EQ(ParserBoundary(replace), ParseResultNotOpened);
 }

@@ -492,8 +492,10 @@ TEST(KeptLayoutFaults, AShrinkingEditIsWrittenWhereTheValueLies) {
       ASSERT_EQ(file.Save(), ResultOk);
       EXPECT_EQ(Document(stream.content).Get(model), "Text Zelno");
     }
+    // One write, from the value to the last byte that changes with it.
     EXPECT_EQ(stream.content.size(), original.size());
-    EXPECT_LT(stream.bytes_written, 64U);
+    EXPECT_EQ(stream.writes, 1U);
+    EXPECT_LT(stream.bytes_written, 256U);
   }
 }
 

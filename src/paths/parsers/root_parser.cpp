@@ -139,7 +139,7 @@ void CuxRootParser::BindSource(CuxStream_i& stream, u64 base) {
   start_offset_ = PositionOf(stream) - base;
   base_ = base;
   stream_ = &stream;
-  source_writer_ = {};
+  source_writer_ = SourceWriter(stream);
   model_id_ = 0;
 }
 

@@ -50,6 +50,7 @@ Result CuxZRWParser::Open(CuxStream_i* stream, u64 /*base*/) {
     Require(AsChars(mark) == "II" || AsChars(mark) == "MM", ParseResultBadFormat);
     byte_order_ = mark[0] == 'I' ? kLittleEndian : kBigEndian;
     stream_ = source;
+    source_writer_ = SourceWriter(*stream);
     DetectFileType();
     header_read_ = true;
   });

@@ -107,7 +107,7 @@ Result CuxZRXParser::Open(CuxStream_i* stream, u64 /*base*/) {
     boxes_.reset();
     stream_ = stream;
     Rebase(size);
-    source_writer_ = {};
+    source_writer_ = SourceWriter(*stream);
     file_kind_ = kFormatZr3;
     modified_ = removed_ = false;
   });

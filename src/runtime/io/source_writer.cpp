@@ -1,9 +1,11 @@
 #include "runtime/io/source_writer.h"
 
 #include <algorithm>
+#include <numeric>
 #include <set>
 
 #include "runtime/io/stream_io.h"
+#include "runtime/io/work_stream.h"
 #include "runtime/object/scope_guard.h"
 #include "runtime/streams/stream_support.h"
 
@@ -89,15 +91,51 @@ std::vector<Change> FindChanges(StagedStream& staged, u64 size, const WriteOrder
   return changes;
 }
 
+/// Makes one write of the changes of a turn that lie close together, with nothing of another turn
+/// between them: the bytes between them are the same before and after, and go as they are.
+std::vector<Change> Joined(CuxStream_i& source, std::vector<Change> changes) {
+  // Each change's place among all of them by position.
+  std::vector<std::size_t> order(changes.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::ranges::sort(order, {}, [&](std::size_t i) { return changes[i].position; });
+  std::vector<std::size_t> rank(changes.size());
+  for (std::size_t i = 0; i < order.size(); ++i) rank[order[i]] = i;
+
+  std::vector<Change> joined;
+  std::size_t last_rank = 0;
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    Change& change = changes[i];
+    Change* const last = joined.empty() ? nullptr : &joined.back();
+    if (!last || last->turn != change.turn || rank[i] != last_rank + 1 ||
+        change.position + change.after.size() - last->position > SourceWriter::kJoinedSpan) {
+      joined.push_back(std::move(change));
+      last_rank = rank[i];
+      continue;
+    }
+    const u64 gap_start = last->position + last->before.size();
+    const Bytes gap = ReadRange(source, gap_start, change.position - gap_start);
+    for (Bytes* bytes : {&last->before, &last->after}) {
+      bytes->insert(bytes->end(), gap.begin(), gap.end());
+    }
+    last->before.insert(last->before.end(), change.before.begin(), change.before.end());
+    last->after.insert(last->after.end(), change.after.begin(), change.after.end());
+    last_rank = rank[i];
+  }
+  return joined;
+}
+
+/// Fails with ResultWriteFailed, before anything is written, where the volume of a file of ours
+/// has less room than `count` bytes.
+void RequireRoom(CuxStream_i& file, u64 count) {
+  FileBacked* const backed = AsFileBacked(file);
+  const std::optional<u64> room = backed ? backed->FreeRoom() : std::nullopt;
+  Require(!room || *room >= count, ResultWriteFailed);
+}
+
 /// Whether a file has `size` bytes again. A file that cannot be written at all has never grown.
 bool CutBack(CuxStream_i& file, u64 size) {
   u64 present = 0;
   return (Succeeded(file.GetSize(&present)) && present == size) || Succeeded(file.SetSize(size));
-}
-
-bool IsAt(CuxStream_i& file, u64 position) {
-  u64 present = 0;
-  return Succeeded(file.GetPosition(&present)) && present == position;
 }
 
 /// Whether the old bytes of these changes are in the file again. The last may not have been begun.
@@ -112,6 +150,42 @@ bool TakeBack(CuxStream_i& file, std::span<const Change> changes) {
 
 }  // namespace
 
+/// A save's hold on a file of ours: the claim that keeps the saves of others off, and the check
+/// that nobody has changed the file since the parser read it. Once the check has passed, the file
+/// as the save leaves it is what the next save finds: new, or as it was again after a failure.
+class SourceWriter::Hold {
+ public:
+  Hold(SourceWriter& writer, CuxStream_i& source) : writer_(writer), file_(AsFileBacked(source)) {
+    if (!file_) return;
+    Require(file_->BeginSave(), ResultFileOperationFailed);
+    claimed_ = true;
+    if (writer_.version_) {
+      Require(file_->Version() == writer_.version_, ResultFileOperationFailed);
+      checked_ = true;
+    } else {
+      Require(file_->IsLinked(), ResultFileOperationFailed);
+    }
+  }
+  Hold(const Hold&) = delete;
+  Hold& operator=(const Hold&) = delete;
+  ~Hold() {
+    if (checked_) writer_.version_ = file_->Version();
+    if (claimed_) file_->EndSave();
+  }
+
+  FileBacked* File() const { return file_; }
+
+ private:
+  SourceWriter& writer_;
+  FileBacked* file_;
+  bool claimed_ = false;
+  bool checked_ = false;
+};
+
+SourceWriter::SourceWriter(CuxStream_i& source) {
+  if (FileBacked* file = AsFileBacked(source)) version_ = file->VersionAsSeen();
+}
+
 CuxStream_i* SourceWriter::SaveTarget(CuxStream_i* source, CuxStream_i* target) const {
   RequireIntact();
   return source && target && IsSameObject(*source, *target) ? nullptr : target;
@@ -119,31 +193,47 @@ CuxStream_i* SourceWriter::SaveTarget(CuxStream_i* source, CuxStream_i* target) 
 
 void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length) {
   RequireIntact();
-  RequireLinked(source);
+  Hold hold(*this, source);
   RequireRange(store, 0, length);
+  Require(position <= SizeOf(source), ParseResultBadData);
+  const bool replaced = hold.File() && hold.File()->ReplaceWhole([&](CuxStream_i& successor) {
+    CopyRange(source, 0, position, successor);
+    CopyRange(store, 0, length, successor);
+  });
+  if (!replaced) ReplaceInPlace(source, position, store, length);
+}
+
+void SourceWriter::ReplaceInPlace(CuxStream_i& source, u64 position, CuxStream_i& store,
+                                  u64 length) {
   const u64 old_size = SizeOf(source);
-  Require(position <= old_size, ParseResultBadData);
   const u64 overlap = std::min(length, old_size - position);
+  RequireRoom(source, length);
+  // What the rewrite covers, to be put back should it fail half way.
+  const u64 covered = old_size - position;
+  const Ref<CuxStream_i> old_bytes = CreateWorkStream(ChooseWorkStreamKind(covered, nullptr), 0);
+  CopyRange(source, position, covered, *old_bytes);
 
   bool overwritten = false;
-  ScopeGuard on_failure([&] { damaged_ = overwritten || !CutBack(source, old_size); });
+  ScopeGuard on_failure([&] {
+    const bool restored = RuntimeBoundary([&] {
+                            if (overwritten) {
+                              SeekTo(source, position);
+                              CopyRange(*old_bytes, 0, covered, source);
+                            }
+                          }) == ResultOk;
+    damaged_ = !restored || !CutBack(source, old_size);
+  });
   SeekTo(source, old_size);
   CopyRange(store, overlap, length - overlap, source);
 
+  overwritten = true;
   SeekTo(source, position);
-  SeekTo(store, 0);
-  u64 written = 0;
-  const Result result = store.CopyTo(&source, overlap, nullptr, &written);
-  // A write that fails half way need not report what it has taken.
-  overwritten = written != 0 || !IsAt(source, position);
-  Check(result);
-  Require(written == overlap, ResultFileOperationFailed);
+  CopyRange(store, 0, overlap, source);
   if (position + length < old_size) ResizeTo(source, position + length);
   on_failure.Dismiss();
 }
 
-std::size_t SourceWriter::CountWrites(StagedStream& staged, u64 end) {
-  // Each staged run is written as one, from its first change to its last.
+std::size_t SourceWriter::CountChangedRuns(StagedStream& staged, u64 end) {
   if (staged.StagedEdits().size() <= 1) return staged.StagedEdits().size();
   const u64 size = std::min({end, SizeOf(staged.Source()), SizeOf(staged)});
   return FindChanges(staged, size, {}).size();
@@ -152,10 +242,23 @@ std::size_t SourceWriter::CountWrites(StagedStream& staged, u64 end) {
 void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
   RequireIntact();
   CuxStream_i& source = staged.Source();
-  RequireLinked(source);
+  Hold hold(*this, source);
   const u64 old_size = SizeOf(source);
   const u64 new_size = SizeOf(staged);
-  const std::vector<Change> changes = FindChanges(staged, std::min(old_size, new_size), order);
+  const std::vector<Change> changes =
+      Joined(source, FindChanges(staged, std::min(old_size, new_size), order));
+
+  // Without a switch, a process that dies between two steps would leave a mixture. A new file
+  // takes the place of the old in one step.
+  const std::size_t steps = changes.size() + (new_size != old_size ? 1 : 0);
+  if (order.switches.empty() && steps > 1 && hold.File() &&
+      hold.File()->ReplaceWhole(
+          [&](CuxStream_i& successor) { CopyRange(staged, 0, new_size, successor); })) {
+    return;
+  }
+  u64 written = new_size > old_size ? new_size - old_size : 0;
+  for (const Change& change : changes) written += change.after.size();
+  RequireRoom(source, written);
 
   std::size_t begun = 0;
   ScopeGuard on_failure([&] {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "cux/stream.h"
+#include "platform/file.h"
 #include "runtime/io/staged_stream.h"
 
 namespace cux {
@@ -24,21 +26,35 @@ struct WriteOrder {
   u64 tail = 0;
 };
 
-/// The only way by which a save changes the file that it was read from. Growth comes first: the
-/// bytes beyond the old end are written, and cut off again on failure, before any old byte changes.
-/// So a full disk leaves the file as it was. A source on a file that has since been replaced or
-/// deleted is refused with ResultFileOperationFailed, before anything is written to it.
+/// The only way by which a save changes the file that it was read from, all or nothing.
+///
+/// On a file of ours, a save holds a claim that keeps the saves of other users of this library
+/// off, and is refused with ResultFileOperationFailed, before anything is written, when the file
+/// is no longer the one that the parser read, as it was: replaced, deleted, or changed in length
+/// or time. A save that must rewrite the file, or change it in places too far apart for one
+/// write, writes a new file beside it that then takes its name, where that cannot be seen by
+/// others: see FileBacked::ReplaceWhole.
+///
+/// Otherwise the file is changed where it lies. Growth comes first: the bytes beyond the old end
+/// are written, and cut off again on failure, before any old byte changes. There must be room on
+/// the volume for all that is written, which a volume that copies what it overwrites needs even
+/// for a file that does not grow. A write that fails is taken back, so that a retry can succeed.
 class SourceWriter {
  public:
+  SourceWriter() = default;
+  /// For a parser that has just read `source`: it is what the saves find again.
+  explicit SourceWriter(CuxStream_i& source);
+
   /// Makes the first `length` bytes of `store` the rest of `source` from `position` on.
   void Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length);
 
   /// Writes those of the staged bytes that differ from the source's, in `order`, and gives it the
-  /// staged size. When a write fails, the ones before it are taken back.
+  /// staged size. Changes of one turn that lie within kJoinedSpan of each other go as one write.
+  /// When a write fails, the ones before it are taken back.
   void Apply(StagedStream& staged, const WriteOrder& order = {});
 
-  /// How many writes Apply would make, with no order, of the staged bytes below `end`.
-  static std::size_t CountWrites(StagedStream& staged, u64 end);
+  /// How many runs of bytes differ, of the staged bytes below `end`.
+  static std::size_t CountChangedRuns(StagedStream& staged, u64 end);
 
   /// Fails with ParseResultNotOpened after a write that left the source half changed: the parser's
   /// positions no longer describe it, so no save may build on them.
@@ -56,7 +72,16 @@ class SourceWriter {
     damaged_ = false;
   }
 
+  /// The most bytes from the first change to the last that one write carries.
+  static constexpr u64 kJoinedSpan = u64{1} << 20;
+
  private:
+  class Hold;
+
+  void ReplaceInPlace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length);
+
+  /// The file as the parser has read it, where the stream can tell.
+  std::optional<platform::FileVersion> version_;
   bool damaged_ = false;
 };
 

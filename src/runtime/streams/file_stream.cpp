@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "platform/file_system.h"
+#include "platform/sharing.h"
 
 namespace cux {
 
@@ -47,7 +48,12 @@ Result CuxFileStream::Reopen(u32 mode) {
   if (mode != 0) mode_ = mode;
   position_ = 0;
   const Result result = OpenFile(file_, path_.Text(), mode_, creation_);
-  if (Succeeded(result)) creation_ = platform::Creation::IfMissing;
+  if (Succeeded(result)) {
+    creation_ = platform::Creation::IfMissing;
+    seen_version_.reset();
+    // An emptied file has changed since its status was taken.
+    if ((mode_ & kOpenTruncate) == 0) seen_version_ = file_.VersionAtOpen();
+  }
   return result;
 }
 
@@ -75,6 +81,7 @@ Result CuxFileStream::Write(const void* buffer, u64 count, u64* bytes_written) {
   if (!buffer) return ResultNullArgument;
   if (!IsOpen()) return ResultWrongOpenState;
   if (read_ahead_) read_ahead_->Forget();
+  seen_version_.reset();
   const u64 done = file_.Write(position_, {static_cast<const u8*>(buffer), count});
   Report(bytes_written, done);
   position_ += done;
@@ -101,6 +108,7 @@ Result CuxFileStream::SetSize(u64 size) {
   if (!IsOpen()) return ResultWrongOpenState;
   if (size > platform::kMaxFileOffset) return ResultSeekFailed;
   if (read_ahead_) read_ahead_->Forget();
+  seen_version_.reset();
   if (!file_.SetLength(size)) return ResultFileOperationFailed;
   position_ = std::min(position_, size);
   return ResultOk;
@@ -136,6 +144,45 @@ Result CuxFileStream::GetPath(char16_t* buffer, u32* length) {
   if (path_.IsEmpty()) return ResultNotInitialized;
   ReportPath(path_.Text(), buffer, length);
   return ResultOk;
+}
+
+std::optional<platform::FileVersion> CuxFileStream::VersionAsSeen() {
+  if (!seen_version_ && IsOpen()) seen_version_ = file_.Version();
+  return seen_version_;
+}
+
+std::optional<platform::FileVersion> CuxFileStream::Version() {
+  if (!IsOpen()) return std::nullopt;
+  seen_version_ = file_.Version();
+  return seen_version_;
+}
+
+bool CuxFileStream::BeginSave() { return IsOpen() && platform::ClaimSave(file_.Descriptor()); }
+
+void CuxFileStream::EndSave() {
+  if (IsOpen()) platform::ReleaseSave(file_.Descriptor());
+}
+
+std::optional<u64> CuxFileStream::FreeRoom() { return IsOpen() ? file_.FreeRoom() : std::nullopt; }
+
+bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor)>& fill) {
+  // The others' descriptors would go on with the old file, and so would not see the new one.
+  if (!IsOpen() || path_.IsEmpty() || platform::IsHeldByOthers(file_.Descriptor())) return false;
+  const std::optional<std::string> name = platform::ToFileName(path_.Text());
+  platform::CuxSuccessor replacement;
+  const Ref<CuxFileStream> successor = MakeObject<CuxFileStream>();
+  if (!name || !replacement.Begin(file_, *name, successor->file_)) return false;
+  if (locked_ && !successor->file_.TryLock()) return false;
+  successor->mode_ = mode_;
+  fill(*successor);
+  if (read_ahead_) read_ahead_->Forget();
+  seen_version_.reset();
+  // The save's own claim goes with the old descriptor.
+  Require(platform::ClaimSave(successor->file_.Descriptor()) &&
+              replacement.Commit(successor->file_, file_),
+          ResultFileOperationFailed);
+  seen_version_ = file_.VersionAtOpen();
+  return true;
 }
 
 Result CuxFileStream::Lock(u32 timeout_ms) {

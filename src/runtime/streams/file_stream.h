@@ -44,6 +44,12 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
 
   bool IsLinked() override { return !IsOpen() || file_.IsLinked(); }
   bool Sync() override { return !IsOpen() || file_.Sync(); }
+  std::optional<platform::FileVersion> VersionAsSeen() override;
+  std::optional<platform::FileVersion> Version() override;
+  bool BeginSave() override;
+  void EndSave() override;
+  std::optional<u64> FreeRoom() override;
+  bool ReplaceWhole(const std::function<void(CuxStream_i& successor)>& fill) override;
 
   /// Opens a new file in `folder` for reading and writing that no folder lists and that goes when
   /// it is closed. The stream has no path, so it cannot be opened again.
@@ -61,6 +67,8 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   std::unique_ptr<ReadAhead> read_ahead_;
   platform::Creation creation_;
   SharedWideText path_;
+  /// The file as this stream last saw it; nothing once the stream has changed it since.
+  std::optional<platform::FileVersion> seen_version_;
   u64 position_ = 0;
   u32 mode_ = 0;
   bool locked_ = false;

@@ -24,11 +24,17 @@ Result SeekLikeFile(CuxStream_i& stream, i64 offset, u32 origin) {
 }
 
 Result Deliver(ByteView bytes, CuxStream_i& destination, u64& total) {
-  if (bytes.empty()) return ResultOk;
-  u64 taken = 0;
-  const Result result = destination.Write(bytes.data(), bytes.size(), &taken);
-  total += taken;
-  return Succeeded(result) && taken != bytes.size() ? ResultFileOperationFailed : result;
+  // A stream may take a part and call that a success, as a pipe does; only no progress is failure.
+  while (!bytes.empty()) {
+    u64 taken = 0;
+    const Result result = destination.Write(bytes.data(), bytes.size(), &taken);
+    taken = std::min<u64>(taken, bytes.size());
+    total += taken;
+    if (Failed(result)) return result;
+    if (taken == 0) return ResultFileOperationFailed;
+    bytes = bytes.subspan(taken);
+  }
+  return ResultOk;
 }
 
 Result CopyInChunks(CuxStream_i& source, CuxStream_i& destination, u64 count, u64* bytes_read,
@@ -62,16 +68,14 @@ Result CloneIntoMemory(CuxStream_i& source, CuxStream_i** out) {
   });
 }
 
+FileBacked* AsFileBacked(CuxStream_i& stream) { return dynamic_cast<FileBacked*>(&stream); }
+
 void RequireLinked(CuxStream_i& stream) {
-  if (auto* file = dynamic_cast<FileBacked*>(&stream)) {
-    Require(file->IsLinked(), ResultFileOperationFailed);
-  }
+  if (FileBacked* file = AsFileBacked(stream)) Require(file->IsLinked(), ResultFileOperationFailed);
 }
 
 void Barrier(CuxStream_i& stream) {
-  if (auto* file = dynamic_cast<FileBacked*>(&stream)) {
-    Require(file->Sync(), ResultFileOperationFailed);
-  }
+  if (FileBacked* file = AsFileBacked(stream)) Require(file->Sync(), ResultFileOperationFailed);
 }
 
 void ReportPath(std::u16string_view path, char16_t* buffer, u32* length) {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string_view>
+
+#include "platform/file.h"
 
 #include "cux/stream.h"
 #include "runtime/object/component.h"
@@ -48,9 +52,30 @@ class FileBacked {
   /// Whether all that was written has reached the disk, so that no later write can reach it first.
   virtual bool Sync() = 0;
 
+  /// The file as this stream last saw it: as it was opened, or as its own last change left it.
+  /// Nothing where the stream cannot tell, and then no save is checked against it.
+  virtual std::optional<platform::FileVersion> VersionAsSeen() { return std::nullopt; }
+  /// The file as it is now; nothing once it has lost its last name.
+  virtual std::optional<platform::FileVersion> Version() { return std::nullopt; }
+  /// Keeps the saves of other users of this library off the file until EndSave. False while one
+  /// of theirs holds it.
+  virtual bool BeginSave() { return true; }
+  virtual void EndSave() {}
+  /// The bytes that can still be written to the volume; nothing where unknown.
+  virtual std::optional<u64> FreeRoom() { return std::nullopt; }
+  /// Has `fill` write the whole new content into a new file beside this one, which then takes
+  /// this file's name, and goes on with that. False, having done nothing, where a new file could
+  /// not stand in for this one unseen. A failure is thrown, with the file as it was.
+  virtual bool ReplaceWhole(const std::function<void(CuxStream_i& successor)>& /*fill*/) {
+    return false;
+  }
+
  protected:
   ~FileBacked() = default;
 };
+
+/// The stream of ours on a file that `stream` is; null for any other.
+FileBacked* AsFileBacked(CuxStream_i& stream);
 
 /// Fails with ResultFileOperationFailed when `stream` is a stream of ours on a file that has lost
 /// its name. Any other stream passes.

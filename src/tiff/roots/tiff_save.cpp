@@ -112,7 +112,7 @@ bool CuxTIFFParser::SpreadsInPlace() {
     ScopeGuard failed([&] { spreads_in_place_.reset(); });
     const Ref<StagedStream> staged = MakeObject<StagedStream>(*stream_);
     Staged(*staged);
-    spreads_in_place_ = SourceWriter::CountWrites(*staged, StoredBody().End()) > 1;
+    spreads_in_place_ = SourceWriter::CountChangedRuns(*staged, StoredBody().End()) > 1;
     failed.Dismiss();
   }
   return *spreads_in_place_;
