@@ -1,0 +1,174 @@
+// A save over a file on disk: a new file that takes the old one's name where nobody can tell the
+// difference, the file rewritten where it lies where somebody could, and no save at all where the
+// file is no longer as the root read it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <optional>
+
+#include "support/client.h"
+#include "support/files.h"
+#include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
+
+namespace cux::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kArtist = "/app1/ifd/{ushort=0x013B}";
+constexpr std::string_view kLongArtist = "Somebody with a name much longer than before";
+
+struct stat StatusOf(const fs::path& path) {
+  struct stat status = {};
+  EXPECT_EQ(::lstat(path.c_str(), &status), 0) << path;
+  return status;
+}
+
+std::size_t FilesIn(const TempFolder& folder) {
+  return std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator());
+}
+
+std::string ArtistIn(const fs::path& path) { return Document(ReadFile(path)).Get(kArtist); }
+
+TEST(SavedFile, AGrowingSaveGivesANewFileTheOldOnesNameAndAllItsAttributes) {
+  const TempFolder folder;
+  const fs::path path = folder.Add("photo.jpg", SampleJpeg(64 << 10));
+  ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+  // Another owner and group, which only a privileged process can give the new file.
+  const bool privileged = ::geteuid() == 0;
+  if (privileged) {
+    ASSERT_EQ(::chown(path.c_str(), 1234, 5678), 0);
+  }
+  const bool has_attribute = ::setxattr(path.c_str(), "user.rating", "5", 1, 0) == 0;
+  const struct stat before = StatusOf(path);
+
+  const Document photo = Document::ByPath(path);
+  Must(photo.Set(kArtist, Text(kLongArtist)));
+  ASSERT_EQ(photo.Save(), ResultOk);
+
+  const struct stat after = StatusOf(path);
+  EXPECT_NE(after.st_ino, before.st_ino) << "the new file took the name";
+  EXPECT_EQ(after.st_mode, before.st_mode);
+  EXPECT_EQ(after.st_uid, before.st_uid);
+  EXPECT_EQ(after.st_gid, before.st_gid);
+  if (has_attribute) {
+    char value[8] = {};
+    EXPECT_EQ(::getxattr(path.c_str(), "user.rating", value, sizeof value), 1);
+    EXPECT_STREQ(value, "5");
+  }
+  EXPECT_EQ(FilesIn(folder), 1U);
+  EXPECT_EQ(ArtistIn(path), "Text " + std::string(kLongArtist));
+
+  // The root goes on with the new file.
+  EXPECT_EQ(photo.Get(kArtist), "Text " + std::string(kLongArtist));
+  Must(photo.Set(kArtist, Text("Short")));
+  ASSERT_EQ(photo.Save(), ResultOk);
+  EXPECT_EQ(ArtistIn(path), "Text Short");
+  EXPECT_EQ(FilesIn(folder), 1U);
+}
+
+TEST(SavedFile, ALinkToThePictureStaysALink) {
+  const TempFolder folder;
+  const fs::path path = folder.Add("photo.jpg", SampleJpeg());
+  const fs::path link = folder / "link.jpg";
+  fs::create_symlink("photo.jpg", link);
+  const Document photo = Document::ByPath(link);
+  Must(photo.Set(kArtist, Text(kLongArtist)));
+  ASSERT_EQ(photo.Save(), ResultOk);
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(ArtistIn(path), "Text " + std::string(kLongArtist));
+  EXPECT_EQ(FilesIn(folder), 2U);
+}
+
+/// Where a new file would be seen to be another, the old one is rewritten where it lies.
+TEST(SavedFile, AFileThatOthersReachIsRewrittenWhereItLies) {
+  for (const bool hard_link : {true, false}) {
+    SCOPED_TRACE(hard_link ? "another link" : "held by another stream");
+    const TempFolder folder;
+    const fs::path path = folder.Add("photo.jpg", SampleJpeg());
+    const fs::path other = folder / "other.jpg";
+    std::optional<Document> holder;
+    if (hard_link) {
+      fs::create_hard_link(path, other);
+    } else {
+      holder = Document::OnDisk(path, kOpenRead | kOpenShareRead | kOpenShareWrite);
+    }
+    const ino_t inode = StatusOf(path).st_ino;
+
+    const Document photo = Document::OnDisk(path, kOpenReadWrite | kOpenShareRead);
+    Must(photo.Set(kArtist, Text(kLongArtist)));
+    ASSERT_EQ(photo.Save(), ResultOk);
+    EXPECT_EQ(StatusOf(path).st_ino, inode);
+    const std::string expected = "Text " + std::string(kLongArtist);
+    EXPECT_EQ(ArtistIn(path), expected);
+    if (hard_link) {
+      EXPECT_EQ(ArtistIn(other), expected);
+    } else {
+      EXPECT_EQ(Document(holder->Content()).Get(kArtist), expected);
+    }
+  }
+}
+
+TEST(SavedFile, ASaveRefusesAFileThatAnotherHasChanged) {
+  struct Case {
+    std::string_view name;
+    Blob bytes;
+    std::string_view path;
+    std::string_view value;
+  };
+  const Blob tiff = BuildTiff({GrayImage(64).Ascii(0x010F, "Acme")});
+  const Case kCases[] = {
+      {"TIFF, same size", tiff, "/ifd/{ushort=0x010F}", "Abcd"},
+      {"TIFF, growing", tiff, "/ifd/{ushort=0x010F}", "Acme Corporation"},
+      {"JPEG, same size", SampleJpeg(), kJpegMake, "Abcde"},
+      {"JPEG, growing", SampleJpeg(), kJpegMake, "A much longer make"},
+  };
+  for (const Case& test : kCases) {
+    for (const bool cut : {true, false}) {
+      SCOPED_TRACE(testing::Message() << test.name << (cut ? ", cut" : ", rewritten"));
+      const TempFolder folder;
+      const fs::path path = folder.Add("photo", test.bytes);
+      const Document photo = Document::ByPath(path);
+      Must(photo.Set(test.path, Text(test.value)));
+      // Another program: it cuts the file, or writes the same number of bytes anew.
+      Blob changed = test.bytes;
+      if (cut) {
+        changed.resize(changed.size() / 2);
+      } else {
+        changed.back() ^= 1;
+      }
+      // Time stamps have a grain; a change within one would not be seen.
+      const struct stat read = StatusOf(path);
+      while (StatusOf(path).st_mtim.tv_nsec == read.st_mtim.tv_nsec) {
+        std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out)
+            .write(changed.data(), static_cast<std::streamsize>(changed.size()));
+        if (cut) fs::resize_file(path, changed.size());
+      }
+      EXPECT_EQ(photo.Save(), ResultFileOperationFailed);
+      EXPECT_TRUE(ReadFile(path) == changed);
+    }
+  }
+}
+
+TEST(SavedFile, OfTwoRootsThatShareWritingOnlyTheFirstSaves) {
+  const TempFolder folder;
+  const fs::path path = folder.Add("photo.tif", BuildTiff({GrayImage(64).Ascii(0x010F, "Acme")}));
+  constexpr std::uint32_t kShared = kOpenReadWrite | kOpenShareRead | kOpenShareWrite;
+  const Document first = Document::OnDisk(path, kShared);
+  const Document second = Document::OnDisk(path, kShared);
+  Must(first.Set("/ifd/{ushort=0x010F}", Text("First")));
+  Must(second.Set("/ifd/{ushort=0x013B}", Text("Second")));
+  ASSERT_EQ(first.Save(), ResultOk);
+  EXPECT_EQ(second.Save(), ResultFileOperationFailed);
+  const Document saved(ReadFile(path));
+  EXPECT_EQ(saved.Get("/ifd/{ushort=0x010F}"), "Text First");
+  EXPECT_EQ(saved.Exists("/ifd/{ushort=0x013B}"), "false");
+}
+
+}  // namespace
+}  // namespace cux::test
