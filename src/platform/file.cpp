@@ -58,6 +58,7 @@ std::optional<std::vector<char>> AttributeNames(int descriptor) {
       return std::nullopt;
     }
     std::vector<char> names(size);
+    if (size == 0) return names;
     const ssize_t got = ::flistxattr(descriptor, names.data(), names.size());
     if (got >= 0) {
       names.resize(got);

@@ -226,11 +226,10 @@ class Sweep {
     return answer == step.answer;
   }
 
-  /// Only a failure to write over old bytes, or to cut them off, can change the file without saving
-  /// it.
+  /// A failed write is taken back, so only a failure to cut the file back, or to find where to put
+  /// the old bytes, can change the file without saving it.
   static void ExpectHalfWrittenFileIsLeftAlone(const Step& step, Rig& rig, Fault fault) {
-    EXPECT_TRUE(fault == Fault::Write || fault == Fault::Measure)
-        << step.name << " failed and changed the file";
+    EXPECT_TRUE(fault == Fault::Measure) << step.name << " failed and changed the file";
     const Blob left = rig.Source();
     EXPECT_EQ(step.run(rig).result, ParseResultNotOpened) << step.name;
     EXPECT_TRUE(rig.Source() == left) << step.name;

@@ -256,9 +256,6 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
           [&](CuxStream_i& successor) { CopyRange(staged, 0, new_size, successor); })) {
     return;
   }
-  u64 written = new_size > old_size ? new_size - old_size : 0;
-  for (const Change& change : changes) written += change.after.size();
-  RequireRoom(source, written);
 
   std::size_t begun = 0;
   ScopeGuard on_failure([&] {

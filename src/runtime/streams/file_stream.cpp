@@ -7,6 +7,14 @@
 #include "platform/sharing.h"
 
 namespace cux {
+namespace {
+
+/// Only a writer that shares writing can meet another writer of this library.
+bool ClaimSaveIfShared(const platform::CuxFile& file) {
+  return !file.Access().share_write || platform::ClaimSave(file.Descriptor());
+}
+
+}  // namespace
 
 Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
                 platform::Creation creation) {
@@ -157,10 +165,10 @@ std::optional<platform::FileVersion> CuxFileStream::Version() {
   return seen_version_;
 }
 
-bool CuxFileStream::BeginSave() { return IsOpen() && platform::ClaimSave(file_.Descriptor()); }
+bool CuxFileStream::BeginSave() { return IsOpen() && ClaimSaveIfShared(file_); }
 
 void CuxFileStream::EndSave() {
-  if (IsOpen()) platform::ReleaseSave(file_.Descriptor());
+  if (IsOpen() && file_.Access().share_write) platform::ReleaseSave(file_.Descriptor());
 }
 
 std::optional<u64> CuxFileStream::FreeRoom() { return IsOpen() ? file_.FreeRoom() : std::nullopt; }
@@ -178,8 +186,7 @@ bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor
   if (read_ahead_) read_ahead_->Forget();
   seen_version_.reset();
   // The save's own claim goes with the old descriptor.
-  Require(platform::ClaimSave(successor->file_.Descriptor()) &&
-              replacement.Commit(successor->file_, file_),
+  Require(ClaimSaveIfShared(successor->file_) && replacement.Commit(successor->file_, file_),
           ResultFileOperationFailed);
   seen_version_ = file_.VersionAtOpen();
   return true;
