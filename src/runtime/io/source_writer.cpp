@@ -124,6 +124,13 @@ std::vector<Change> Joined(CuxStream_i& source, std::vector<Change> changes) {
   return joined;
 }
 
+/// The unit that a disk writes whole, even when the power fails.
+constexpr u64 kSectorSize = 512;
+
+bool SpansSectors(u64 position, u64 length) {
+  return length != 0 && position / kSectorSize != (position + length - 1) / kSectorSize;
+}
+
 /// Fails with ResultWriteFailed, before anything is written, where the volume of a file of ours
 /// has less room than `count` bytes.
 void RequireRoom(CuxStream_i& file, u64 count) {
@@ -248,10 +255,15 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
   const std::vector<Change> changes =
       Joined(source, FindChanges(staged, std::min(old_size, new_size), order));
 
-  // Without a switch, a process that dies between two steps would leave a mixture. A new file
-  // takes the place of the old in one step.
+  // Without a switch, a process that dies between two steps would leave a mixture; and a power
+  // cut can tear a switch that spans two sectors. A new file takes the place of the old in one
+  // step.
   const std::size_t steps = changes.size() + (new_size != old_size ? 1 : 0);
-  if (order.switches.empty() && steps > 1 && hold.File() &&
+  const bool switch_may_tear = std::ranges::any_of(changes, [&](const Change& change) {
+    const bool is_switch = change.turn != 0 && change.turn <= order.switches.size();
+    return is_switch && SpansSectors(change.position, change.after.size());
+  });
+  if (((order.switches.empty() && steps > 1) || switch_may_tear) && hold.File() &&
       hold.File()->ReplaceWhole(
           [&](CuxStream_i& successor) { CopyRange(staged, 0, new_size, successor); })) {
     return;
