@@ -7,8 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
+#include "platform/file_system.h"
 #include "platform/random.h"
 #include "platform/sharing.h"
 #include "platform/system_call.h"
@@ -18,9 +20,28 @@ namespace {
 
 int OpenFlags(const FileAccess& access) {
   // Sharing needs read locks, so writers read too. O_NONBLOCK keeps a pipe from blocking the open.
-  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (access.write ? O_RDWR : O_RDONLY);
-  if (access.creation == Creation::Never) return flags;
-  return flags | O_CREAT | (access.creation == Creation::IfMissing ? 0 : O_EXCL);
+  return O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (access.write ? O_RDWR : O_RDONLY);
+}
+
+/// Opens `name`, making it where `access` allows. Only an exclusive creation tells that this call
+/// made the file, so a missing file is made that way, and looked for again if another made it
+/// first.
+int OpenOrCreate(const std::string& name, const FileAccess& access, bool& created) {
+  constexpr int kCreationAttempts = 8;
+  const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
+  const int flags = OpenFlags(access);
+  created = false;
+  if (access.creation == Creation::Never) return Retrying(::open, name.c_str(), flags);
+  for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
+    if (access.creation == Creation::IfMissing) {
+      const int present = Retrying(::open, name.c_str(), flags);
+      if (present >= 0 || errno != ENOENT) return present;
+    }
+    const int made = Retrying(::open, name.c_str(), flags | O_CREAT | O_EXCL, permissions);
+    created = made >= 0;
+    if (made >= 0 || errno != EEXIST || access.creation != Creation::IfMissing) return made;
+  }
+  return -1;
 }
 
 bool GetStatus(int descriptor, struct stat& status) {
@@ -37,8 +58,7 @@ bool GetStatus(int descriptor, struct stat& status) {
 bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   if (!access.read && !access.write) return false;
   named_ = true;
-  const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
-  descriptor_ = Retrying(::open, name.c_str(), OpenFlags(access), permissions);
+  descriptor_ = OpenOrCreate(name, access, created_);
   if (!IsOpen()) return false;
   readable_ = access.read;
   // The claim comes first, so that no writer whom it keeps out can outdate the length.
@@ -48,6 +68,7 @@ bool CuxFile::Open(const std::string& name, const FileAccess& access) {
     length_at_open_ = access.truncate ? 0 : status.st_size;
     return true;
   }
+  if (created_) RemoveIfEmpty(name, descriptor_);
   Close();
   return false;
 }

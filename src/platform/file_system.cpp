@@ -110,6 +110,14 @@ std::optional<std::string> MakeTempName() {
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
+bool RemoveIfEmpty(const std::string& name, int descriptor) {
+  struct stat held = {};
+  struct stat named = {};
+  return ::fstat(descriptor, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino && S_ISREG(held.st_mode) &&
+         held.st_size == 0 && RemoveFile(name);
+}
+
 bool ReplaceFile(const std::string& source, const std::string& target) {
   CuxFile file;
   if (!file.Open(source, {.read = true, .share_read = true, .share_write = true})) return false;
