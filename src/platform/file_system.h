@@ -25,7 +25,8 @@ bool RemoveIfEmpty(const std::string& name, int descriptor);
 
 /// Moves `source` over `target` in one step, also from another volume. The file gets the old
 /// target's permissions, or those of a new file. Refused while a user of this library holds the
-/// target. On failure both stay as they were.
+/// target. On failure both stay as they were. A symbolic link stays: the file that it leads to,
+/// through up to 40 links, is replaced.
 bool ReplaceFile(const std::string& source, const std::string& target);
 
 }  // namespace cux::platform

@@ -316,6 +316,36 @@ TEST(TemporaryFileStream, ReplacesItsTargetWholeOrNotAtAll) {
   EXPECT_THAT(NamesIn(folder), testing::UnorderedElementsAre("target", "fresh", "plain"));
 }
 
+TEST(TemporaryFileStream, ReplacesTheFileThatALinkLeadsTo) {
+  const TempFolder folder;
+  fs::create_directory(folder / "photos");
+  const fs::path photo = folder.Add("photos/photo.jpg", "old");
+  fs::create_symlink("photos/photo.jpg", folder / "link");
+  fs::create_symlink("link", folder / "chain");
+  fs::create_symlink(photo, folder / "photos/absolute");
+  fs::create_symlink("gone.jpg", folder / "photos/dangling");
+  fs::create_symlink("loop", folder / "loop");
+  const auto commit = [&](const fs::path& to, std::string_view bytes) {
+    const auto stream = Temporary(folder.Path());
+    Must(Write(*stream, bytes));
+    Must(stream->SetTargetPath(to.u16string().c_str()));
+  };
+
+  for (const char* link : {"link", "chain", "photos/absolute"}) {
+    commit(folder / link, link);
+    EXPECT_EQ(ReadFile(photo), link);
+    EXPECT_TRUE(fs::is_symlink(folder / link));
+  }
+  commit(folder / "photos/dangling", "made");
+  EXPECT_EQ(ReadFile(folder / "photos/gone.jpg"), "made");
+  EXPECT_TRUE(fs::is_symlink(folder / "photos/dangling"));
+
+  commit(folder / "loop", "lost");
+  EXPECT_EQ(fs::read_symlink(folder / "loop"), "loop") << "a loop of links is refused";
+  EXPECT_THAT(NamesIn(folder), testing::Contains(testing::MatchesRegex("[0-9A-Fa-f-]{36}")))
+      << "the new content stays where it was written";
+}
+
 TEST(MappedStream, GrowsInGranulesAndIsCutBack) {
   const TempFolder folder;
   const fs::path path = folder / "file";
