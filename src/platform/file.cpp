@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -24,9 +25,28 @@ namespace {
 
 int OpenFlags(const FileAccess& access) {
   // Sharing needs read locks, so writers read too. O_NONBLOCK keeps a pipe from blocking the open.
-  const int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (access.write ? O_RDWR : O_RDONLY);
-  if (access.creation == Creation::Never) return flags;
-  return flags | O_CREAT | (access.creation == Creation::IfMissing ? 0 : O_EXCL);
+  return O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (access.write ? O_RDWR : O_RDONLY);
+}
+
+/// Opens `name`, making it where `access` allows. Only an exclusive creation tells that this call
+/// made the file, so a missing file is made that way, and looked for again if another made it
+/// first.
+int OpenOrCreate(const std::string& name, const FileAccess& access, bool& created) {
+  constexpr int kCreationAttempts = 8;
+  const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
+  const int flags = OpenFlags(access);
+  created = false;
+  if (access.creation == Creation::Never) return Retrying(::open, name.c_str(), flags);
+  for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
+    if (access.creation == Creation::IfMissing) {
+      const int present = Retrying(::open, name.c_str(), flags);
+      if (present >= 0 || errno != ENOENT) return present;
+    }
+    const int made = Retrying(::open, name.c_str(), flags | O_CREAT | O_EXCL, permissions);
+    created = made >= 0;
+    if (made >= 0 || errno != EEXIST || access.creation != Creation::IfMissing) return made;
+  }
+  return -1;
 }
 
 bool GetStatus(int descriptor, struct stat& status) {
@@ -132,6 +152,7 @@ CuxFile& CuxFile::operator=(CuxFile&& other) noexcept {
     version_at_open_ = other.version_at_open_;
     access_ = other.access_;
     named_ = other.named_;
+    created_ = other.created_;
   }
   return *this;
 }
@@ -139,8 +160,7 @@ CuxFile& CuxFile::operator=(CuxFile&& other) noexcept {
 bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   if (!access.read && !access.write) return false;
   named_ = true;
-  const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
-  descriptor_ = Retrying(::open, name.c_str(), OpenFlags(access), permissions);
+  descriptor_ = OpenOrCreate(name, access, created_);
   if (!IsOpen()) return false;
   access_ = access;
   // The claim comes first, so that no writer whom it keeps out can outdate the length.
@@ -151,6 +171,7 @@ bool CuxFile::Open(const std::string& name, const FileAccess& access) {
     if (access.truncate) version_at_open_.length = 0;
     return true;
   }
+  if (created_) RemoveIfEmpty(name, descriptor_);
   Close();
   return false;
 }

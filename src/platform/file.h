@@ -61,6 +61,8 @@ class CuxFile {
   /// The file is closed afterwards, even when that fails.
   bool Close();
   bool IsOpen() const { return descriptor_ >= 0; }
+  /// Whether Open made the file, which was missing.
+  bool Created() const { return created_; }
 
   /// The number of bytes read, which is short only at the end of the file.
   std::optional<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
@@ -98,6 +100,7 @@ class CuxFile {
   FileVersion version_at_open_;
   FileAccess access_;
   bool named_ = true;
+  bool created_ = false;
 };
 
 /// A new file beside an open one, written in full before it takes the open file's name, so that

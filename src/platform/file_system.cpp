@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -58,6 +59,25 @@ bool KeepOthersOff(const std::string& target, CuxFile& claim) {
   return ::access(target.c_str(), R_OK) != 0 || claim.Open(target, {.read = true});
 }
 
+/// The file that `name` stands for once every symbolic link on the way has been followed: `name`
+/// itself when it is no link or is missing. Null for a chain of links that goes on too long or
+/// for a link that cannot be read.
+std::optional<std::string> FollowLinks(std::string name) {
+  constexpr int kMaxLinks = 40;
+  std::vector<char> buffer(PATH_MAX);
+  for (int links = 0; links <= kMaxLinks; ++links) {
+    struct stat status = {};
+    if (::lstat(name.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return name;
+    const ssize_t length = ::readlink(name.c_str(), buffer.data(), buffer.size());
+    if (length <= 0 || static_cast<std::size_t>(length) == buffer.size()) return std::nullopt;
+    const std::string_view link(buffer.data(), static_cast<std::size_t>(length));
+    // A relative link starts from the folder that holds it.
+    name =
+        link.front() == '/' ? std::string(link) : name.substr(0, name.rfind('/') + 1).append(link);
+  }
+  return std::nullopt;
+}
+
 bool CopyContent(const CuxFile& from, const CuxFile& to) {
   std::vector<std::uint8_t> buffer(std::size_t{100} * kClusterSize);
   for (std::uint64_t offset = 0;; offset += buffer.size()) {
@@ -65,6 +85,26 @@ bool CopyContent(const CuxFile& from, const CuxFile& to) {
     if (!count || to.Write(offset, {buffer.data(), *count}) != *count) return false;
     if (*count < buffer.size()) return true;
   }
+}
+
+/// ReplaceFile for a target that is no symbolic link.
+bool ReplaceFileItself(const std::string& source, const std::string& target) {
+  CuxFile file;
+  if (!file.Open(source, {.read = true, .share_read = true, .share_write = true})) return false;
+  const std::optional<mode_t> permissions = PermissionsFor(target);
+  CuxFile claim;
+  if (!permissions || !Seal(file, *permissions) || !KeepOthersOff(target, claim)) return false;
+  if (std::rename(source.c_str(), target.c_str()) == 0) return true;
+  if (errno != EXDEV) return false;
+
+  Sibling copy(target, Creation::Private);
+  if (!copy.file.IsOpen() || !CopyContent(file, copy.file) || !Seal(copy.file, *permissions) ||
+      !copy.file.Close() || std::rename(copy.name.c_str(), target.c_str()) != 0) {
+    return false;
+  }
+  copy.name.clear();
+  RemoveFile(source);
+  return true;
 }
 
 }  // namespace
@@ -110,23 +150,18 @@ std::optional<std::string> MakeTempName() {
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }
 
-bool ReplaceFile(const std::string& source, const std::string& target) {
-  CuxFile file;
-  if (!file.Open(source, {.read = true, .share_read = true, .share_write = true})) return false;
-  const std::optional<mode_t> permissions = PermissionsFor(target);
-  CuxFile claim;
-  if (!permissions || !Seal(file, *permissions) || !KeepOthersOff(target, claim)) return false;
-  if (std::rename(source.c_str(), target.c_str()) == 0) return true;
-  if (errno != EXDEV) return false;
+bool RemoveIfEmpty(const std::string& name, int descriptor) {
+  struct stat held = {};
+  struct stat named = {};
+  return ::fstat(descriptor, &held) == 0 && ::lstat(name.c_str(), &named) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino && S_ISREG(held.st_mode) &&
+         held.st_size == 0 && RemoveFile(name);
+}
 
-  Sibling copy(target, Creation::Private);
-  if (!copy.file.IsOpen() || !CopyContent(file, copy.file) || !Seal(copy.file, *permissions) ||
-      !copy.file.Close() || std::rename(copy.name.c_str(), target.c_str()) != 0) {
-    return false;
-  }
-  copy.name.clear();
-  RemoveFile(source);
-  return true;
+bool ReplaceFile(const std::string& source, const std::string& target) {
+  // A link stays, and the file that it names takes the new content.
+  const std::optional<std::string> real = FollowLinks(target);
+  return real && ReplaceFileItself(source, *real);
 }
 
 }  // namespace cux::platform

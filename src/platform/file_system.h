@@ -19,9 +19,14 @@ std::optional<std::string> MakeTempName();
 
 bool RemoveFile(const std::string& name);
 
+/// Removes `name` while it still names the file that `descriptor` holds and that file is empty: a
+/// file that another has put in its place, or has written to, stays.
+bool RemoveIfEmpty(const std::string& name, int descriptor);
+
 /// Moves `source` over `target` in one step, also from another volume. The file gets the old
 /// target's permissions, or those of a new file. Refused while a user of this library holds the
-/// target. On failure both stay as they were.
+/// target. On failure both stay as they were. A symbolic link stays: the file that it leads to,
+/// through up to 40 links, is replaced.
 bool ReplaceFile(const std::string& source, const std::string& target);
 
 }  // namespace cux::platform

@@ -246,8 +246,16 @@ TEST(ClassTable, ParsersWithoutDataAnswerEveryRequest) {
     EXPECT_TRUE(Failed(parser->GetValue(nullptr, EmptyValue().Get())));
     EXPECT_TRUE(Failed(parser->GetSize(nullptr)));
     EXPECT_TRUE(Failed(parser->WriteTo(nullptr)));
-    Ignore(parser->GetValueAt(nullptr, EmptyValue().Get()));
-    Ignore(parser->RemoveAt(nullptr));
+    // No class takes a null path list for its own path.
+    const Value value = EmptyValue();
+    bool exists = true;
+    EXPECT_EQ(parser->GetValueAt(nullptr, value.Get()), ParseResultNullArgument);
+    EXPECT_EQ(parser->SetValueAt(nullptr, Bytes8("x").Get()), ParseResultNullArgument);
+    EXPECT_EQ(parser->RemoveAt(nullptr), ParseResultNullArgument);
+    EXPECT_EQ(parser->GetChildNamesAt(nullptr, value.Get()), ParseResultNullArgument);
+    EXPECT_EQ(parser->GetChildNamesExAt(nullptr, value.Get()), ParseResultNullArgument);
+    EXPECT_EQ(parser->ExistsAt(nullptr, &exists), ParseResultNullArgument);
+    EXPECT_FALSE(exists);
   }
 }
 

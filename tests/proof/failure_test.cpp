@@ -316,6 +316,21 @@ TEST_P(Failures, InOtherEdits) {
   Report(injected);
 }
 
+// A root would take a null path list for the whole file, and a save would then empty it.
+TEST_P(Failures, OfANullPathList) {
+  const Document file(GetParam().bytes);
+  CuxBaseBlockParse_i& root = file.Parser();
+  bool exists = true;
+  EXPECT_EQ(root.RemoveAt(nullptr), ParseResultNullArgument);
+  EXPECT_EQ(root.SetValueAt(nullptr, Bytes8("x").Get()), ParseResultNullArgument);
+  EXPECT_EQ(root.GetValueAt(nullptr, EmptyValue().Get()), ParseResultNullArgument);
+  EXPECT_EQ(root.ExistsAt(nullptr, &exists), ParseResultNullArgument);
+  EXPECT_FALSE(exists);
+  EXPECT_EQ(file.Flags(), "");
+  EXPECT_EQ(file.Save(), ResultOk);
+  EXPECT_TRUE(file.Content() == GetParam().bytes);
+}
+
 INSTANTIATE_TEST_SUITE_P(, Failures, testing::ValuesIn(Fixtures()),
                          testing::PrintToStringParamName());
 

@@ -123,18 +123,36 @@ TEST(Zr3Save, ABoxWhoseFieldsCannotBeReadIsCarriedAsItIs) {
   EXPECT_EQ(file.Content().size(), bytes.size());
 }
 
-TEST(Zr3Save, ATargetIsWrittenFromItsStartAndLeavesTheSource) {
-  const Blob bytes = SampleZr3();
-  const Document file(bytes);
-  Must(file.Set(kArtist, Letters(100)));
-  const auto target = MemoryStream(Pattern(2 * bytes.size()));
-  Must(target->SetPosition(10));
-  EXPECT_EQ(file.Root().WriteTo(target.Get()), ResultOk);
-  EXPECT_EQ(file.Content(), bytes);
-  EXPECT_EQ(file.Get(kIso), "Short 200");
+TEST(Zr3Save, ATargetIsWrittenAtItsPositionAndLeavesTheSource) {
+  // One edit that keeps the layout and one that lays the file out anew.
+  const Blob anew =
+      Zr3FileType() + Zr3PreviewsBox({Zr3Preview(1, SmallJpeg(Segment(0xFFFE, "c")))});
+  const std::tuple<Blob, std::string, Value> cases[] = {
+      {SampleZr3(), kArtist, Letters(100)},
+      {anew, kPreview + "/PreviewImageData/com", Bytes8(Pattern(100))}};
+  for (const auto& [bytes, path, value] : cases) {
+    const Document file(bytes);
+    Must(file.Set(path, value));
+    const Blob saved = file.SavedCopy();
+    const Blob after(10, 't');
+    for (const bool save : {true, false}) {
+      const auto target = MemoryStream("head" + Blob(saved.size(), 't') + after);
+      Must(target->SetPosition(4));
+      EXPECT_EQ(save ? file.Root().Save(target.Get()) : file.Root().WriteTo(target.Get()),
+                ResultOk);
+      EXPECT_EQ(ContentOf(*target), "head" + saved + after);
+      std::uint64_t position = 0;
+      Must(target->GetPosition(&position));
+      EXPECT_EQ(position, 4U);
+    }
+    const auto longer = MemoryStream(saved + after);
+    Must(file.Root().Save(longer.Get()));
+    EXPECT_EQ(ContentOf(*longer), saved);
+    EXPECT_EQ(file.Content(), bytes);
 
-  EXPECT_EQ(file.Save(), ResultOk);
-  EXPECT_EQ(file.Content(), ContentOf(*target));
+    EXPECT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(file.Content(), saved);
+  }
 }
 
 TEST(Zr3Save, MetadataGrowsIntoItsSlackAndNoFurther) {

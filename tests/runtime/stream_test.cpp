@@ -163,6 +163,39 @@ TEST(FileStream, NamesAreUtf8WithEscapesForOtherBytes) {
   EXPECT_EQ(Utf8(path), "a.jpg##");
 }
 
+TEST(FileStream, AFailedOpenRemovesOnlyTheEmptyFileThatItMade) {
+  const TempFolder folder;
+  const fs::path missing = folder / "photo.jpg";
+  const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
+  Ref<CuxRootBlockParse_i> root;
+  const auto parse = [&](const fs::path& path) {
+    return factory->ParseFile(path.u16string().c_str(), kOpenReadWrite, root.Put());
+  };
+  EXPECT_EQ(parse(missing), ResultNotSupported);
+  EXPECT_FALSE(fs::exists(missing));
+  for (const std::string_view bytes : {"", "no picture"}) {
+    const fs::path present = folder.Add("present", bytes);
+    EXPECT_EQ(parse(present), ResultNotSupported);
+    EXPECT_EQ(ReadFile(present), bytes) << "a file that was there stays";
+  }
+
+  // What another program has done to the new file in the meantime it keeps.
+  const std::pair<std::function<void()>, bool> cases[] = {
+      {[] {}, false},
+      {[&] { WriteFile(missing, "written"); }, true},
+      {[&] { fs::rename(folder.Add("other", ""), missing); }, true},
+  };
+  for (const auto& [meanwhile, stays] : cases) {
+    const Ref<CuxFileStream> stream = MakeObject<CuxFileStream>();
+    Must(stream->Open(missing.u16string().c_str(), kOpenReadWrite, true));
+    meanwhile();
+    stream->Discard();
+    EXPECT_FALSE(stream->IsOpen());
+    EXPECT_EQ(fs::exists(missing), stays);
+    fs::remove(missing);
+  }
+}
+
 TEST(FileStream, SharingProtectsAFileInUse) {
   struct Case {
     u32 held;
@@ -281,6 +314,36 @@ TEST(TemporaryFileStream, ReplacesItsTargetWholeOrNotAtAll) {
   EXPECT_EQ(fs::status(folder / "fresh").permissions(),
             fs::status(folder.Add("plain", "")).permissions());
   EXPECT_THAT(NamesIn(folder), testing::UnorderedElementsAre("target", "fresh", "plain"));
+}
+
+TEST(TemporaryFileStream, ReplacesTheFileThatALinkLeadsTo) {
+  const TempFolder folder;
+  fs::create_directory(folder / "photos");
+  const fs::path photo = folder.Add("photos/photo.jpg", "old");
+  fs::create_symlink("photos/photo.jpg", folder / "link");
+  fs::create_symlink("link", folder / "chain");
+  fs::create_symlink(photo, folder / "photos/absolute");
+  fs::create_symlink("gone.jpg", folder / "photos/dangling");
+  fs::create_symlink("loop", folder / "loop");
+  const auto commit = [&](const fs::path& to, std::string_view bytes) {
+    const auto stream = Temporary(folder.Path());
+    Must(Write(*stream, bytes));
+    Must(stream->SetTargetPath(to.u16string().c_str()));
+  };
+
+  for (const char* link : {"link", "chain", "photos/absolute"}) {
+    commit(folder / link, link);
+    EXPECT_EQ(ReadFile(photo), link);
+    EXPECT_TRUE(fs::is_symlink(folder / link));
+  }
+  commit(folder / "photos/dangling", "made");
+  EXPECT_EQ(ReadFile(folder / "photos/gone.jpg"), "made");
+  EXPECT_TRUE(fs::is_symlink(folder / "photos/dangling"));
+
+  commit(folder / "loop", "lost");
+  EXPECT_EQ(fs::read_symlink(folder / "loop"), "loop") << "a loop of links is refused";
+  EXPECT_THAT(NamesIn(folder), testing::Contains(testing::MatchesRegex("[0-9A-Fa-f-]{36}")))
+      << "the new content stays where it was written";
 }
 
 TEST(MappedStream, GrowsInGranulesAndIsCutBack) {

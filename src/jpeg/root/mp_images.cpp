@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "jpeg/root/mp_index_editor.h"
+#include "paths/model/path_block_list.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
@@ -149,7 +150,7 @@ Segment MpImages::CopyOfIndex() {
   Require(index->kind == kMpfKind, ParseResultUnsupportedContent);
 
   const Ref<CuxVariant_i> payload = NewVariant();
-  Check(index->node->GetValueAt(nullptr, *payload, 0));
+  Check(index->node->GetValueAt(EmptyPath().Get(), *payload, 0));
   Segment copy = segments_.Maker().FromValue(kApp2, *payload);
   copy.payload = index->payload;
   return copy;

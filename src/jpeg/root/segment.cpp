@@ -1,6 +1,7 @@
 #include "jpeg/root/segment.h"
 
 #include "jpeg/nodes/marker_node.h"
+#include "paths/model/path_block_list.h"
 #include "paths/parsers/child_requests.h"
 #include "runtime/value/values.h"
 
@@ -32,7 +33,7 @@ Segment SegmentMaker::FromValue(u16 marker, CuxVariant_i& value) const {
     Check(InitOnWhole(node->GetBlockParser(), *stream));
   } else {
     Require(ShapeOf(value).IsBytes(), ParseResultBadFormat);
-    Check(segment.node->SetValueAt(nullptr, &value));
+    Check(segment.node->SetValueAt(EmptyPath().Get(), &value));
   }
   return segment;
 }

@@ -1,6 +1,7 @@
 #include "jpeg/root/segment_edits.h"
 
 #include "jpeg/segments/resource_continuation.h"
+#include "paths/model/path_block_list.h"
 #include "paths/vocabulary/keys.h"
 #include "runtime/value/values.h"
 #include "tiff/tiff_header.h"
@@ -17,7 +18,7 @@ void KeepFurtherSegments(const Segment& present, Segment& replacement) {
   if (present.kind != kXmpKind && present.kind != kIccKind) return;
   const Ref<CuxVariant_i> payload = NewVariant();
   for (u32 part = 1, count = present.node->GetSegmentCount(); part < count; ++part) {
-    Check(present.node->GetValueAt(nullptr, *payload, static_cast<i32>(part)));
+    Check(present.node->GetValueAt(EmptyPath().Get(), *payload, static_cast<i32>(part)));
     const Result result =
         replacement.BlockNode()->AppendSegment(ShapeOf(*payload).count, *VariantToStream(*payload));
     if (!IsContentFailure(result)) Check(result);
@@ -33,7 +34,7 @@ Result ReplaceSegment(SegmentList& segments, SegmentHit hit, CuxVariant_i& value
   if (replacement.kind != present.kind) {
     if (!FollowsItsSignature(present.Marker())) return ParseResultBadFormat;
   } else if (!present.BlockNode()) {
-    return present.node->SetValueAt(nullptr, &value);
+    return present.node->SetValueAt(EmptyPath().Get(), &value);
   } else {
     KeepFurtherSegments(present, replacement);
   }
@@ -47,7 +48,7 @@ bool HasSalvageableExif(SegmentList& segments) {
   const Segment* first = segments.FindSignedAs(kExifKind);
   if (!first || first->BlockNode()) return false;
   const Ref<CuxVariant_i> value = NewVariant();
-  Check(first->node->GetValueAt(nullptr, *value, 0));
+  Check(first->node->GetValueAt(EmptyPath().Get(), *value, 0));
   const Bytes payload = OpaqueBytesOf(*value);
   if (payload.size() < kExifHeaderSize) return false;
   const ByteView structure = ByteView(payload).subspan(kExifHeaderSize);
@@ -61,7 +62,7 @@ bool EndsInCutResource(SegmentList& segments) {
   ResourceContinuation resources;
   const Ref<CuxVariant_i> value = NewVariant();
   for (i32 index = 0; const SegmentHit hit = segments.FindSegment({{kApp13}, index}); ++index) {
-    Check(hit.Node().GetValueAt(nullptr, *value, 0));
+    Check(hit.Node().GetValueAt(EmptyPath().Get(), *value, 0));
     const Ref<CuxMemoryStream_i> payload = VariantToStream(*value);
     if (HasSignature(BytesOf(*payload), kImageResourcesSignature)) {
       resources.Follow(BytesOf(*payload).subspan(kImageResourcesSignature.size()));

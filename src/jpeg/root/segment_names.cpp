@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 
+#include "paths/model/path_block_list.h"
 #include "paths/vocabulary/element_names.h"
 #include "runtime/value/values.h"
 
@@ -45,7 +46,7 @@ std::vector<std::u16string> ListAppSegmentChildNames(SegmentList& segments, u32 
       continue;
     }
     const Ref<CuxVariant_i> children = NewVariant();
-    Check(segment.node->GetChildNamesAt(nullptr, *children));
+    Check(segment.node->GetChildNamesAt(EmptyPath().Get(), *children));
     if (ShapeOf(*children).count == 0) continue;
     for (const std::u16string_view name : TextsOf(*children)) {
       if (listed.emplace(name).second) names.emplace_back(name);

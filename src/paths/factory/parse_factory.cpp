@@ -45,7 +45,9 @@ Result CuxBaseParseFactory::ParseFile(const char16_t* path, u32 open_mode,
     const Result result = file->Open(path, open_mode, true);
     if (Failed(result)) return result;
     if ((open_mode & kOpenShareWrite) == 0) file->EnableReadAhead();
-    return ParseStream(Query<CuxStream_i>(*file).Get(), out);
+    const Result parsed = ParseStream(Query<CuxStream_i>(*file).Get(), out);
+    if (Failed(parsed)) file->Discard();
+    return parsed;
   });
 }
 

@@ -289,6 +289,8 @@ class SharedPathCursor : public PathReader<Component<CuxPathBlockListInternal_i>
 
 Ref<CuxPathBlockListInternal_i> CreatePathBlockList() { return MakeObject<CuxPathBlockList>(); }
 
+Ref<CuxPathBlockList_i> EmptyPath() { return CreatePathBlockList(); }
+
 SharedPath ShareParsedPath(CuxPathBlockListInternal_i& list) {
   auto* own = dynamic_cast<CuxPathBlockList*>(&list);
   Require(own != nullptr, ResultUnexpectedException);

@@ -38,6 +38,9 @@ struct CuxPathBlockSafeIterater_i : CuxUnknown_i {
 /// A new, empty list.
 Ref<CuxPathBlockListInternal_i> CreatePathBlockList();
 
+/// The path of a parser itself: a list without elements. Parsers refuse a null list.
+Ref<CuxPathBlockList_i> EmptyPath();
+
 /// A parsed path that any number of requests read at once.
 using SharedPath = std::shared_ptr<const struct PathContents>;
 

@@ -20,11 +20,12 @@ void WriteWhole(Write&& write) {
   Check(result == ResultFileOperationFailed ? ParseResultFailed : result);
 }
 
-/// Makes the first `size` bytes of `file` all that `target` holds.
+/// Writes the first `size` bytes of `file` at the target's position, which it keeps. The bytes
+/// around the copy stay, unless it starts the target: then it is all that the target holds.
 void CopyOver(CuxStream_i& target, CuxStream_i& file, u64 size) {
-  ResizeTo(target, size);
-  SeekTo(target, 0);
+  const CuxStreamPositionGuard start(target);
   WriteWhole([&] { Range{&file, 0, size}.CopyTo(target); });
+  if (start.Position() == 0) ResizeTo(target, size);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@ class CuxZRXParser : public WithRootTextPaths<Component<CuxRootBlockParsePrivate
   u32 GetByteOrder() override { return 0; }
   u32 GetParserType() override { return kZr3FileFormat; }
 
-  /// A target is written from position 0 and given the size of the file.
+  /// A target is written at its position; one written from its start is given the size of the file.
   Result Save(CuxStream_i* target) override;
   u32 GetFileFormat() override { return kZr3FileFormat; }
   u32 GetFileKind() override;

@@ -112,9 +112,22 @@ class Extended : public Base, public More... {
 
 namespace uxCOMNs {
 
+/// Hook: a base class may name `template <class Self> using Outermost`, a layer that goes over
+/// each class derived from it, so that the base keeps a rule for operations that they override.
+template <class T>
+struct OutermostOf {
+  using type = T;
+};
+
+template <class T>
+requires requires { typename T::template Outermost<T>; }
+struct OutermostOf<T> {
+  using type = typename T::template Outermost<T>;
+};
+
 /// The most derived class of every component: supplies the operations of CuxUnknown_i.
 template <class T>
-class CuxInterfaceImplObject final : public T {
+class CuxInterfaceImplObject final : public OutermostOf<T>::type {
  public:
   template <class... Args>
   static Ref<T> Make(Args&&... args) {
@@ -142,7 +155,8 @@ class CuxInterfaceImplObject final : public T {
 
  private:
   template <class... Args>
-  explicit CuxInterfaceImplObject(Args&&... args) : T(std::forward<Args>(args)...) {}
+  explicit CuxInterfaceImplObject(Args&&... args)
+      : OutermostOf<T>::type(std::forward<Args>(args)...) {}
 
   [[gnu::noinline]] void Destroy() {
     this->BeginDying();

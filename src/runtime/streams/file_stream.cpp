@@ -65,6 +65,12 @@ Result CuxFileStream::Reopen(u32 mode) {
   return result;
 }
 
+void CuxFileStream::Discard() {
+  const std::optional<std::string> name = platform::ToFileName(path_.Text());
+  if (IsOpen() && file_.Created() && name) platform::RemoveIfEmpty(*name, file_.Descriptor());
+  Ignore(Close());
+}
+
 Result CuxFileStream::Close() {
   if (!IsOpen()) return ResultWrongOpenState;
   locked_ = false;

@@ -55,6 +55,10 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   /// it is closed. The stream has no path, so it cannot be opened again.
   Result OpenUnnamed(const std::string& folder);
 
+  /// Closes the stream, and removes the file if its open made it and it is still empty: an open
+  /// that fails leaves nothing behind.
+  void Discard();
+
   /// Lets small reads share system calls until the file is closed. Only for a stream that no client
   /// holds, on a file that no other stream may write.
   void EnableReadAhead() { read_ahead_ = std::make_unique<ReadAhead>(file_); }
