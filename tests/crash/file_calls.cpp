@@ -16,7 +16,6 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
-#include <cstring>
 #include <mutex>
 #include <optional>
 #include <set>
