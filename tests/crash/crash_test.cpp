@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <map>
+
+#include "crash/file_calls.h"
+#include "crash/power_cut.h"
+#include "proof/edit.h"
+#include "proof/tree_walk.h"
+#include "support/bitmap_builder.h"
+#include "support/files.h"
+#include "support/jpeg_builder.h"
+#include "support/movie_builder.h"
+#include "support/tiff_builder.h"
+#include "support/zr3_builder.h"
+#include "support/zrw_builder.h"
+
+// A save over a file, cut short by a killed process or a power cut at each of its calls that
+// change the file, must leave the old file or the new one.
+
+namespace cux::test {
+namespace {
+
+constexpr std::uint64_t kSector = 512;
+/// Large enough that a whole-file write is cut in several places.
+constexpr std::size_t kScanSize = 400 << 10;
+/// Beyond this many calls of one kind, a sample of them is taken; syncs and renames never are.
+constexpr std::size_t kMostWrites = 40;
+constexpr std::size_t kMostTears = 6;
+
+const std::string kJpegIfd = "/app1/tiff/[0]ifd";
+
+/// The payload of a file's first top-level box of `type`.
+Blob BoxPayload(const Blob& file, std::string_view type) {
+  for (std::size_t at = 0; at + 8 <= file.size();) {
+    std::uint64_t size = NumberAt(file, at, 4, Endian::Big);
+    std::size_t head = 8;
+    if (size == 1) {
+      size = NumberAt(file, at + 8, 8, Endian::Big);
+      head = 16;
+    } else if (size == 0) {
+      size = file.size() - at;
+    }
+    if (size < head || size > file.size() - at) break;
+    if (file.compare(at + 4, 4, type) == 0) return file.substr(at + head, size - head);
+    at += size;
+  }
+  throw std::runtime_error("no box " + std::string(type));
+}
+
+Blob TiffImages(const Blob& file) {
+  Blob images;
+  for (IfdView ifd(file);; ifd = ifd.Next()) {
+    images += ifd.Image();
+    if (ifd.Link() == 0) return images;
+  }
+}
+
+Blob BitmapPixels(const Blob& file) { return file.substr(NumberAt(file, 10, 4, Endian::Little)); }
+
+/// A file, a save's edits, and the bytes of its picture or media, which must come through whole.
+struct Subject {
+  std::string name;
+  std::string extension;
+  Blob bytes;
+  Edits edits;
+  std::function<Blob(const Blob& file)> pictures;
+};
+
+void PrintTo(const Subject& subject, std::ostream* out) { *out << subject.name; }
+
+Blob CameraJpeg() {
+  const Ifd thumbnail = Ifd().Shorts(0x0103, {6}).Thumbnail(SmallJpeg({}, 8192, 2));
+  const Ifd main = WithCameraTags(Ifd().Ascii(0x0132, "2020:01:02 03:04:05"));
+  const Blob comment = Segment(0xFFFE, Pattern(3000));
+  return SmallJpeg(ExifSegment(BuildTiff({main, thumbnail})) + comment, kScanSize);
+}
+
+std::vector<Subject> Subjects() {
+  const Blob jpeg = CameraJpeg();
+  const Blob zrw = SampleZrw(500);
+  const auto zrw_images = [zrw](const Blob& file) {
+    Blob images;
+    for (const Blob& image : {Pattern(40, 2), Pattern(500, 3), Pattern(60, 4)}) {
+      images += file.substr(zrw.find(image), image.size());
+    }
+    return images;
+  };
+  const std::string zr3_ifd = "/moov/ZelnoMetadata/ZMT1/TiffData/[0]ifd";
+  const std::string movie_ifd = "/[0]moov/[0]udta/[0]ZLTH/[0]ZLDA" + kJpegIfd;
+  const auto mdat = [](const Blob& file) { return BoxPayload(file, "mdat"); };
+  return {
+      {"GrowingJpeg", "jpg", jpeg, {SetLetters(kJpegIfd + "/{uint=315}", 300)}, FromScanOn},
+      {"ShrinkingJpeg", "jpg", jpeg, {Remove("/[0]com")}, FromScanOn},
+      {"JpegInThreePlaces",
+       "jpg",
+       jpeg,
+       {SetText(kJpegIfd + "/{uint=306}", "2021:02:03 04:05:06"),
+        SetText(kJpegIfd + "/exif/{uint=36867}", "2021:02:03 04:05:06"),
+        SetNumber(kJpegIfd + "/exif/{uint=34855}", VariantType::Short, 400)},
+       FromScanOn},
+      {"GrowingTiff", "tif", SampleTiff(), {SetLetters("/[0]ifd/{uint=315}", 300)}, TiffImages},
+      {"MovieInThreeBoxes",
+       "mov",
+       SampleMov(),
+       {SetText(movie_ifd + "/{uint=272}", "Zelno Z2"),
+        SetText("/[0]moov/[0]udta/[0]XMP_/xmp:Rating", "5"),
+        SetText("/[0]moov/[0]meta/[0]ilst/[1]ItemStruct/[0]data", "Other")},
+       mdat},
+      {"Zr3",
+       "zr3",
+       SampleZr3(),
+       {SetLetters(zr3_ifd + "/{uint=315}", 100), SetLetters("/XMP/xmp/xmp:Label", 300)},
+       mdat},
+      {"Zrw",
+       "zrw",
+       zrw,
+       {SetText("/ImageProp/{uint=2064}", "a longer one"),
+        SetBytes("/optionaldata/{uint=3}", Pattern(200, 9), VariantType::Byte)},
+       zrw_images},
+      {"Bitmap",
+       "bmp",
+       RichBitmap(),
+       {SetNumber("/bmpheader/bmpinfoheader/xpixpermeter", VariantType::Long, 11800),
+        SetNumber("/bmpheader/reserved1", VariantType::Short, 7)},
+       BitmapPixels},
+  };
+}
+
+enum class Model { Kill, Tear, PowerCut };
+
+std::string NameOf(Model model) {
+  return model == Model::Kill ? "Kill" : model == Model::Tear ? "Tear" : "PowerCut";
+}
+
+void PrintTo(Model model, std::ostream* out) { *out << NameOf(model); }
+
+/// The first line of a list of differences, shortened.
+std::string FirstOf(const std::string& lines) {
+  return lines.substr(0, std::min(lines.find('\n'), std::size_t{100}));
+}
+
+/// What a file on the disk reads as, next to the old file and the new one.
+class Judge {
+ public:
+  Judge(const Subject& subject, const Blob& saved)
+      : subject_(subject),
+        old_(LeavesAt(subject.bytes)),
+        new_(LeavesAt(saved)),
+        pictures_(subject.pictures(subject.bytes)) {}
+
+  /// "old", "new", or what is wrong.
+  const std::string& Of(const Blob& bytes) {
+    const auto known = verdicts_.find(bytes);
+    if (known != verdicts_.end()) return known->second;
+    return verdicts_[bytes] = Judged(bytes);
+  }
+
+  static bool IsWhole(const std::string& verdict) { return verdict == "old" || verdict == "new"; }
+
+ private:
+  /// Through a fresh factory, from a file.
+  Leaves LeavesAt(const Blob& bytes, Result* result = nullptr) const {
+    const std::filesystem::path path = scratch_.Add("reopened." + subject_.extension, bytes);
+    Ref<CuxRootBlockParse_i> root;
+    const Result opened = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory)
+                              ->ParseFile(path.u16string().c_str(), kOpenRead, root.Put());
+    if (result) *result = opened;
+    if (Failed(opened)) return {};
+    return ReadLeaves(*root);
+  }
+
+  bool PicturesAreWhole(const Blob& bytes) const {
+    try {
+      return subject_.pictures(bytes) == pictures_;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+
+  std::string Judged(const Blob& bytes) const {
+    Result opened = ResultOk;
+    const Leaves leaves = LeavesAt(bytes, &opened);
+    if (Failed(opened)) return std::string("does not open: ") + ResultName(opened);
+    const std::string from_old = Differences(old_, leaves, {});
+    const std::string from_new = Differences(new_, leaves, {});
+    const char* values = from_old.empty() ? "old" : from_new.empty() ? "new" : nullptr;
+    if (!values) {
+      return "neither the old values nor the new (not old: " + FirstOf(from_old) +
+             "; not new: " + FirstOf(from_new) + ")";
+    }
+    if (!PicturesAreWhole(bytes)) return std::string("damaged pictures, values ") + values;
+    return values;
+  }
+
+  const Subject& subject_;
+  TempFolder scratch_;
+  Leaves old_;
+  Leaves new_;
+  Blob pictures_;
+  std::map<Blob, std::string> verdicts_;
+};
+
+/// A subject's file in a folder of its own, saved under a fault.
+class Rig {
+ public:
+  struct Run {
+    Result saved = ResultOk;
+    std::vector<FileCall> journal;
+    FileId original;  ///< The identity of the file that the save began with.
+    Blob file;
+    std::size_t others = 0;  ///< Files that the save left in the folder beside it.
+  };
+
+  explicit Rig(const Subject& subject)
+      : subject_(subject), path_(folder_ / ("subject." + subject.extension)) {}
+
+  Run Save(const Fault& fault) const {
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      std::filesystem::remove(entry.path());
+    }
+    WriteFile(path_, subject_.bytes);
+    Run run{.original = IdOf(path_)};
+    {
+      const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
+      Ref<CuxRootBlockParse_i> root;
+      Must(factory->ParseFile(path_.u16string().c_str(), kOpenReadWrite, root.Put()));
+      for (const Edit& edit : subject_.edits) Must(edit.ApplyTo(*root));
+      const FileCalls calls(folder_.Path(), fault);
+      run.saved = root->Save(nullptr);
+      // Whatever the root does when it goes reaches the disk no more than the save's last calls.
+      root = nullptr;
+      run.journal = calls.Journal();
+    }
+    run.file = ReadFile(path_);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      run.others += entry.path() != path_;
+    }
+    return run;
+  }
+
+  const std::filesystem::path& Path() const { return path_; }
+  FileId FolderId() const { return IdOf(folder_.Path()); }
+
+ private:
+  const Subject& subject_;
+  TempFolder folder_;
+  std::filesystem::path path_;
+};
+
+/// Where a fault strikes, and how it is told.
+struct Point {
+  Fault fault;
+  std::string label;
+};
+
+std::string Describe(const FileCall& call, std::size_t number) {
+  std::string text = "call " + std::to_string(number) + ", " + call.function;
+  if (call.kind == FileCall::Kind::Write) {
+    text += " at " + std::to_string(call.offset) + " of " + std::to_string(call.bytes.size());
+  }
+  return text;
+}
+
+bool IsWrite(const FileCall& call) { return call.kind == FileCall::Kind::Write; }
+
+/// The writes to strike at: all, or an even sample with the first and the last.
+std::vector<std::size_t> ChosenWrites(const std::vector<FileCall>& journal) {
+  std::vector<std::size_t> writes;
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    if (IsWrite(journal[i])) writes.push_back(i);
+  }
+  if (writes.size() <= kMostWrites) return writes;
+  std::vector<std::size_t> sample;
+  for (std::size_t k = 0; k < kMostWrites; ++k) {
+    sample.push_back(writes[k * (writes.size() - 1) / (kMostWrites - 1)]);
+  }
+  return sample;
+}
+
+std::vector<Point> KillPoints(const std::vector<FileCall>& journal) {
+  const std::vector<std::size_t> writes = ChosenWrites(journal);
+  std::vector<Point> points;
+  for (std::size_t i = 0; i < journal.size(); ++i) {
+    if (!IsWrite(journal[i]) || std::ranges::find(writes, i) != writes.end()) {
+      points.push_back({{.kill_at = i}, "killed before " + Describe(journal[i], i)});
+    }
+  }
+  return points;
+}
+
+/// Each chosen write torn at the sector bounds inside it, or at its first, middle and last.
+std::vector<Point> TearPoints(const std::vector<FileCall>& journal) {
+  std::vector<Point> points;
+  for (const std::size_t i : ChosenWrites(journal)) {
+    const FileCall& write = journal[i];
+    std::vector<std::uint64_t> bounds;
+    for (std::uint64_t bound = (write.offset / kSector + 1) * kSector;
+         bound < write.offset + write.bytes.size(); bound += kSector) {
+      bounds.push_back(bound);
+    }
+    if (bounds.size() > kMostTears) {
+      bounds = {bounds.front(), bounds[bounds.size() / 2], bounds.back()};
+    }
+    for (const std::uint64_t bound : bounds) {
+      points.push_back({{.kill_at = i, .torn_at = bound},
+                        Describe(write, i) + " torn at " + std::to_string(bound)});
+    }
+  }
+  return points;
+}
+
+class Crash : public testing::TestWithParam<std::tuple<Subject, Model>> {};
+
+TEST_P(Crash, LeavesTheOldFileOrTheNew) {
+  const auto& [subject, model] = GetParam();
+  const Rig rig(subject);
+  const Rig::Run untouched = rig.Save({});
+  ASSERT_EQ(untouched.saved, ResultOk);
+  Judge judge(subject, untouched.file);
+  ASSERT_EQ(judge.Of(untouched.file), "new");
+  EXPECT_EQ(untouched.others, 0U) << "a save that completes leaves other files";
+  EXPECT_GT(untouched.journal.size(), 0U) << "the save changes nothing that is watched";
+
+  std::vector<std::string> broken;
+  std::size_t tried = 0;
+  std::size_t left_over = 0;
+  const auto judge_run = [&](const Point& point) {
+    const Rig::Run run = rig.Save(point.fault);
+    const std::string& verdict = judge.Of(run.file);
+    ++tried;
+    left_over += run.others != 0;
+    const std::size_t at = point.fault.kill_at;
+    if (run.journal.size() <= at || run.journal[at].function != untouched.journal[at].function) {
+      broken.push_back(point.label + ": the save took another course before the fault");
+    } else if (!Judge::IsWhole(verdict)) {
+      broken.push_back(point.label + ": " + verdict);
+    } else if (Succeeded(run.saved) && verdict != "new") {
+      broken.push_back(point.label + ": the save succeeded and the file is old");
+    }
+  };
+
+  if (model == Model::Kill) {
+    for (const Point& point : KillPoints(untouched.journal)) judge_run(point);
+  } else if (model == Model::Tear) {
+    for (const Point& point : TearPoints(untouched.journal)) judge_run(point);
+  } else {
+    const FileId folder = rig.FolderId();
+    for (std::size_t n = 0; n <= untouched.journal.size(); ++n) {
+      const std::string at = n < untouched.journal.size()
+                                 ? "power cut before " + Describe(untouched.journal[n], n)
+                                 : "power cut after the save";
+      for (const DiskState& state :
+           PowerCutStates(rig.Path().filename(), folder, untouched.original, subject.bytes,
+                          std::span(untouched.journal).first(n))) {
+        ++tried;
+        const std::string verdict = state.bytes ? judge.Of(*state.bytes) : "the file is gone";
+        if (!Judge::IsWhole(verdict)) broken.push_back(at + ", " + state.label + ": " + verdict);
+      }
+    }
+  }
+
+  std::cout << subject.name << ", " << NameOf(model) << ": " << tried << " faults, "
+            << broken.size() << " leave a broken file, " << left_over
+            << " leave another file in the folder\n";
+  std::string lines;
+  for (std::size_t i = 0; i < std::min<std::size_t>(broken.size(), 8); ++i) {
+    lines += "  " + broken[i] + '\n';
+  }
+  EXPECT_TRUE(broken.empty()) << broken.size() << " of " << tried
+                              << " faults leave neither the old file nor the new:\n"
+                              << lines;
+}
+
+INSTANTIATE_TEST_SUITE_P(, Crash,
+                         testing::Combine(testing::ValuesIn(Subjects()),
+                                          testing::Values(Model::Kill, Model::Tear,
+                                                          Model::PowerCut)),
+                         [](const auto& test) {
+                           return std::get<0>(test.param).name + '_' +
+                                  NameOf(std::get<1>(test.param));
+                         });
+
+}  // namespace
+}  // namespace cux::test
