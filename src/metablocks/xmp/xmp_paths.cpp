@@ -138,23 +138,32 @@ void CuxXMPParser::SetFromObjectValue(const Target& target, CuxVariant_i& value)
     copy->parsed_ = true;
     object = Query<CuxUnknown_i>(*copy);
   }
+  std::vector<ObjectMerge> merges;
+  merges.reserve(objects.size());
+  for (const Ref<CuxUnknown_i>& object : objects) {
+    merges.push_back(ReadSubtreeObject(*object, target.AllSteps()));
+  }
   Edit([&](Model& model) {
     if (LeafExists(model, target)) RemoveChildren(model, target);
-    for (const Ref<CuxUnknown_i>& object : objects) {
-      MergeSubtreeObject(*object, model, target.AllSteps());
+    for (const ObjectMerge& merge : merges) {
+      if (merge.source) {
+        MergeModelChildren(merge.source->Properties(), merge.from, model, target.AllSteps());
+      } else {
+        SetListedTexts(model, merge.texts);
+      }
     }
   });
 }
 
-void CuxXMPParser::MergeSubtreeObject(CuxUnknown_i& object, Model& model, const Steps& to) {
+CuxXMPParser::ObjectMerge CuxXMPParser::ReadSubtreeObject(CuxUnknown_i& object, const Steps& to) {
   // Paths cannot reach all of a packet, qualifiers for one, so nodes are copied where they can be.
   if (const auto face = TryQuery<CuxBaseXMPBlockParsePrivate_i>(object)) {
     CuxXMPParser& source = ParserBehind(*face);
     Require(!source.flags_.removed, ParseResultNotFound);
-    const Steps from = StepsOf(*source.ParseText(u"/"));
-    if (MergeModelChildren(source.Properties(), from, model, to)) return;
+    Steps from = StepsOf(*source.ParseText(u"/"));
+    if (TakesModelChildren(source.Properties(), from, to)) return {&source, std::move(from), {}};
   }
-  CopyObjectChildren(*Query<CuxBaseBlockParse_i>(object), model, to);
+  return {nullptr, {}, ReadListedTexts(*Query<CuxBaseBlockParse_i>(object), to)};
 }
 
 Result CuxXMPParser::RemoveAt(CuxPathBlockList_i* path) {
