@@ -218,6 +218,10 @@ void Model::Declare(const Namespaces& namespaces) {
   for (const auto& [prefix, uri] : namespaces) declared_.insert_or_assign(prefix, uri);
 }
 
+void Model::DeclareMissing(const Namespaces& namespaces) {
+  for (const auto& [prefix, uri] : namespaces) declared_.try_emplace(prefix, uri);
+}
+
 void Model::KeepNamesApart(const std::vector<KeptName>& names) {
   for (const KeptName& name : names) {
     if (PropertyUri(name.uri, name.local) != name.uri) continue;

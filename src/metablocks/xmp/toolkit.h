@@ -99,6 +99,8 @@ class Model {
   const Namespaces& Declared() const { return declared_; }
   /// Takes these declarations before the packet's own.
   void Declare(const Namespaces& namespaces);
+  /// Takes those of these declarations whose prefixes it does not declare.
+  void DeclareMissing(const Namespaces& namespaces);
   /// The aliases that the toolkit holds apart from what they stand for.
   const std::vector<KeptName>& KeptNames() const { return kept_apart_; }
   /// Holds these apart as well, so that they can be copied in from a model that holds them.

@@ -225,6 +225,8 @@ Result CuxXMPParser::MergeExtended(CuxBaseXMPBlockParsePrivate_i* extended) {
     extension.KeepApartBeside(own);
     const Model& source = extension.Properties();
     Edit([&](Model& model) {
+      // A prefix that only the extension declares means there what it means in the extension.
+      model.DeclareMissing(source.Declared());
       model.KeepNamesApart(source.KeptNames());
       for (const Child& property : source.Properties()) {
         CopyTree(source, property.address, model, property.address);
@@ -241,6 +243,8 @@ Result CuxXMPParser::MoveToExtended(CuxBaseXMPBlockParsePrivate_i* extended, u32
     receiver.EnsureMeta();
     const std::vector<Address> nodes = NodesToMove(packet_, limit);
     receiver.Edit([&](Model& model) {
+      // So that the extension names what it takes under the prefixes of this packet.
+      model.DeclareMissing(Properties().Declared());
       for (const Address& node : nodes) CopyTree(Properties(), node, model, node);
     });
     Edit([&](Model& model) {
