@@ -372,6 +372,21 @@ TEST(ExtendedXmp, APrefixKeepsWhatTheStandardPacketBindsItTo) {
   EXPECT_EQ(again.Get("/app1/xmp/xmp:Title") + again.Get(kRating), "Text OwnText 1");
 }
 
+TEST(ExtendedXmp, AValueReadsBackAtItsPathWhereThePacketBindsThePrefixElsewhere) {
+  const std::string other = "http://example.com/other/";
+  Blob standard = XmpPacketOf("<xmp:Rating>3</xmp:Rating>");
+  const std::string xmp = "http://ns.adobe.com/xap/1.0/";
+  standard.replace(standard.find(xmp), xmp.size(), other);
+  const Document file(SmallJpeg(XmpSegment(standard)));
+  const Blob large(70000, 'x');
+  Must(file.Set(kRating, Text(large)));
+  const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+  ASSERT_EQ(payloads.size(), 3U);
+  const Document again = file.SavedAndReopened();
+  EXPECT_EQ(again.Get(kRating), "Text " + large);
+  EXPECT_EQ(again.Names("/app1/xmp"), "xmpNote:HasExtendedXMP xmp:Rating");
+}
+
 TEST(ExtendedXmp, ALegacyNameInOnePacketLeavesTheInstanceIdOfTheOther) {
   const auto legacy = [](Blob packet) {
     return packet.replace(packet.find("rdf:about=''"), 12, "rdf:about='uuid:1234'");

@@ -295,6 +295,40 @@ TEST(XmpValues, ARefusedSetChangesNothing) {
   EXPECT_EQ(untouched.Written(), RichXmpPacket());
 }
 
+TEST(XmpValues, ARefusedObjectChangesNothing) {
+  Blob packet = XmpPacketOf(
+      "<xmp:Title>Alias</xmp:Title><dc:creator><rdf:Seq><rdf:li>B</rdf:li></rdf:Seq></dc:creator>"
+      "<t:S rdf:parseType='Resource'><t:Field>F</t:Field></t:S>",
+      "xmlns:xmpNote='http://ns.adobe.com/xmp/note/' xmpNote:HasExtendedXMP='A'");
+  packet.replace(packet.find("rdf:about=''"), 12, "rdf:about='urn:picture'");
+  // A directory's values are numbers, which no XMP node takes.
+  const Document tiff(BuildTiff({GrayImage()}));
+  const Value directory = tiff.GetValue("/ifd");
+  const Xmp refused(packet);
+  const Xmp twin(packet);
+  for (const Xmp* xmp : {&refused, &twin}) Must(xmp->Set("/<xmpstruct>t:S/t:Field", Text("G")));
+  for (const char* path : {kCreator, "/<xmpstruct>t:S"}) {
+    EXPECT_EQ(refused.Set(path, directory), ParseResultBadValueType) << path;
+  }
+  EXPECT_EQ(refused.Get(kCreator) + refused.Get("/<xmpstruct>t:S/t:Field"), "Text[B]Text G");
+  for (const Xmp* xmp : {&refused, &twin}) Must(xmp->Set("/xmp:Label", Text("L")));
+  EXPECT_EQ(refused.Written(), twin.Written());
+  EXPECT_THAT(refused.Written(), HasSubstr("rdf:about=\"urn:picture\""));
+}
+
+TEST(XmpValues, ANameThatIsNoXmlNameIsAPathErrorAndPrintsNothing) {
+  const Xmp xmp(RichXmpPacket());
+  testing::internal::CaptureStderr();
+  for (const char* path : {"/xmp:1abc", "/1x:Label", "/<xmpstruct>t:All/t:9", "/xmp:"}) {
+    EXPECT_EQ(xmp.Set(path, Text("a")), ResultPathBadName) << path;
+    EXPECT_EQ(xmp.Get(path), "ResultPathBadName") << path;
+    EXPECT_EQ(xmp.Remove(path), ResultPathBadName) << path;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(xmp.Get("/<xmpstruct>t:All/t:_9"), "ParseResultNotFound");
+  EXPECT_EQ(xmp.Flags(), "");
+}
+
 TEST(XmpValues, PrefixesMeanWhatThePacketDeclares) {
   const Xmp first(XmpPacketOf("<t:Name>A</t:Name>"));
   const Blob other =

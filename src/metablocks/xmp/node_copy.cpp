@@ -36,6 +36,14 @@ void CopyChildren(const Model& source, const std::vector<Child>& children, Model
   }
 }
 
+Model DeepCopy(const Model& source) {
+  Model copy = source.Hollow();
+  for (const Child& property : source.Properties()) {
+    CopyNode(source, property.address, property.node, copy, property.address);
+  }
+  return copy;
+}
+
 Subtree CopySubtree(const Model& source, const Target& target) {
   const Steps& steps = target.AllSteps();
   const bool is_item = target.Last().IsItem();

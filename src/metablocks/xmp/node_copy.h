@@ -16,6 +16,9 @@ void CopyTree(const Model& source, const Address& from, Model& destination, cons
 void CopyChildren(const Model& source, const std::vector<Child>& children, Model& destination,
                   const Address& parent);
 
+/// A model that holds all that `source` holds, and changes apart from it.
+Model DeepCopy(const Model& source);
+
 /// A node by itself: the only property of a model, and the path that leads to it there.
 struct Subtree {
   Model model;

@@ -47,27 +47,24 @@ void SetOneLanguage(Model& model, const Target& target, CuxVariant_i& value) {
   model.Set(item.Qualifier(kLanguageQualifier), target.Language());
 }
 
-void CopyListed(CuxBaseBlockParse_i& object, const std::u16string& from, Model& model,
-                const Steps& to);
+void ReadListed(CuxBaseBlockParse_i& object, const std::u16string& from, const Steps& to,
+                ListedTexts& texts);
 
-void CopyChild(CuxBaseBlockParse_i& object, const std::u16string& from, Model& model,
-               const Steps& to) {
+void ReadChild(CuxBaseBlockParse_i& object, const std::u16string& from, const Steps& to,
+               ListedTexts& texts) {
   // Read as a value, an alternative would give x-default alone.
-  if (to.back().id == ElementId::XmpAlternative) return CopyListed(object, from, model, to);
-  const Ref<CuxVariant_i> value = ValueOfPath(object, from.c_str());
+  if (to.back().id == ElementId::XmpAlternative) return ReadListed(object, from, to, texts);
+  Ref<CuxVariant_i> value = ValueOfPath(object, from.c_str());
   const VariantType type = ShapeOf(*value).type;
   if (type == VariantType::Object) {
-    return CopyListed(*ObjectOf<CuxBaseBlockParse_i>(*value), {}, model, to);
+    return ReadListed(*ObjectOf<CuxBaseBlockParse_i>(*value), {}, to, texts);
   }
   Require(type == VariantType::Text, ParseResultBadValueType);
-  const Target target(model, to);
-  Require(target.IsSettable(), ParseResultNotFound);
-  if (target.Last().IsLanguage()) return SetOneLanguage(model, target, *value);
-  SetLeafText(model, target, *value);
+  texts.push_back({to, std::move(value)});
 }
 
-void CopyListed(CuxBaseBlockParse_i& object, const std::u16string& from, Model& model,
-                const Steps& to) {
+void ReadListed(CuxBaseBlockParse_i& object, const std::u16string& from, const Steps& to,
+                ListedTexts& texts) {
   Require(to.size() < kMaxNesting, ParseResultBadData);
   const Ref<CuxVariant_i> names = NewVariant();
   Check(object.GetChildNames(from.empty() ? u"/" : from.c_str(), names.Get()));
@@ -78,8 +75,22 @@ void CopyListed(CuxBaseBlockParse_i& object, const std::u16string& from, Model& 
     Require(!added.empty(), ParseResultNotFound);
     Steps child = to;
     child.insert(child.end(), added.begin(), added.end());
-    CopyChild(object, from + element, model, child);
+    ReadChild(object, from + element, child, texts);
   }
+}
+
+/// The node whose children a merge takes, and where they are: nowhere for the properties.
+struct Origin {
+  Node node;
+  std::optional<Address> address;
+};
+
+/// Nothing where the sub-tree is an empty struct, which has no node at all.
+std::optional<Origin> OriginOf(const Model& source, const Steps& from) {
+  if (from.empty()) return Origin{{{}, kStruct}, std::nullopt};
+  const Target origin(source, from);
+  if (!LeafExists(source, origin)) return std::nullopt;
+  return Origin{source.Get(origin.Own()).value_or(Node{}), origin.Own()};
 }
 
 }  // namespace
@@ -95,28 +106,38 @@ void RemoveChildren(Model& model, const Target& target) {
   model.Set(own, {}, form);
 }
 
-bool MergeModelChildren(const Model& source, const Steps& from, Model& model, const Steps& to) {
-  Node node = {{}, kStruct};
-  std::vector<Child> children;
-  if (from.empty()) {
-    children = source.Properties();
-  } else {
-    const Target origin(source, from);
-    // The sub-tree of an empty struct has no node at all.
-    if (!LeafExists(source, origin)) return true;
-    node = source.Get(origin.Own()).value_or(Node{});
-    children = source.Children(origin.Own());
-  }
-  if (!TakesChildrenOf(to.back(), node)) return false;
-  if (children.empty()) return true;
-  const Target target(model, to);
-  CreateParent(model, target, node);
-  CopyChildren(source, children, model, target.Own());
-  return true;
+bool TakesModelChildren(const Model& source, const Steps& from, const Steps& to) {
+  const std::optional<Origin> origin = OriginOf(source, from);
+  return !origin || TakesChildrenOf(to.back(), origin->node);
 }
 
-void CopyObjectChildren(CuxBaseBlockParse_i& object, Model& model, const Steps& to) {
-  CopyListed(object, {}, model, to);
+void MergeModelChildren(const Model& source, const Steps& from, Model& model, const Steps& to) {
+  const std::optional<Origin> origin = OriginOf(source, from);
+  if (!origin) return;
+  const std::vector<Child> children =
+      origin->address ? source.Children(*origin->address) : source.Properties();
+  if (children.empty()) return;
+  const Target target(model, to);
+  CreateParent(model, target, origin->node);
+  CopyChildren(source, children, model, target.Own());
+}
+
+ListedTexts ReadListedTexts(CuxBaseBlockParse_i& object, const Steps& to) {
+  ListedTexts texts;
+  ReadListed(object, {}, to, texts);
+  return texts;
+}
+
+void SetListedTexts(Model& model, const ListedTexts& texts) {
+  for (const ListedText& text : texts) {
+    const Target target(model, text.to);
+    Require(target.IsSettable(), ParseResultNotFound);
+    if (target.Last().IsLanguage()) {
+      SetOneLanguage(model, target, *text.value);
+    } else {
+      SetLeafText(model, target, *text.value);
+    }
+  }
 }
 
 }  // namespace cux::metablocks::xmp

@@ -43,23 +43,20 @@ Packet::Packet(std::string stored, PropertyKeys beside)
       beside_(std::move(beside)),
       reserved_size_(Narrow<u32>(written_.size())) {
   Require(!NestsTooDeeply(written_), ParseResultBadData);
-  declared_ = LoadedModel().Declared();
+  model_ = Parsed(written_, beside_);
+  KeepApartLater();
 }
 
 Packet::Packet(Model model)
     : model_(std::move(model)),
       written_(SerializeKeepingLanguages(*model_, Layout::Formatted)),
-      declared_(model_->Declared()),
       reserved_size_(Narrow<u32>(written_.size())) {
   KeepApartLater();
 }
 
 Model& Packet::LoadedModel() {
-  if (!model_) {
-    model_ = Parsed(unpadded_.empty() ? written_ : unpadded_, beside_);
-    model_->Declare(declared_);
-    KeepApartLater();
-  }
+  // A packet without properties meets the toolkit on its first use.
+  if (!model_) model_.emplace();
   return *model_;
 }
 

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "metablocks/xmp/node_copy.h"
 #include "metablocks/xmp/toolkit.h"
 #include "runtime/object/boundary.h"
 #include "runtime/object/scope_guard.h"
@@ -43,10 +44,9 @@ class Packet {
   template <class Change>
   void Edit(u32 padding_unit, Change&& change) {
     Model& model = LoadedModel();
-    // The toolkit cannot copy a model, so the undo is to parse the last good bytes again.
-    ScopeGuard undo([&, revision = model.Revision()] {
-      if (model.Revision() != revision) model_.reset();
-    });
+    // A parse of the last good bytes would not give this model back: the toolkit normalises what
+    // it reads, and the model knows more of the packet than its text says.
+    ScopeGuard undo([this, before = DeepCopy(model)]() mutable { model_ = std::move(before); });
     change(model);
     Commit(padding_unit);
     undo.Dismiss();
@@ -62,13 +62,11 @@ class Packet {
   /// what an alias stands for is gone.
   void KeepApartLater();
 
-  // Each of these three is made from the others when it is needed and missing.
   std::optional<Model> model_;
+  // Each of these two is made from the model when it is needed and missing.
   std::string unpadded_;
   std::string written_;
 
-  /// Those of the bytes it came with, which a serialisation does not keep.
-  Namespaces declared_;
   PropertyKeys beside_;
   u32 reserved_size_;
   bool known_readable_ = false;

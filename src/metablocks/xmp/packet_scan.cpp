@@ -330,6 +330,19 @@ std::optional<std::string> WideAsUtf8(std::string_view packet) {
   return WithUtf8Declared(ToUtf8Text(utf16));
 }
 
+std::string AboutAttributeValue(std::string_view packet) {
+  constexpr std::string_view kAbout = "rdf:about=";
+  const std::size_t at = packet.find(kAbout);
+  if (at == std::string_view::npos || at + kAbout.size() >= packet.size()) return {};
+  const std::size_t start = at + kAbout.size();
+  const char quote = packet[start];
+  const std::size_t end = packet.find(quote, start + 1);
+  if ((quote != '"' && quote != '\'') || end == std::string_view::npos) return {};
+  const std::string_view value = packet.substr(start + 1, end - start - 1);
+  if (value.empty() || value.starts_with("uuid:")) return {};
+  return std::string(packet.substr(start, end + 1 - start));
+}
+
 Namespaces DeclaredNamespaces(std::string_view packet) {
   constexpr std::string_view kDeclaration = "xmlns:";
   const std::string ascii = IsUtf8Packet(packet) ? std::string() : AsciiOf(packet);

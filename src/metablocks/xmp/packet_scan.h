@@ -53,6 +53,10 @@ using Namespaces = std::map<std::string, std::string, std::less<>>;
 /// binding of a prefix counts.
 Namespaces DeclaredNamespaces(std::string_view packet);
 
+/// The first rdf:about value, in its quotes as written, where the toolkit keeps it as the name of
+/// the tree: not empty, and no legacy "uuid:" name, which it turns into the instance id.
+std::string AboutAttributeValue(std::string_view packet);
+
 /// Whether the elements of a packet, in UTF-16 or an 8-bit encoding, nest beyond kMaxNesting.
 bool NestsTooDeeply(std::string_view packet);
 

@@ -159,6 +159,25 @@ Model::Model(std::string_view packet, const PropertyKeys& beside)
   kept_apart_ = std::move(kept.names);
   mergeable_ = std::move(kept.mergeable);
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
+  tree_name_ = AboutAttributeValue(packet);
+}
+
+Model Model::Hollow() const {
+  Model hollow;
+  if (!tree_name_.empty()) {
+    const std::string packet =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
+        "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about=" +
+        tree_name_ + "/></rdf:RDF></x:xmpmeta>";
+    Done(xmp_parse(Raw(hollow.handle_), packet.data(), packet.size()));
+  }
+  hollow.tree_name_ = tree_name_;
+  hollow.declared_ = declared_;
+  hollow.kept_apart_ = kept_apart_;
+  hollow.mergeable_ = mergeable_;
+  hollow.revision_ = revision_;
+  hollow.multilingual_ = multilingual_;
+  return hollow;
 }
 
 std::optional<std::string> Model::NamespaceOf(std::string_view prefix) const {
@@ -197,6 +216,10 @@ std::string Model::PacketName(const std::string& toolkit_name) const {
 
 void Model::Declare(const Namespaces& namespaces) {
   for (const auto& [prefix, uri] : namespaces) declared_.insert_or_assign(prefix, uri);
+}
+
+void Model::DeclareMissing(const Namespaces& namespaces) {
+  for (const auto& [prefix, uri] : namespaces) declared_.try_emplace(prefix, uri);
 }
 
 void Model::KeepNamesApart(const std::vector<KeptName>& names) {

@@ -79,6 +79,10 @@ class Model {
   /// No bytes give no properties. `beside` are the mergeable names of a packet that this one is to
   /// be joined with (KeepApart).
   explicit Model(std::string_view packet = {}, const PropertyKeys& beside = {});
+  /// A model without properties that knows what this one knows of its packet: the declarations,
+  /// the names kept apart and the name of the tree. The toolkit copies no model deeply, so a copy
+  /// is this with each property copied into it.
+  Model Hollow() const;
 
   // The toolkit names a namespace by the first prefix that any packet of the process gave it, and
   // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefixes
@@ -95,6 +99,8 @@ class Model {
   const Namespaces& Declared() const { return declared_; }
   /// Takes these declarations before the packet's own.
   void Declare(const Namespaces& namespaces);
+  /// Takes those of these declarations whose prefixes it does not declare.
+  void DeclareMissing(const Namespaces& namespaces);
   /// The aliases that the toolkit holds apart from what they stand for.
   const std::vector<KeptName>& KeptNames() const { return kept_apart_; }
   /// Holds these apart as well, so that they can be copied in from a model that holds them.
@@ -143,6 +149,8 @@ class Model {
   std::string WithDeclaredPrefixes(std::string text) const;
 
   std::unique_ptr<void, Free> handle_;
+  /// The rdf:about that the toolkit keeps as the tree's name, in its quotes; no edit changes it.
+  std::string tree_name_;
   Namespaces declared_;
   /// Aliases that the toolkit holds in masked namespaces, so as not to merge them.
   std::vector<KeptName> kept_apart_;

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "metablocks/xmp/object_merge.h"
 #include "metablocks/xmp/packet.h"
 #include "metablocks/xmp/target.h"
 #include "paths/interfaces/format_interfaces.h"
@@ -77,8 +78,16 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
   /// Whether the steps lead to the node that a sub-tree parser holds, where that is a struct
   /// without fields: the packet then has no node for it.
   bool IsOwnEmptyNode(const Steps& steps);
+  /// What an object brings to a node: the nodes of an XMP parser, or what any parser lists.
+  struct ObjectMerge {
+    CuxXMPParser* source;
+    Steps from;
+    ListedTexts texts;
+  };
+  /// Everything is read from the objects before the model changes, so that a refusal changes
+  /// nothing.
   void SetFromObjectValue(const Target& target, CuxVariant_i& value);
-  void MergeSubtreeObject(CuxUnknown_i& object, Model& model, const Steps& to);
+  ObjectMerge ReadSubtreeObject(CuxUnknown_i& object, const Steps& to);
 
   Packet packet_;
   /// The size against which an edit counts as a change of size.

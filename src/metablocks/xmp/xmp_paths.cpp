@@ -138,23 +138,32 @@ void CuxXMPParser::SetFromObjectValue(const Target& target, CuxVariant_i& value)
     copy->parsed_ = true;
     object = Query<CuxUnknown_i>(*copy);
   }
+  std::vector<ObjectMerge> merges;
+  merges.reserve(objects.size());
+  for (const Ref<CuxUnknown_i>& object : objects) {
+    merges.push_back(ReadSubtreeObject(*object, target.AllSteps()));
+  }
   Edit([&](Model& model) {
     if (LeafExists(model, target)) RemoveChildren(model, target);
-    for (const Ref<CuxUnknown_i>& object : objects) {
-      MergeSubtreeObject(*object, model, target.AllSteps());
+    for (const ObjectMerge& merge : merges) {
+      if (merge.source) {
+        MergeModelChildren(merge.source->Properties(), merge.from, model, target.AllSteps());
+      } else {
+        SetListedTexts(model, merge.texts);
+      }
     }
   });
 }
 
-void CuxXMPParser::MergeSubtreeObject(CuxUnknown_i& object, Model& model, const Steps& to) {
+CuxXMPParser::ObjectMerge CuxXMPParser::ReadSubtreeObject(CuxUnknown_i& object, const Steps& to) {
   // Paths cannot reach all of a packet, qualifiers for one, so nodes are copied where they can be.
   if (const auto face = TryQuery<CuxBaseXMPBlockParsePrivate_i>(object)) {
     CuxXMPParser& source = ParserBehind(*face);
     Require(!source.flags_.removed, ParseResultNotFound);
-    const Steps from = StepsOf(*source.ParseText(u"/"));
-    if (MergeModelChildren(source.Properties(), from, model, to)) return;
+    Steps from = StepsOf(*source.ParseText(u"/"));
+    if (TakesModelChildren(source.Properties(), from, to)) return {&source, std::move(from), {}};
   }
-  CopyObjectChildren(*Query<CuxBaseBlockParse_i>(object), model, to);
+  return {nullptr, {}, ReadListedTexts(*Query<CuxBaseBlockParse_i>(object), to)};
 }
 
 Result CuxXMPParser::RemoveAt(CuxPathBlockList_i* path) {
@@ -216,6 +225,8 @@ Result CuxXMPParser::MergeExtended(CuxBaseXMPBlockParsePrivate_i* extended) {
     extension.KeepApartBeside(own);
     const Model& source = extension.Properties();
     Edit([&](Model& model) {
+      // A prefix that only the extension declares means there what it means in the extension.
+      model.DeclareMissing(source.Declared());
       model.KeepNamesApart(source.KeptNames());
       for (const Child& property : source.Properties()) {
         CopyTree(source, property.address, model, property.address);
@@ -232,6 +243,8 @@ Result CuxXMPParser::MoveToExtended(CuxBaseXMPBlockParsePrivate_i* extended, u32
     receiver.EnsureMeta();
     const std::vector<Address> nodes = NodesToMove(packet_, limit);
     receiver.Edit([&](Model& model) {
+      // So that the extension names what it takes under the prefixes of this packet.
+      model.DeclareMissing(Properties().Declared());
       for (const Address& node : nodes) CopyTree(Properties(), node, model, node);
     });
     Edit([&](Model& model) {

@@ -107,14 +107,17 @@ u32 ParseKey(Text text) {
   return key;
 }
 
+/// An XML name, which the toolkit would refuse (and print) otherwise. Only ASCII is taken.
 std::u16string CheckedXmpName(Text name) {
+  const auto is_start = [](char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+  };
   const auto is_allowed = [](char16_t c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
            c == u'-' || c == u'.' || c == u'_';
   };
-  Require(
-      !name.starts_with(u'-') && !name.starts_with(u'.') && std::ranges::all_of(name, is_allowed),
-      ResultPathBadName);
+  Require(!name.empty() && is_start(name.front()) && std::ranges::all_of(name, is_allowed),
+          ResultPathBadName);
   return std::u16string(name);
 }
 
