@@ -258,8 +258,8 @@ TEST(MetaBox, AnItemThatCannotBeReadHidesOnlyItself) {
     EXPECT_EQ(file.Flags(), "");
 
     Must(file.Set(Keyed("c"), Text("Longer C")));
-    ExpectSavedAs(file, Movie({"a", "b", "c"},
-                              TextItem(1, "A") + bad(2) + TextItem(3, "Longer C")));
+    ExpectSavedAs(file,
+                  Movie({"a", "b", "c"}, TextItem(1, "A") + bad(2) + TextItem(3, "Longer C")));
     Must(file.Remove(Keyed("a")));
     ExpectSavedAs(file, Movie({"b", "c"}, bad(1) + TextItem(2, "Longer C")));
   }
@@ -269,6 +269,21 @@ TEST(MetaBox, AnItemThatCannotBeReadHidesOnlyItself) {
   EXPECT_EQ(file.Remove(Keyed("b")), ParseResultUnexpectedType);
   Must(file.Remove("/moov/meta/ilst/[1]ItemStruct"));
   ExpectSavedAs(file, Movie({"a", "b"}, TextItem(1, "A")));
+}
+
+// Nothing addresses the bytes of the table, which a new key moves.
+TEST(MetaBox, AKeyTableCarriesWhatAMarkHidesBehindANewKey) {
+  const Blob hidden = Zeros(8) + Box("mdta", "hidden");
+  const auto movie = [&](const std::vector<Blob>& keys, const Blob& items) {
+    const Blob table = KeysBox(keys);
+    const Blob boxes =
+        Patched(table, 0, Be32(table.size() + hidden.size())) + hidden + Box("ilst", items);
+    return Mov(MetaBox(boxes + FreeBox(400 - boxes.size())));
+  };
+  const Document file(movie({"a"}, TextItem(1, "A")));
+  Must(file.Set(Keyed("b"), Text("B")));
+  ExpectSavedAs(file, movie({"a", "b"}, TextItem(1, "A") + TextItem(2, "B")));
+  EXPECT_EQ(file.Get(Keyed("a")) + ", " + file.Get(Keyed("b")), "Text A, Text B");
 }
 
 // Whatever came to lie behind such an item would pass for a part of that child.
