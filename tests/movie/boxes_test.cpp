@@ -1,5 +1,7 @@
 // The roots, the box lists, plain boxes and the boxes of fields.
 
+#include <functional>
+
 #include "movie/interfaces/box_node_interfaces.h"
 #include "movies.h"
 #include "runtime/object/class_table.h"
@@ -197,19 +199,41 @@ TEST(BoxList, TakesNoBoxThatWouldRunToTheEndOfTheFile) {
   EXPECT_EQ(file.Set("/moov/udta/ZLOP", Bytes8(Box("test", "b"))), ResultOk);
 }
 
-TEST(BoxList, MakerListsKeepTheirSizeInFrontOfTracks) {
-  for (const bool is_mov : {true, false}) {
-    const auto movie = [is_mov](const Blob& boxes) {
-      return is_mov ? Mov(MakerUserData(boxes) + FreeBox(99)) : Mp4(MakerUuid(boxes) + FreeBox(99));
+// Tracks keep the size of the movie header, whose room pays for what a list in front of them
+// cannot pay for from its own padding.
+TEST(BoxList, ListsInFrontOfTracksSpendTheirPaddingAndThenTheMovieHeaders) {
+  using Movie = std::function<Blob(std::string_view value, const Blob& padding, const Blob& room)>;
+  const Blob sibling = Box("next", Pattern(40));
+  // The item's value is a text, the option's bytes.
+  const std::tuple<Movie, std::string_view, bool> cases[] = {
+      {[&](auto value, auto& padding, auto& room) {
+         return Mov(MakerUserData(Option(value) + sibling + padding) + room);
+       },
+       kOption, false},
+      {[&](auto value, auto& padding, auto& room) {
+         return Mp4(MakerUuid(Option(value) + sibling + padding) + room);
+       },
+       "/moov/uuid/ZLOP/{uint=0x74657374}", false},
+      {[&](auto value, auto& padding, auto& room) {
+         const Blob item = ItemBox(1, DataBox(1, value));
+         return Mov(MetaBox(KeysBox({"a"}) + Box("ilst", item) + padding) + room);
+       },
+       "/moov/meta/ilst['key:a']", true},
+  };
+  for (const auto& [movie, path, is_text] : cases) {
+    SCOPED_TRACE(path);
+    const auto value = [is_text = is_text](std::size_t size) {
+      const Blob letters(size, 'x');
+      return is_text ? Text(letters) : Bytes8(letters);
     };
-    const std::string_view path = is_mov ? kOption : "/moov/uuid/ZLOP/{uint=0x74657374}";
-    const Blob sibling = Box("next", Pattern(40));
-    const Document file(movie(Option("ABCDEFGHIJ") + sibling));
-    EXPECT_EQ(file.Set(path, Bytes8("ABCDEFGHIJK")), ParseResultTooLarge);
-    ASSERT_EQ(file.Set(path, Bytes8("A")), ResultOk);
-    ExpectSavedAs(file, movie(Option("A") + sibling + FreeBox(9)));
-    ASSERT_EQ(file.Set(path, Bytes8("ABCDEFGH")), ResultOk);
-    ExpectSavedAs(file, movie(Option("ABCDEFGH") + sibling + Zeros(2)));
+    const Document file(movie(Blob(10, 'x'), "", FreeBox(99)));
+    EXPECT_EQ(file.Set(path, value(110)), ParseResultTooLarge);
+    EXPECT_EQ(file.Flags(), "");
+    ASSERT_EQ(file.Set(path, value(1)), ResultOk);
+    ExpectSavedAs(file, movie("x", FreeBox(9), FreeBox(99)));
+    ASSERT_EQ(file.Set(path, value(109)), ResultOk);
+    ExpectSavedAs(file, movie(Blob(109, 'x'), "", ""));
+    EXPECT_EQ(file.Set(path, value(110)), ParseResultTooLarge);
   }
 }
 

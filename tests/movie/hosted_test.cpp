@@ -129,7 +129,8 @@ TEST(MovieXmp, StaysWithinItsBoxAndTheLimit) {
   EXPECT_EQ(file.Get(kRating), "Text 3");
   EXPECT_EQ(file.Set("/$(XMP)/dc:source", Text(Blob(2048, 'x'))), ParseResultTooLarge);
   EXPECT_EQ(file.Set("@[2:1],/$(XMP)/dc:source", Text("x")), ParseResultNotCreated);
-  EXPECT_EQ(file.Set("/$(XMP)", Bytes8(MovieXmpPacket(2048 + 65))), ParseResultTooLarge);
+  // Its list has 64 bytes to spare, and the movie header another 32.
+  EXPECT_EQ(file.Set("/$(XMP)", Bytes8(MovieXmpPacket(2048 + 97))), ParseResultTooLarge);
   EXPECT_EQ(file.Remove("/$(XMP)"), ParseResultNotImplemented);
   EXPECT_EQ(file.Flags(), "");
   Must(file.Remove(kRating));

@@ -1,5 +1,7 @@
 // The 'meta' box: keys, items, their values and their locales.
 
+#include <functional>
+
 #include "movies.h"
 
 namespace cux::test {
@@ -182,9 +184,6 @@ TEST(MetaBox, ChoosesValuesByLocale) {
 }
 
 TEST(MetaBox, FallsBackToBytesWhereItCannotParse) {
-  const Blob odd_item = Box("ilst", ItemBox(1, DataBox(1, "a") + FreeBox(8)));
-  EXPECT_EQ(Document(Mov(MetaBox(odd_item))).Names("/moov/meta"), "ParseResultNotImplemented");
-
   const Document file(Mov(MetaBox(Box("keys", "1234") + Box("lang", Zeros(8) + Be16(9)))));
   EXPECT_EQ(file.GetBytes("/moov/meta/keys"), "1234");
   EXPECT_EQ(file.GetBytes("/moov/meta/lang"), Zeros(8) + Be16(9));
@@ -200,7 +199,7 @@ TEST(MetaBox, AnOverrunningValueIsNeitherReadNorGrowsItsContainers) {
     EXPECT_EQ(file.Get("/moov/meta/ilst/ItemStruct/data"), "ParseResultBadData");
     EXPECT_EQ(file.Set("/moov/meta/ilst/ItemStruct/name", Bytes8("x")), ParseResultTooLarge);
     Must(file.Set(Keyed("b"), Text("x")));
-    ExpectSavedAs(file, Movie({"a", "b"}, cut + TextItem(2, "x")));
+    ExpectSavedAs(file, Movie({"a", "b"}, TextItem(2, "x") + cut));
   }
   const Blob empty_name = ItemBox(1, DataBox(1, "a") + Be32(0) + "name") + TextItem(2, "b");
   const Document file(Movie({"a", "b"}, empty_name));
@@ -235,6 +234,70 @@ TEST(MetaBox, AnItemThatItsLastChildOverrunsIsWrittenWithTheWholeChild) {
   EXPECT_EQ(next.Get("/moov/meta/ilst/[1]ItemStruct/data"), "Text three");
   Must(next.Set(Keyed("a"), Text("one")));
   ExpectSavedAs(next, Movie({"a", "b"}, second + third + TextItem(1, "one")));
+}
+
+// Each keeps its number in front of the bytes that follow it.
+TEST(MetaBox, AnItemThatCannotBeReadHidesOnlyItself) {
+  const std::function<Blob(std::uint32_t)> bad_items[] = {
+      [](std::uint32_t) { return FreeBox(16); },
+      [](std::uint32_t key) { return ItemBox(key, DataBox(1, "b") + FreeBox(8)); },
+      // The header read there runs into the next item, and its type is none of an item's boxes.
+      [](std::uint32_t key) { return ItemBox(key, DataBox(1, "b") + "xyz"); },
+  };
+  for (const auto& bad : bad_items) {
+    const Document file(Movie({"a", "b", "c"}, TextItem(1, "A") + bad(2) + TextItem(3, "C")));
+    SCOPED_TRACE(bad(2));
+    EXPECT_EQ(file.Names("/moov/meta"), "[0]hdlr [0]keys [0]ilst");
+    EXPECT_EQ(file.Names("/moov/meta/ilst"), "[0]ItemStruct [1]ItemStruct [2]ItemStruct");
+    EXPECT_EQ(file.Get(Keyed("a")) + ", " + file.Get(Keyed("c")), "Text A, Text C");
+    EXPECT_EQ(file.GetBytes("/moov/meta/ilst/[1]ItemStruct"), bad(2));
+    EXPECT_EQ(file.Get("/moov/meta/ilst/[1]ItemStruct/data"), "ParseResultUnexpectedType");
+    EXPECT_EQ(file.Names("/moov/meta/ilst/[1]ItemStruct"), "ParseResultUnexpectedType");
+    EXPECT_EQ(file.Set("/moov/meta/ilst/[1]ItemStruct/name", Bytes8("x")),
+              ParseResultUnexpectedType);
+    EXPECT_EQ(file.Flags(), "");
+
+    Must(file.Set(Keyed("c"), Text("Longer C")));
+    ExpectSavedAs(file,
+                  Movie({"a", "b", "c"}, TextItem(1, "A") + bad(2) + TextItem(3, "Longer C")));
+    Must(file.Remove(Keyed("a")));
+    ExpectSavedAs(file, Movie({"b", "c"}, bad(1) + TextItem(2, "Longer C")));
+  }
+  const Document file(Movie({"a", "b"}, TextItem(1, "A") + bad_items[1](2)));
+  EXPECT_EQ(file.Get(Keyed("b")), "ParseResultUnexpectedType");
+  EXPECT_EQ(file.Set(Keyed("b"), Text("B")), ParseResultUnexpectedType);
+  EXPECT_EQ(file.Remove(Keyed("b")), ParseResultUnexpectedType);
+  Must(file.Remove("/moov/meta/ilst/[1]ItemStruct"));
+  ExpectSavedAs(file, Movie({"a", "b"}, TextItem(1, "A")));
+}
+
+// Nothing addresses the bytes of the table, which a new key moves.
+TEST(MetaBox, AKeyTableCarriesWhatAMarkHidesBehindANewKey) {
+  const Blob hidden = Zeros(8) + Box("mdta", "hidden");
+  const auto movie = [&](const std::vector<Blob>& keys, const Blob& items) {
+    const Blob table = KeysBox(keys);
+    const Blob boxes =
+        Patched(table, 0, Be32(table.size() + hidden.size())) + hidden + Box("ilst", items);
+    return Mov(MetaBox(boxes + FreeBox(400 - boxes.size())));
+  };
+  const Document file(movie({"a"}, TextItem(1, "A")));
+  Must(file.Set(Keyed("b"), Text("B")));
+  ExpectSavedAs(file, movie({"a", "b"}, TextItem(1, "A") + TextItem(2, "B")));
+  EXPECT_EQ(file.Get(Keyed("a")) + ", " + file.Get(Keyed("b")), "Text A, Text B");
+}
+
+// Whatever came to lie behind such an item would pass for a part of that child.
+TEST(MetaBox, AnItemWhoseLastChildReachesBeyondTheListStaysBehindTheOthers) {
+  const Blob overhanging = Patched(TextItem(2, "two"), 8, Be32(25));
+  const Document file(Movie({"a", "b"}, TextItem(1, "A") + overhanging));
+  Must(file.Set(Keyed("c"), Text("C")));
+  Must(file.Set(Keyed("a"), Text("Longer A")));
+  const Blob expected =
+      Movie({"a", "b", "c"}, TextItem(1, "Longer A") + TextItem(3, "C") + overhanging);
+  ExpectSavedAs(file, expected);
+  const Document reopened(expected);
+  EXPECT_EQ(reopened.Get(Keyed("a")) + ", " + reopened.Get(Keyed("c")), "Text Longer A, Text C");
+  EXPECT_EQ(reopened.Get(Keyed("b")), "ParseResultBadData");
 }
 
 TEST(DataBox, ReadsByItsType) {

@@ -1,3 +1,4 @@
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -6,6 +7,8 @@
 
 #include "proof/tree_walk.h"
 #include "support/files.h"
+#include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
 
 namespace cux::test {
 namespace {
@@ -94,30 +97,74 @@ TEST_P(RoundTrips, LoseNothing) {
 INSTANTIATE_TEST_SUITE_P(, RoundTrips, testing::ValuesIn(Fixtures()),
                          testing::PrintToStringParamName());
 
+/// The last line of a failure's message, which says what differs where one was given.
+std::string Reason(const testing::TestPartResult& failure) {
+  std::string message = failure.message();
+  while (!message.empty() && message.back() == '\n') message.pop_back();
+  return message.substr(message.rfind('\n') + 1);
+}
+
+/// What became of a sample: "saved", "refused at" a step, or "changed" with the first difference
+/// that the checks found. Nothing that the checks find is reported as a failure of its own.
+std::string OutcomeOf(const Subject& sample) {
+  testing::TestPartResultArray failures;
+  std::string outcome;
+  {
+    const testing::ScopedFakeTestPartResultReporter reporter(
+        testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+    try {
+      RoundTrip trip(sample, sample.growing);
+      const std::string refusal = trip.Run();
+      outcome = !refusal.empty()          ? "refused at " + refusal
+                : trip.ComparedPictures() ? "saved"
+                                          : "saved, but no tool finds a picture in them";
+    } catch (const std::exception& error) {
+      outcome = std::string("not checked, for the check failed: ") + error.what();
+    }
+  }
+  return failures.size() == 0 ? outcome : "changed: " + Reason(failures.GetTestPartResult(0));
+}
+
+TEST(Samples, EachIsReportedAsSavedRefusedOrChanged) {
+  const Blob jpeg = SmallJpeg(ExifSegment(BuildTiff({WithCameraTags()})));
+  Subject changing = ForeignSubject("changing", jpeg);
+  changing.pictures = [count = 0](const Blob&) mutable { return std::to_string(count++); };
+  const std::pair<Subject, std::string> samples[] = {
+      {ForeignSubject("plain", jpeg), "saved"},
+      {ForeignSubject("without scan", jpeg.substr(0, jpeg.find(Be16(0xFFDA)))),
+       "saved, but no tool finds a picture in them"},
+      {ForeignSubject("text", "no picture"), "refused at open: ResultNotSupported"},
+      {changing, "changed: the pictures differ"},
+  };
+  for (const auto& [sample, outcome] : samples) EXPECT_EQ(OutcomeOf(sample), outcome);
+}
+
 TEST(Samples, AreSavedWithoutLossOrRefusedUntouched) {
   const char* folder = std::getenv("CUX_SAMPLES");
   if (!folder) GTEST_SKIP() << "CUX_SAMPLES names no folder of JPEG, TIFF and bitmap files";
 
   std::map<std::string, std::set<std::string>> outcomes;
+  std::size_t changed = 0;  // or not checked
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
     if (!entry.is_regular_file() || entry.path().extension() == ".md") continue;
     const Subject sample = ForeignSubject(entry.path().filename(), ReadFile(entry.path()));
-    SCOPED_TRACE(sample.name);
-    RoundTrip trip(sample, sample.growing);
-    std::string refusal;
-    EXPECT_NO_THROW(refusal = trip.Run());
-    outcomes[!refusal.empty()          ? "refused at " + refusal
-             : trip.ComparedPictures() ? "saved"
-                                       : "saved, but no tool finds a picture in them"]
-        .insert(sample.name);
+    const std::string outcome = OutcomeOf(sample);
+    if (outcome.starts_with("not checked")) ++changed;
+    if (outcome.starts_with("changed")) {
+      ++changed;
+      outcomes["changed"].insert(sample.name + ": " + outcome.substr(outcome.find(": ") + 2));
+    } else {
+      outcomes[outcome].insert(sample.name);
+    }
   }
 
-  EXPECT_TRUE(outcomes.contains("saved"));
   for (const auto& [outcome, names] : outcomes) {
     std::cout << names.size() << ' ' << outcome << '\n';
     if (outcome == "saved") continue;
     for (const std::string& name : names) std::cout << "    " << name << '\n';
   }
+  EXPECT_TRUE(outcomes.contains("saved"));
+  EXPECT_EQ(changed, 0U) << "files were changed or not checked; they are listed above";
 }
 
 }  // namespace

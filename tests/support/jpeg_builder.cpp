@@ -92,9 +92,10 @@ std::vector<Blob> PayloadsOf(std::string_view jpeg, std::uint16_t marker) {
 
 Blob FromScanOn(std::string_view jpeg) {
   const std::vector<SegmentView> segments = HeaderSegments(jpeg);
-  const std::size_t end =
-      segments.empty() ? 2 : segments.back().offset + segments.back().payload.size();
-  return Blob(jpeg.substr(jpeg.find(Be16(0xFFDA), end)));
+  const std::size_t end = std::min(
+      jpeg.size(), segments.empty() ? 2 : segments.back().offset + segments.back().payload.size());
+  const std::size_t scan = jpeg.find(Be16(0xFFDA), end);
+  return Blob(jpeg.substr(scan == std::string_view::npos ? end : scan));
 }
 
 Blob MpfSegment(const std::vector<MpRecord>& records, Endian order) {

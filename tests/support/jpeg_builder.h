@@ -46,7 +46,7 @@ struct SegmentView {
 std::vector<SegmentView> HeaderSegments(std::string_view jpeg);
 /// The payloads of those among them with `marker`.
 std::vector<Blob> PayloadsOf(std::string_view jpeg, std::uint16_t marker);
-/// All bytes from the first SOS marker on.
+/// All bytes from the first SOS marker on; without one, all behind the segments in front of it.
 Blob FromScanOn(std::string_view jpeg);
 
 /// "MPF" and a 0, in front of an index's byte-order mark.

@@ -48,6 +48,16 @@ Result ItemList::Parse() {
   });
 }
 
+// An item whose last child reaches beyond the list goes behind all others, so that its child still
+// does so and takes none of them.
+void ItemList::WritePayload(const Sink& sink) {
+  for (const bool overhanging : {false, true}) {
+    for (const Ref<BoxNode>& item : children_.All()) {
+      if (!item->Removed() && AsItem(item.Get())->OverhangsList() == overhanging) item->Write(sink);
+    }
+  }
+}
+
 Ref<BoxParser> ItemList::NewOfKind() {
   Ref<ItemList> copy = MakeObject<ItemList>();
   copy->UseTables(tables_);

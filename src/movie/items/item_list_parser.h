@@ -36,6 +36,7 @@ class CuxAtomItemListBlockParser : public Extended<BoxParser, CuxBaseAtomItemLis
 
  protected:
   Result Parse() override;
+  void WritePayload(const Sink& sink) override;
   Ref<BoxParser> NewOfKind() override;
 
   Result GetStep(const Step& step, CuxVariant_i& value) override;

@@ -48,6 +48,7 @@ Result Item::ParseItemNoLocale(CuxStream_i* stream) { return ParseItem(stream, n
 // The last child may overrun the item.
 Result Item::Parse() {
   children_ = {};
+  unreadable_ = ResultOk;
   std::optional<BoxHeader> last_child;
   const Result result = WalkBoxes(*stream_, StoredPayload(), 0, [&](const BoxHeader& header) {
     if (header.position >= list_end_) return kStopWalk;
@@ -59,8 +60,14 @@ Result Item::Parse() {
     static_cast<CuxAtomNode&>(*child).BoundBy(list_end_);
     return children_.Attach(child, *stream_, header);
   });
-  grows_to_last_child_ =
-      last_child && !last_child->EndsBy(StoredPayload().End()) && last_child->EndsBy(list_end_);
+  if (IsContentFailure(result)) {
+    children_ = {};
+    unreadable_ = result;
+    return ResultOk;
+  }
+  const bool overruns = last_child && !last_child->EndsBy(StoredPayload().End());
+  grows_to_last_child_ = overruns && last_child->EndsBy(list_end_);
+  overhangs_list_ = overruns && !grows_to_last_child_;
   UseTables(tables_);
   return result;
 }
@@ -100,6 +107,7 @@ Result Item::FindData(const char16_t* country, const char16_t* language, std::ve
 }
 
 Item::Values Item::FindValues(const LocaleSelector& locale) {
+  Check(unreadable_);
   Values boxes;
   for (const Ref<BoxNode>& child : children_.All()) {
     if (child->Type() != Key::Data || child->Removed()) continue;
@@ -116,11 +124,13 @@ BoxNode* Item::FindItemChild(const Step& step) const {
 Result Item::Get(const Address& address, CuxVariant_i& value) {
   const Step step(address.path);
   if (!step) return GetBytesAt(BytesOf(*Assemble(*this)), address, VariantType::Byte, value);
+  if (Failed(unreadable_)) return unreadable_;
   BoxNode* child = FindItemChild(step);
   return child ? child->Get(step.Inner(), value) : ParseResultNotFound;
 }
 
 Result Item::Set(const Address& address, CuxVariant_i& value, u64 limit) {
+  if (Failed(unreadable_)) return unreadable_;
   children_.ExpectEdits();
   const Step step(address.path);
   if (!step) {
@@ -189,6 +199,7 @@ Result Item::Erase(const Address& address, u64 limit) {
     flags_.MarkRemoved();
     return ResultOk;
   }
+  if (Failed(unreadable_)) return unreadable_;
   BoxNode* child = FindItemChild(step);
   if (!child) return ParseResultNotFound;
   Check(child->Erase(step.Inner(), child->PayloadSize() + Spare(limit)));
@@ -209,6 +220,7 @@ void Item::RemoveIfValueless() {
 }
 
 Result Item::List(const Address& address, CuxVariant_i& names) {
+  if (Failed(unreadable_)) return unreadable_;
   const Step step(address.path);
   if (step) {
     BoxNode* child = FindItemChild(step);
@@ -249,7 +261,23 @@ void Item::TakeStatus(Status& status) {
   children_.TakeStatuses(status);
 }
 
+u64 Item::PayloadSize() {
+  if (Failed(unreadable_)) return KeptPayload().length;
+  return IsAsStored() ? header_.PayloadSize() : children_.Size();
+}
+
+Extent Item::KeptPayload() const {
+  const Extent stored = StoredPayload();
+  const u64 within = list_end_ > stored.offset ? list_end_ - stored.offset : 0;
+  return {stored.offset, std::min(stored.length, within)};
+}
+
 void Item::WritePayload(const Sink& sink) {
+  if (Failed(unreadable_)) {
+    const Extent kept = KeptPayload();
+    RequireRange(*stream_, kept.offset, kept.length);
+    return CopyRange(*stream_, kept.offset, kept.length, sink.stream);
+  }
   if (IsAsStored()) return CopyStoredPayload(sink);
   for (const u32 type : kChildTypes) {
     for (const Ref<BoxNode>& child : children_.All()) {

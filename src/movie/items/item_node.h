@@ -9,6 +9,9 @@ const MetaILstBlockInfo_i& SelectorsBeforeCursor(CuxPathBlockList_i* path);
 
 /// An item of the item list. Its box type is the number of its key, and it holds a 'data' box for
 /// each locale and perhaps an 'itif' and a 'name' box. It goes with its last 'data' box.
+///
+/// An item whose children cannot be read hides only its own values: it is carried as bytes, and
+/// every request for its children answers what is wrong with them.
 class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructureNodePrivate_i> {
  public:
   using Values = std::vector<CuxAtomItemListDataNode*>;
@@ -50,9 +53,13 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
   Ref<Status> MakeStatus() override;
   void TakeStatus(Status& status) override;
 
-  u64 PayloadSize() override { return IsAsStored() ? header_.PayloadSize() : children_.Size(); }
+  u64 PayloadSize() override;
   void Patch(CuxStream_i& stream) override;
   void Forget(Drop how) override;
+
+  /// Whether its last child reaches beyond the end of the list. Whatever came to lie behind the
+  /// item within the list would then pass for a part of that child.
+  bool OverhangsList() const { return overhangs_list_; }
 
   void UseTables(const LocaleTables& tables);
   /// The 'data' boxes that suit a locale, in order.
@@ -74,6 +81,8 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
     return stream_ && !children_.Changed() && header_.EndsBy(list_end_) && !grows_to_last_child_;
   }
   u64 Spare(u64 limit) const { return SpareOf(limit, children_.Size()); }
+  /// The stored payload as far as it lies within the list.
+  Extent KeptPayload() const;
   BoxNode* FindItemChild(const Step& step) const;
   Result SetInNewChild(const Step& step, CuxVariant_i& value, u64 limit);
   Ref<CuxAtomItemListDataNode> NewValueBox(CuxVariant_i& value) const;
@@ -86,6 +95,9 @@ class CuxAtomItemListStructureNode : public NodeFace<CuxBaseAtomItemListStructur
   /// Its last child reaches into the item behind it, whose bytes an edit of the list may change.
   /// It is written whole, as it lies within the list.
   bool grows_to_last_child_ = false;
+  bool overhangs_list_ = false;
+  /// Why the children could not be read, if they could not.
+  Result unreadable_ = ResultOk;
 };
 
 }  // namespace cux::movie

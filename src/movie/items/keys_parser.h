@@ -30,6 +30,8 @@ class CuxAtomKeysBlockParser
   void WritePayload(const Sink& sink) override;
   Ref<BoxParser> NewOfKind() override { return MakeObject<CuxAtomKeysBlockParser>(); }
   bool TakesNewBoxes() override { return true; }
+  /// New keys go in front of the mark, and nothing addresses the bytes of a table.
+  bool TailKeepsPlace() override { return false; }
 
  private:
   u32 version_and_flags_ = 0;

@@ -37,7 +37,8 @@ void CuxAtomBlockParser::KeepTail(u64 position, bool after_mark) {
 }
 
 bool CuxAtomBlockParser::HoldsTail() {
-  return HasTail() || std::ranges::any_of(children_.All(), [](const Ref<BoxNode>& child) {
+  return (HasTail() && TailKeepsPlace()) ||
+         std::ranges::any_of(children_.All(), [](const Ref<BoxNode>& child) {
            auto* list = ParserOf<CuxAtomBlockParser>(child.Get());
            return list && !child->Removed() && list->HoldsTail();
          });
@@ -72,17 +73,23 @@ Result CuxAtomBlockParser::SetInNewChild(const Step& step, CuxVariant_i& value, 
 }
 
 u64 CuxAtomBlockParser::Spare(u64 limit) {
-  return HasFixedSize() ? UnusedSize() : BoxParser::Spare(limit);
+  if (HasFixedSize()) return UnusedSize();
+  return SpendsPadding() ? SpareOf(limit, ContentSize()) : BoxParser::Spare(limit);
 }
 
 u64 CuxAtomBlockParser::PaddingSize() {
   if (!padding_) return 0;
-  if (HasFixedSize()) Check(padding_->SetSize(UnusedSize()));
+  if (SpendsPadding()) Check(padding_->SetSize(UnusedSize()));
   return padding_->Size();
 }
 
 u64 CuxAtomBlockParser::NewSize() {
-  return HasFixedSize() ? payload_.length : reserved_ + children_.Size() + PaddingSize();
+  if (HasFixedSize()) {
+    Require(ContentSize() <= payload_.length, ParseResultTooLarge);
+    return payload_.length;
+  }
+  if (SpendsPadding()) return std::max(payload_.length, ContentSize());
+  return ContentSize() + PaddingSize();
 }
 
 void CuxAtomBlockParser::WritePayload(const Sink& sink) {

@@ -12,7 +12,7 @@ Result CuxAtomMoovBlockParser::Parse() {
   FixSize();
   for (const Ref<BoxNode>& child : children_.All()) {
     if (child->Type() != Key::Udta && child->Type() != Key::Uuid) continue;
-    if (auto* list = ParserOf<CuxAtomBlockParser>(child.Get())) list->FixSize();
+    if (auto* list = ParserOf<CuxAtomBlockParser>(child.Get())) list->SpendPadding();
   }
   return ResultOk;
 }

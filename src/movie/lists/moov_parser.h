@@ -8,7 +8,8 @@ namespace cux::movie {
 /// that is carried through unread.
 ///
 /// Tracks address the media data by file position, and those are never adjusted. So a header with
-/// tracks has a fixed size, and so have the lists of user data in it.
+/// tracks has a fixed size. The lists of user data in it keep theirs as long as their own padding
+/// pays, and then take the header's room.
 class CuxAtomMoovBlockParser : public CuxAtomBlockParser {
  public:
   Result Rebase(CuxStream_i* stream) override;
