@@ -86,7 +86,7 @@ TEST(Directory, SubDirectoriesAreCreatedCopiedAcrossByteOrdersAndRemoved) {
   EXPECT_THAT(file.SavedAndReopened().Names("/ifd"), EndsWith("{uint=279} gps image"));
 }
 
-TEST(Directory, CyclesAndDeepNestingAreRefused) {
+TEST(Directory, CyclesAndDeepNestingAreRefusedAndKeptAsTheyLie) {
   const auto cycle_to = [](std::uint32_t offset) {
     return BuildTiff(
         {Ifd().Sub(kExifTag, Ifd().Sub(kInteropTag, Ifd().Longs(kExifTag, {offset})))});
@@ -95,12 +95,24 @@ TEST(Directory, CyclesAndDeepNestingAreRefused) {
   Ifd deep = Ifd().Shorts(1, {1});
   for (int level = 0; level < 9; ++level) deep = Ifd().Sub(kGpsTag, deep);
 
-  for (const Blob& tiff : {cycle_to(exif), cycle_to(8), BuildTiff({deep}),
-                           BuildTiff({Ifd().Sub(kGpsTag, Ifd().Link(26))})}) {
+  // A save that keeps the layout leaves a directory that cannot be read where it lies; one that
+  // links on in a cycle is still refused.
+  const struct {
+    Blob tiff;
+    Result saved;
+  } cases[] = {{cycle_to(exif), ResultOk},
+               {cycle_to(8), ResultOk},
+               {BuildTiff({deep}), ResultOk},
+               {BuildTiff({Ifd().Sub(kGpsTag, Ifd().Link(26))}), ParseResultBadFormat}};
+  for (const auto& [tiff, result] : cases) {
     const Document file(tiff);
     EXPECT_EQ(file.Root().LoadAll(), ParseResultBadFormat);
     Grow(file);
-    EXPECT_EQ(file.Save(), ParseResultBadFormat);
+    ASSERT_EQ(file.Save(), result);
+    const Blob saved = file.Content();
+    const std::size_t behind_ifd0 = 8 + IfdView(tiff).Size();
+    EXPECT_EQ(saved.substr(behind_ifd0, tiff.size() - behind_ifd0), tiff.substr(behind_ifd0));
+    EXPECT_EQ(Document(saved).Root().LoadAll(), ParseResultBadFormat);
   }
 }
 
@@ -213,14 +225,15 @@ TEST(ImageData, WhatCannotBeMovedStaysWhereItIs) {
     Result result;
   } cases[] = {
       {GrayImage().Longs(0x0117, {64}), ResultOk},
-      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ResultOk},
+      // Nothing new may go where the last strip would lie in full.
+      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ParseResultTooLarge},
       {GrayImage().Without(0x0117), ResultOk},
       {GrayImage().Longs(0x0117, {0, 0, 0, 0}), ResultOk},
       {GrayImage().Longs(519, {300}), ResultOk},
       {GrayImage().Sub(kGpsTag, Ifd().Sub(7, Ifd(), kIfdField)), ResultOk},
       {GrayImage().Longs(330, {0}).Raw(7, kIfdField, 1, 1 << 20), ResultOk},
-      {GrayImage().Sub(kGpsTag, Ifd().Longs(1, {1}).Raw(2, kLongField, 2, 1 << 20)),
-       ParseResultBadData},
+      // A value beyond the data stays with its record; nothing new comes near where it leads.
+      {GrayImage().Sub(kGpsTag, Ifd().Longs(1, {1}).Raw(2, kLongField, 2, 1 << 20)), ResultOk},
   };
   for (const auto& c : cases) {
     const Blob original = BuildTiff({c.page});

@@ -4,33 +4,46 @@
 
 namespace cux::tiff {
 
+std::vector<Extent> Union(std::vector<Extent> extents) {
+  std::ranges::sort(extents, {}, &Extent::offset);
+  std::vector<Extent> joined;
+  for (const Extent& extent : extents) {
+    if (!joined.empty() && extent.offset <= joined.back().End()) {
+      joined.back().length = std::max(joined.back().End(), extent.End()) - joined.back().offset;
+    } else if (extent.length != 0) {
+      joined.push_back(extent);
+    }
+  }
+  return joined;
+}
+
 void ByteClaims::Add(Extent extent, bool rewritten) {
-  if (extent.length == 0 || extent.End() > data_size_) return;
   rewritten = (rewritten && !keeping_) || replacing_;
   // A part that follows on one of its kind extends it; bytes that are only shielded take no part.
   Claim* last = claims_.empty() ? nullptr : &claims_.back();
-  if (last && last->extent.End() == extent.offset && last->rewritten == rewritten &&
-      !last->shields) {
+  if (last && last->extent.End() == extent.offset && extent.End() <= data_size_ &&
+      last->rewritten == rewritten && !last->shields) {
     last->extent.length += extent.length;
   } else {
-    claims_.push_back({extent, rewritten});
+    Push(extent, rewritten, false);
   }
 }
 
-void ByteClaims::AddWithin(Extent extent, bool rewritten) {
-  if (extent.offset < data_size_) {
-    Add({extent.offset, std::min(extent.length, data_size_ - extent.offset)}, rewritten);
-  }
-}
+void ByteClaims::Shield(Extent extent) { Push(extent, false, true); }
 
-void ByteClaims::Shield(Extent extent) {
+void ByteClaims::Keep(Extent extent) { Push(extent, false, false); }
+
+void ByteClaims::Push(Extent extent, bool rewritten, bool shields) {
+  if (extent.length == 0) return;
+  if (extent.End() > data_size_) {
+    // Only a save that keeps the layout appends, and has to step over what lies behind the data.
+    if (!KeepsLayout() && !shields) return;
+    const u64 beyond = std::max(extent.offset, data_size_);
+    ahead_.push_back({beyond, extent.End() - beyond});
+  }
   if (extent.offset >= data_size_) return;
   extent.length = std::min(extent.length, data_size_ - extent.offset);
-  if (extent.length != 0) claims_.push_back({extent, false, true});
-}
-
-void ByteClaims::Keep(Extent extent) {
-  if (extent.length != 0 && extent.End() <= data_size_) claims_.push_back({extent, false});
+  claims_.push_back({extent, rewritten, shields});
 }
 
 void ByteClaims::AddPieces(std::span<const u32> offsets, std::span<const u32> sizes,
@@ -86,6 +99,8 @@ u64 ByteClaims::ReachedEnd() const {
   for (const Claim& claim : claims_) end = std::max(end, claim.extent.End());
   return end;
 }
+
+std::vector<Extent> ByteClaims::Ahead() const { return Union(ahead_); }
 
 std::vector<Extent> ByteClaims::Released() const {
   // Each rewritten claim less the union of the claims that stay, and of what a value of unknown

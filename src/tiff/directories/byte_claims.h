@@ -10,6 +10,9 @@
 
 namespace cux::tiff {
 
+/// The bytes of `extents`, by offset, with those that overlap or touch joined.
+std::vector<Extent> Union(std::vector<Extent> extents);
+
 /// The bytes that the parts of a TIFF structure take. Some writers let two entries share a value,
 /// and a malformed file lets anything overlap; such bytes cannot be rewritten for one part alone.
 class ByteClaims {
@@ -32,10 +35,8 @@ class ByteClaims {
   /// not.
   bool Covers(const CuxStream_i* stream) const { return stream == source_; }
 
-  /// A part that leaves the data cannot be read, and so has no claim.
+  /// A part that runs on beyond the data claims what the data holds of it, and leads to the rest.
   void Add(Extent extent, bool rewritten);
-  /// The same for a part that may run on beyond the data, of which the rest is claimed.
-  void AddWithin(Extent extent, bool rewritten);
   /// Bytes that may belong to a part, or may not: nothing new is put there, and nothing that is
   /// released there is kept for their sake.
   void Shield(Extent extent);
@@ -65,6 +66,10 @@ class ByteClaims {
   /// For parts that may lie anywhere but in the header: then nothing can be rewritten in place,
   /// nor released, even where all around them is replaced.
   void ClaimEverything() { Keep({TiffHeader::kSize, data_size_ - TiffHeader::kSize}); }
+  /// For a part whose extent cannot be told, such as another maker's note that does not read as a
+  /// directory: any zeros of the data may be its own, and only what a save of ours released is
+  /// room.
+  void ClaimUnknownReach() { unknown_reach_ = true; }
   /// Runs `claim`, whose parts are all replaced: none of them stays where it lies.
   template <class Claim>
   void Replacing(Claim&& claim) {
@@ -85,6 +90,11 @@ class ByteClaims {
   std::vector<Extent> Reached() const;
   /// Where the last claimed extent ends.
   u64 ReachedEnd() const;
+  /// Whether zeros that nothing claims may still belong to a part; see ClaimUnknownReach.
+  bool ReachIsUnknown() const { return unknown_reach_; }
+  /// By offset and apart, the places behind the end of the data that parts lead to: a part that
+  /// runs on beyond it, or a link that points there. Nothing new may land on them.
+  std::vector<Extent> Ahead() const;
   /// By offset, the bytes of rewritten parts that no other part takes: what a save that writes the
   /// rewritten parts elsewhere leaves behind.
   std::vector<Extent> Released() const;
@@ -99,6 +109,8 @@ class ByteClaims {
     bool shields = false;
   };
 
+  /// Claims what of `extent` lies in the data, and notes what lies beyond.
+  void Push(Extent extent, bool rewritten, bool shields);
   /// The bytes that ShieldOnward shields, by the claims made so far.
   std::vector<Extent> ShieldedOnward() const;
   /// Runs `claim` with `mode` set, as it is set again for the claims around it.
@@ -113,10 +125,12 @@ class ByteClaims {
   u64 data_size_;
   std::vector<Claim> claims_;
   std::vector<u64> onward_;
+  std::vector<Extent> ahead_;
   UnopenedData unopened_;
   Save save_;
   bool replacing_ = false;
   bool keeping_ = false;
+  bool unknown_reach_ = false;
   u64 release_budget_ = kMaxReleasedImageData;
 };
 

@@ -151,12 +151,15 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
       claims.AddPieces(pieces.offsets, pieces.byte_counts, edited);
     }
   }
-  // Readers size uncompressed strips by the image when their counts are wrong, so the room behind
-  // them is no free room.
+  // A strip is as large as its byte count says. Readers size an uncompressed strip that has none
+  // by the image.
   const bool replaced = image_ && image_->GetModifiedFlags().Any();
-  if (const u64 strip_size = claims.KeepsLayout() && !replaced ? ReadableStripSize() : 0) {
-    for (const u32 offset : IntegersOf(FindSoundEntry(Tag::StripOffsets))) {
-      if (offset != 0) claims.AddWithin({offset, strip_size}, false);
+  const std::vector<u32> offsets = IntegersOf(FindSoundEntry(Tag::StripOffsets));
+  const std::size_t counted = IntegersOf(FindSoundEntry(Tag::StripByteCounts)).size();
+  if (claims.KeepsLayout() && !replaced && offsets.size() > counted) {
+    const u64 strip_size = ReadableStripSize();
+    for (std::size_t i = counted; i < offsets.size(); ++i) {
+      if (offsets[i] != 0) claims.Add({offsets[i], strip_size}, false);
     }
   }
 }

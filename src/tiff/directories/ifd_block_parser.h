@@ -89,8 +89,8 @@ class CuxIFDBlockParser
 
   Result SetImage(const EntryRequest& request, CuxVariant_i& value);
   u32 RowSize();
-  /// What readers take a strip of uncompressed samples to hold, whatever its count says; 0 when
-  /// that cannot be told.
+  /// What readers take a strip of uncompressed samples that has no byte count to hold; 0 when that
+  /// cannot be told.
   u64 ReadableStripSize();
   void UpdateImageDataTags();
   void RemoveEntries(std::initializer_list<u16> tags);

@@ -226,6 +226,13 @@ CuxIFDEntryNode& CuxMetaBlockParser::EntryOf(Slot& slot) {
   return *slot.entry;
 }
 
+CuxIFDEntryNode* CuxMetaBlockParser::ReadableEntryOf(Slot& slot) {
+  CuxIFDEntryNode* entry = nullptr;
+  const Result result = ParserBoundary([&] { entry = &EntryOf(slot); });
+  if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
+  return entry;
+}
+
 CuxIFDEntryNode* CuxMetaBlockParser::LoadEntryByTag(u16 tag) {
   const auto slot = SlotAtOrAfter(tag);
   return slot != slots_.end() && slot->record.tag == tag ? &EntryOf(*slot) : nullptr;

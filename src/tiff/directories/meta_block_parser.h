@@ -258,9 +258,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   template <class Test>
   bool AnyDirectoryBelow(Test&& test) {
     for (Slot& slot : ListedSlots()) {
-      CuxIFDEntryNode& entry = EntryOf(slot);
-      if (entry.IsRemoved()) continue;
-      for (auto* below = entry.ChildDirectory(); below; below = below->Next()) {
+      // A directory that cannot be read has nothing below it to tell of.
+      CuxIFDEntryNode* const entry = ReadableEntryOf(slot);
+      if (!entry || entry->IsRemoved()) continue;
+      for (auto* below = entry->ChildDirectory(); below; below = below->Next()) {
         if (test(*below)) return true;
       }
     }
@@ -269,6 +270,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void SetDuplicatesAside();
   std::vector<Slot>::iterator SlotAtOrAfter(u16 tag);
   CuxIFDEntryNode& EntryOf(Slot& slot);
+  /// Null where the file holds what cannot be read.
+  CuxIFDEntryNode* ReadableEntryOf(Slot& slot);
   CuxIFDEntryNode& AddEntry(std::unique_ptr<CuxIFDEntryNode> entry);
   void ConvertRecordInPlace(const IFDEntryRecord& record, const TiffTarget& target);
   /// Claims what the directory that `record` points at took in the file.

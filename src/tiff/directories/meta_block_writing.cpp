@@ -2,6 +2,7 @@
 
 #include "paths/parsers/answers.h"
 #include "runtime/object/scope_guard.h"
+#include "tiff/directories/foreign_note.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/tags.h"
@@ -63,8 +64,9 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
                                              (moving_ || DanglesBelow()));
   claims.Add({Offset(), LinkOffset() - Offset()}, moves);
   if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted || moves);
-  // A link beyond the data ends the chain only while no trailer grows under it.
-  if (next_offset_ >= data_size_) claims.Add({next_offset_, 1}, false);
+  // A link beyond the data ends the chain only while nothing new lands where it leads: there an
+  // empty directory would be read.
+  if (next_offset_ >= data_size_) claims.Add({next_offset_, DirectorySize(0)}, false);
   const auto claim_value = [&](const IFDEntryRecord& record, bool modified) {
     if (!record.IsInline()) {
       claims.Add(Corrected(record).Value(), modified || converted);
@@ -100,11 +102,21 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
     } else if (slot.entry && slot.entry->IsRemoved() && IsDirectoryTag(slot.record.tag)) {
       // What the directory held goes with it, as a value does.
       claims.Replacing([&] { ClaimStoredDirectory(slot.record, claims); });
+    } else if (!slot.entry && IsDirectoryTag(slot.record.tag) && claims.KeepsLayout()) {
+      // A directory that cannot be read stays as the file has it, and all it may lead to; but
+      // one that lies beyond the data cannot be kept from what a save appends.
+      const IFDEntryRecord record = Corrected(slot.record);
+      Require(Fits(record.FieldAsOffset(), kCountSize, data_size_), ParseResultBadData);
+      claims.AddUnopened(Source(), record);
     } else {
       claim_value(slot.record, slot.entry && slot.entry->GetModifiedFlags().modified);
-      // Another maker's note may run on a little behind its count: nothing new goes there.
+      // Another maker's note may run on a little behind its count: nothing new goes there. What
+      // its directory leads to stays, or goes with the note.
       if (claims.KeepsLayout() && slot.record.tag == Tag::MakerNote && !slot.record.IsInline()) {
-        claims.Shield({Corrected(slot.record).Value().End(), kNoteOverrun});
+        const Extent note = Corrected(slot.record).Value();
+        claims.Shield({note.End(), kNoteOverrun});
+        const bool replaced = slot.entry && slot.entry->GetModifiedFlags().modified;
+        ClaimForeignNote(Source(), note, replaced, claims);
       }
     }
   }

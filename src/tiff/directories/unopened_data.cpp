@@ -85,7 +85,9 @@ class UnopenedData::Walk {
     if (offset == 0 || state_.exhausted_) return;
     // Like the link of an opened directory, one beyond the data must not come to point into a
     // trailer that grows.
-    if (!Fits(offset, kCountSize, source_.size)) return claims_.Add({offset, 1}, false);
+    if (!Fits(offset, kCountSize, source_.size)) {
+      return claims_.Add({offset, DirectorySize(0)}, false);
+    }
     if (std::ranges::find(state_.seen_, offset) != state_.seen_.end()) return;
     if (depth > kMaxTiffNesting || state_.seen_.size() == kMaxDirectories) return Exhaust();
     state_.seen_.push_back(offset);
@@ -96,11 +98,11 @@ class UnopenedData::Walk {
     const std::optional<Bytes> head = Read({offset, kCountSize});
     if (!head) return;
     const u16 count = LoadInt<u16>(*head, 0, source_.order);
-    // A directory that the data cuts short is claimed as far as it goes.
+    // A directory that the data cuts short is read as far as it goes, and leads on beyond it.
     const u64 size = std::min(DirectorySize(count), source_.size - offset);
     const std::optional<Bytes> body = Read({offset + kCountSize, size - kCountSize});
     if (!body) return;
-    claims_.Add({offset, size}, false);
+    claims_.Add({offset, DirectorySize(count)}, false);
 
     ByteReader reader(*body, source_.order);
     std::vector<IFDEntryRecord> records(std::min<u64>(count, body->size() / kRecordSize));

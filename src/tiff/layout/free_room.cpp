@@ -32,10 +32,23 @@ std::vector<Extent> Unreached(std::vector<Extent> reached, u64 start, u64 end) {
 
 }  // namespace
 
-FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 end) : end_(end) {
+FreeRoom::FreeRoom(const TiffSource& source, const ByteClaims& claims,
+                   std::span<const Extent> released, u64 end)
+    : ahead_(claims.Ahead()), end_(end) {
   // A claim may reach beyond the stream, as a trailer that is to grow does; there is no room there.
   const u64 stream_size = SizeOf(*source.stream);
   const u64 readable = std::min(end, stream_size - std::min(stream_size, source.base));
+  std::vector<Extent> reached = claims.Reached();
+  u64 last_claimed = TiffHeader::kSize;
+  for (const Extent& extent : reached) {
+    if (extent.offset < readable) last_claimed = std::max(last_claimed, extent.End());
+  }
+  std::vector<Extent> room(released.begin(), released.end());
+  if (!claims.ReachIsUnknown() && last_claimed < readable) {
+    room.push_back({last_claimed, readable - last_claimed});
+  }
+  room = Union(std::move(room));
+
   const std::vector<Extent> unreached = Unreached(std::move(reached), TiffHeader::kSize, readable);
   if (unreached.empty()) return;
   // Small data is read in one go where its stretches lie close; of large data only so much of
@@ -48,6 +61,7 @@ FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 en
   const Bytes all =
       at_once ? ReadRange(*source.stream, source.base + first, readable - first) : Bytes();
   u64 budget = kMaxReadInAll;
+  auto window = room.begin();
   for (const Extent& stretch : unreached) {
     const u64 length =
         std::min({stretch.length, at_once ? stretch.length : kMaxReadPerGap, budget});
@@ -63,7 +77,14 @@ FreeRoom::FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 en
     // Between the header and the first part, other formats keep a head of their own, whose zeros
     // are fields too.
     if (holds_data && stretch.offset == TiffHeader::kSize) continue;
-    AddZeroRuns(bytes, stretch.offset);
+    // The stretches and the windows of room both go by offset.
+    const u64 stop = stretch.offset + length;
+    while (window != room.end() && window->End() <= stretch.offset) ++window;
+    for (auto in = window; in != room.end() && in->offset < stop; ++in) {
+      const u64 from = std::max(in->offset, stretch.offset);
+      const u64 to = std::min(in->End(), stop);
+      AddZeroRuns(Slice(bytes, from - stretch.offset, to - from), from);
+    }
   }
 }
 
@@ -92,7 +113,14 @@ u32 FreeRoom::Take(u64 size) {
     best->length = rest < best->End() ? best->End() - rest : 0;
     best->offset = rest;
   } else {
-    offset = AlignEven(end_);
+    const u64 end = AlignEven(end_);
+    offset = end;
+    // Nothing new lands where an old part or link leads beyond the data, where it would be read.
+    for (const Extent& place : ahead_) {
+      if (place.offset < offset + size && place.End() > offset) offset = AlignEven(place.End());
+    }
+    stepped_over_ += offset - end;
+    Require(stepped_over_ <= kMaxSteppedOver, ParseResultTooLarge);
     end_ = offset + size;
   }
   Require(offset + size <= std::numeric_limits<u32>::max(), ParseResultTooLarge);

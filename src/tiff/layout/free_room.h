@@ -1,7 +1,9 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
+#include "tiff/directories/byte_claims.h"
 #include "tiff/entries/entry_record.h"
 
 namespace cux::tiff {
@@ -9,17 +11,21 @@ namespace cux::tiff {
 /// Room in TIFF data for what a save writes anew while every other byte stays where it is: first
 /// runs of zeros that nothing reaches, then the end of the data. Offsets count from the header.
 ///
-/// Bytes that nothing reaches but that are not zeros may still be read by another program, through
-/// an offset that this library does not know, so they are never taken.
+/// Zeros are data too: a value of another program may hold them, through an offset that this
+/// library does not know. So only those are room that a save of ours released, and those behind
+/// the last byte that anything claims. Bytes that are not zeros are never taken.
 class FreeRoom {
  public:
-  /// The data of `source` ends at `end`; `reached` are the extents that its parts take.
-  FreeRoom(const TiffSource& source, std::vector<Extent> reached, u64 end);
+  /// The data of `source` ends at `end`; `claims` tell what its parts take, and `released` is what
+  /// earlier saves of ours released.
+  FreeRoom(const TiffSource& source, const ByteClaims& claims, std::span<const Extent> released,
+           u64 end);
   /// Room that stays empty: all goes behind `end`.
   explicit FreeRoom(u64 end) : end_(end) {}
 
   /// The even offset of `size` bytes that are taken from now on. Fails beyond what an offset can
-  /// hold.
+  /// hold, or where the end lies so far behind places that old parts lead to that a save would
+  /// step over too much to reach it.
   u32 Take(u64 size);
 
   /// Where the data ends with all that was taken.
@@ -30,9 +36,16 @@ class FreeRoom {
  private:
   void AddZeroRuns(ByteView bytes, u64 offset);
 
+  /// How many bytes behind the data a save steps over, so that nothing it appends lands where an
+  /// old part or link leads.
+  static constexpr u64 kMaxSteppedOver = u64{64} << 10;
+
   /// By offset. Each starts at an even offset.
   std::vector<Extent> gaps_;
+  /// By offset and apart.
+  std::vector<Extent> ahead_;
   u64 end_;
+  u64 stepped_over_ = 0;
   bool unreached_data_ = false;
 };
 

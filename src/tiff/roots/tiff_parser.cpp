@@ -54,6 +54,7 @@ void CuxTIFFParser::Close() noexcept {
   ifds_ = {};
   optional_data_.Reset();
   writes_.Forget(Drop::All);
+  released_.clear();
   stream_.Reset();
   header_ = {};
   removed_ = byte_order_changed_ = false;

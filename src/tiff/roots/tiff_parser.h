@@ -92,6 +92,8 @@ class CuxTIFFParser : public HostableRootParser {
   /// Writes the body but for the header, behind which the store stands, with offsets from `base`,
   /// where the header lies; returns IFD0's offset.
   virtual u32 RebuildBody(CuxStream_i& store, u64 base) { return ifds_.Write(store, base); }
+  /// The zeros that the last RebuildBody left as room for later growth.
+  virtual std::vector<Extent> RebuiltRoom() { return {}; }
   /// Whether the maker note of a rebuilt file points at the body's end, or else holds 0.
   virtual bool RebuildPointsAtTrailer() { return optional_data_.Live() != nullptr; }
   /// Whether a save may keep the layout of the body, given that it cannot write it in place.
@@ -124,12 +126,16 @@ class CuxTIFFParser : public HostableRootParser {
     Ref<CuxStream_i> stream;
     Extent data;
     u32 ifd0_offset = 0;
+    /// The room, from the header, that the draft leaves for later saves: what saves that kept the
+    /// layout released, or what one that laid the structure out anew left empty on purpose.
+    std::vector<Extent> room = {};
   };
 
   /// Where a write has put the structure, from the base.
   struct Written {
     Extent data;
     u32 ifd0_offset = 0;
+    std::vector<Extent> room = {};
   };
 
   void Close() noexcept;
@@ -168,9 +174,9 @@ class CuxTIFFParser : public HostableRootParser {
   /// maker's note, data that cannot be moved.
   bool RebuildLosesData();
   /// Zeros in `staged` the bytes of the body that only replaced parts took, and notes them in
-  /// `order` as the writes that come last.
-  void ZeroReleased(const ByteClaims& claims, u64 body_length, StagedStream& staged,
-                    WriteOrder& order);
+  /// `order` as the writes that come last. Returns them.
+  std::vector<Extent> ZeroReleased(const ByteClaims& claims, u64 body_length, StagedStream& staged,
+                                   WriteOrder& order);
   Draft KeptDraft(StagedStream& staged, WriteOrder& order);
   bool StaysShared(Extent bytes);
   u64 SavedSize();
@@ -212,6 +218,9 @@ class CuxTIFFParser : public HostableRootParser {
   std::optional<u32> note_gap_;
   std::optional<bool> spreads_in_place_;
   WriteRecords<Written> writes_;
+  /// What saves of ours released since the structure was last laid out anew, or what that left
+  /// empty on purpose: room again for what is new.
+  std::vector<Extent> released_;
 };
 
 }  // namespace cux::tiff

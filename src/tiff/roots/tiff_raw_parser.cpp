@@ -184,6 +184,12 @@ u32 CuxTIFFRawParser::RebuildBody(CuxStream_i& store, u64 base) {
   return ifd0_offset;
 }
 
+std::vector<Extent> CuxTIFFRawParser::RebuiltRoom() {
+  const u64* const image = image_writes_.Newest();
+  if (!image) return {};
+  return {{*image - kRoomBeforeImage, kRoomBeforeImage}};
+}
+
 Result CuxTIFFRawParser::Rebase(CuxStream_i* stream, u64 base) {
   image_offset_ = image_writes_.Adopt().value_or(image_offset_);
   image_root_.Reset();

@@ -39,6 +39,7 @@ class CuxTIFFRawParser : public RawTiffRoot {
   void ClaimBody(ByteClaims& claims) override;
   u64 RebuiltBodySize() override;
   u32 RebuildBody(CuxStream_i& store, u64 base) override;
+  std::vector<Extent> RebuiltRoom() override;
   /// Also without a trailer, for that is where the raw image ends.
   bool RebuildPointsAtTrailer() override { return true; }
   /// The raw image runs on to the end of the body, so nothing can go behind that end.

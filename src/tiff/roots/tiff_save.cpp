@@ -16,6 +16,8 @@ namespace {
 
 /// The TIFF data that one JPEG segment holds behind the header of Exif.
 constexpr u64 kJpegSegmentRoom = 0xFFFF - 2 - 6;
+/// How many runs of room a root keeps in mind for later saves, the last ones by offset.
+constexpr std::size_t kMaxReleasedKept = 256;
 
 }  // namespace
 
@@ -165,6 +167,7 @@ CuxTIFFParser::Draft CuxTIFFParser::WriteRebuilt(Ref<CuxStream_i> store, u64 sta
   CuxStream_i& written = *draft.stream;
   WriteZeros(written, TiffHeader::kSize);
   draft.ifd0_offset = RebuildBody(written, start);
+  draft.room = RebuiltRoom();
   PatchAt(written, start, TiffHeader{header_.order, draft.ifd0_offset}.Encode());
 
   const u64 body_length = PositionOf(written) - start;
@@ -178,8 +181,10 @@ CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
   const Extent body = StoredBody();
   WriteBodyInPlace(staged);
   optional_data_.WriteInPlace(staged, body.End());
-  Draft draft = {
-      &staged, {body.offset, body.length + optional_data_.InPlaceSize()}, header_.ifd0_offset};
+  Draft draft = {&staged,
+                 {body.offset, body.length + optional_data_.InPlaceSize()},
+                 header_.ifd0_offset,
+                 released_};
   PatchKeptOffsets(staged, Start());
   UpdateOptionalDataOffset(draft, optional_data_.Live() ? body.length : 0);
   return draft;
@@ -205,7 +210,7 @@ bool CuxTIFFParser::RebuildLosesData() {
     u64 reached = 0;
     const ByteClaims claims = Claims(ByteClaims::Save::OnlyReach, &reached);
     const u64 end = std::max(StoredBody().length, reached);
-    const FreeRoom room({stream_.Get(), Start(), end, header_.order}, claims.Reached(), end);
+    const FreeRoom room({stream_.Get(), Start(), end, header_.order}, claims, {}, end);
     rebuild_loses_data_ =
         room.HasUnreachedData() || (ifds_.Head() && ifds_.Head()->RebuildLosesData());
   }
@@ -227,7 +232,8 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
     claims = Claims(ByteClaims::Save::KeepingLayout, &reached);
   }
   const u64 old_end = std::max(body_length, reached);
-  plan.room = FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims.Reached(), old_end);
+  plan.room =
+      FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims, released_, old_end);
   if (staged) {
     // What is placed behind the old end, a trailer perhaps, comes on zeros.
     KeptPlan dry = plan;
@@ -237,7 +243,7 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
     plan.stream = staged;
   }
   const IfdChain::Kept chain = ifds_.PlaceKept(plan);
-  const Written written = {{start_offset_, std::max(old_end, plan.room.End())}, chain.ifd0_offset};
+  Written written = {{start_offset_, std::max(old_end, plan.room.End())}, chain.ifd0_offset};
 
   const auto repoint = [&](u64 offset, u32 value) {
     if (staged) PatchAt(*staged, Start() + offset, ToBytes(value, header_.order));
@@ -253,12 +259,19 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
       return claims.AreShared({range.position - Start(), range.length});
     });
   }
-  if (staged) ZeroReleased(claims, body_length, *staged, order);
+  if (staged) {
+    std::vector<Extent> room = ZeroReleased(claims, body_length, *staged, order);
+    room.insert(room.end(), released_.begin(), released_.end());
+    room = Union(std::move(room));
+    if (room.size() > kMaxReleasedKept) room.erase(room.begin(), room.end() - kMaxReleasedKept);
+    written.room = std::move(room);
+  }
   return written;
 }
 
-void CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 body_length, StagedStream& staged,
-                                 WriteOrder& order) {
+std::vector<Extent> CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 body_length,
+                                                StagedStream& staged, WriteOrder& order) {
+  std::vector<Extent> zeroed;
   for (Extent released : claims.Released()) {
     // The header stays, and a trailer is the trailer's to rewrite.
     released.offset = std::max<u64>(released.offset, TiffHeader::kSize);
@@ -266,7 +279,9 @@ void CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 body_length, Stag
     SeekTo(staged, Start() + released.offset);
     WriteZeros(staged, released.length);
     order.releases.push_back({Start() + released.offset, released.length});
+    zeroed.push_back(released);
   }
+  return zeroed;
 }
 
 CuxTIFFParser::Draft CuxTIFFParser::KeptDraft(StagedStream& staged, WriteOrder& order) {
@@ -283,7 +298,7 @@ CuxTIFFParser::Draft CuxTIFFParser::KeptDraft(StagedStream& staged, WriteOrder& 
     length += order.tail;
     if (!host_ && start_offset_ == 0) ResizeTo(staged, Start() + length);
   }
-  Draft draft = {&staged, {Start(), length}, kept.ifd0_offset};
+  Draft draft = {&staged, {Start(), length}, kept.ifd0_offset, kept.room};
   PatchKeptOffsets(staged, Start());
   UpdateOptionalDataOffset(draft, RebuildPointsAtTrailer() ? kept.data.length : 0);
   return draft;
@@ -319,7 +334,7 @@ void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base, Target kind) {
     CopyRange(*draft.stream, draft.data.offset, length, target);
   }
   if (position == 0) ResizeTo(target, length);
-  writes_.Add({{position - base, length}, draft.ifd0_offset});
+  writes_.Add({{position - base, length}, draft.ifd0_offset, draft.room});
   failed.Dismiss();
 }
 
@@ -327,7 +342,7 @@ void CuxTIFFParser::SaveOverSource() {
   ScopeGuard failed([&] { Ignore(DropWriteRecords(Drop::All)); });
   // Recorded ahead: once the source has changed, nothing may fail for want of memory.
   const auto record = [&](const Draft& draft) {
-    writes_.Add({{start_offset_, draft.data.length}, draft.ifd0_offset});
+    writes_.Add({{start_offset_, draft.data.length}, draft.ifd0_offset, draft.room});
   };
   const Layout layout = ChosenLayout();
   if (layout == Layout::Rebuilt) {
@@ -392,10 +407,11 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
   return ParserBoundary([&] {
     stream_ = &Required(stream);
     base_ = base;
-    if (const std::optional<Written> written = writes_.Adopt()) {
+    if (std::optional<Written> written = writes_.Adopt()) {
       start_offset_ = written->data.offset;
       explicit_size_ = written->data.length;
       header_.ifd0_offset = written->ifd0_offset;
+      released_ = std::move(written->room);
     }
     removed_ = byte_order_changed_ = false;
     edits_shared_bytes_.reset();
