@@ -170,5 +170,28 @@ TEST(SavedFile, OfTwoRootsThatShareWritingOnlyTheFirstSaves) {
   EXPECT_EQ(saved.Exists("/ifd/{ushort=0x013B}"), "false");
 }
 
+/// A stream that may only read the file gives a save nothing to write with, whatever way that save
+/// would take: a file that its owner made read-only stays as it is.
+TEST(SavedFile, AStreamThatOnlyReadsSavesNothing) {
+  struct Edit {
+    std::string_view path;
+    std::string_view value;
+  };
+  constexpr Edit kEdits[] = {{kJpegMake, "Abcde"}, {kArtist, kLongArtist}};
+  for (const mode_t permissions : {0644, 0444}) {
+    for (const Edit& edit : kEdits) {
+      SCOPED_TRACE(testing::Message() << std::oct << permissions << ", " << edit.value);
+      const TempFolder folder;
+      const fs::path path = folder.Add("photo.jpg", SampleJpeg());
+      const Blob before = ReadFile(path);
+      ASSERT_EQ(::chmod(path.c_str(), permissions), 0);
+      const Document photo = Document::OnDisk(path, kOpenRead);
+      Must(photo.Set(edit.path, Text(edit.value)));
+      EXPECT_NE(photo.Save(), ResultOk);
+      EXPECT_TRUE(ReadFile(path) == before);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace cux::test
