@@ -193,5 +193,26 @@ TEST(SavedFile, AStreamThatOnlyReadsSavesNothing) {
   }
 }
 
+/// A stream opened by a relative name keeps to its file when the process changes its folder: the
+/// save still takes the way of a new file, and lays it beside the picture.
+TEST(SavedFile, ARelativeNameOutlivesAChangeOfFolder) {
+  const TempFolder folder;
+  const TempFolder elsewhere;
+  const fs::path path = folder.Add("photo.jpg", SampleJpeg());
+  const fs::path started_in = fs::current_path();
+  fs::current_path(folder.Path());
+  const Document photo = Document::OnDisk("photo.jpg");
+  fs::current_path(elsewhere.Path());
+  const ino_t inode = StatusOf(path).st_ino;
+  Must(photo.Set(kArtist, Text(kLongArtist)));
+  const Result saved = photo.Save();
+  fs::current_path(started_in);
+  ASSERT_EQ(saved, ResultOk);
+  EXPECT_NE(StatusOf(path).st_ino, inode) << "rewritten where it lies";
+  EXPECT_EQ(ArtistIn(path), "Text " + std::string(kLongArtist));
+  EXPECT_EQ(FilesIn(folder), 1U);
+  EXPECT_EQ(FilesIn(elsewhere), 0U);
+}
+
 }  // namespace
 }  // namespace cux::test
