@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -137,6 +138,21 @@ bool KeepOwnership(int descriptor, const struct stat& old) {
   if (!same_owner && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) return false;
   // After the owner, which may clear the bits that run a program as its owner.
   return ::fchmod(descriptor, old.st_mode & 07777) == 0;
+}
+
+/// The path of an open file with no link on the way, which a relative name stops being once the
+/// process changes its folder. From `name` where the system does not say.
+std::optional<std::string> WhereItLies(int descriptor, const std::string& name) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  std::vector<char> buffer(PATH_MAX);
+  const ssize_t length = ::readlink(self.c_str(), buffer.data(), buffer.size());
+  if (length > 0 && static_cast<std::size_t>(length) < buffer.size() && buffer[0] == '/') {
+    return std::string(buffer.data(), static_cast<std::size_t>(length));
+  }
+  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(name.c_str(), nullptr),
+                                                         &std::free);
+  if (!real) return std::nullopt;
+  return std::string(real.get());
 }
 
 bool IsSameFile(const struct stat& one, const struct stat& other) {
@@ -279,10 +295,9 @@ bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& 
     return false;
   }
   // The folder of the file itself: a link that leads to it stays a link.
-  const std::unique_ptr<char, decltype(&std::free)> real(::realpath(name.c_str(), nullptr),
-                                                         &std::free);
+  const std::optional<std::string> real = WhereItLies(file.descriptor_, name);
   if (!real) return false;
-  const std::string path = real.get();
+  const std::string& path = *real;
   const std::size_t slash = path.rfind('/');
   base_name_ = path.substr(slash + 1);
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);

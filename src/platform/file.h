@@ -115,10 +115,10 @@ class CuxSuccessor {
   ~CuxSuccessor();
 
   /// Opens `successor`, which must be closed, as the new file for `file`, which was opened as
-  /// `name`: for reading and writing, with the claims on sharing of `file`. False where the new
-  /// file could not stand in for the old one unseen: the old one has another link or is no longer
-  /// under that name, its folder cannot be written, or its owner, group, permissions or extended
-  /// attributes cannot be given to the new one.
+  /// `name`: for reading and writing, with the claims on sharing of `file`. The new file lies in
+  /// the folder where `file` lies now. False where it could not stand in for the old one unseen:
+  /// the old one has another link or no name that leads to it, its folder cannot be written, or
+  /// its owner, group, permissions or extended attributes cannot be given to the new one.
   bool Begin(const CuxFile& file, const std::string& name, CuxFile& successor);
   /// Brings `successor` to the disk, gives it the old file's name and makes it `file`, whose old
   /// descriptor is closed. False leaves both as they were.

@@ -14,6 +14,7 @@
 #include "support/jpeg_builder.h"
 #include "support/movie_builder.h"
 #include "support/tiff_builder.h"
+#include "support/xmp_builder.h"
 #include "support/zr3_builder.h"
 #include "support/zrw_builder.h"
 
@@ -26,6 +27,9 @@ namespace cux::test {
 namespace {
 
 constexpr std::uint64_t kSector = 512;
+/// A process killed inside a write keeps what the system has copied so far: it stops between
+/// pages of its cache, which may be as small as this.
+constexpr std::uint64_t kPage = 4096;
 /// Large enough that a whole-file write is cut in several places.
 constexpr std::size_t kScanSize = 400 << 10;
 /// Beyond this many calls of one kind, a sample of them is taken; syncs and renames never are.
@@ -131,10 +135,20 @@ std::vector<Subject> Subjects() {
   };
 }
 
-enum class Model { Kill, Tear, PowerCut };
+enum class Model { Kill, KillInWrite, Tear, PowerCut };
 
 std::string NameOf(Model model) {
-  return model == Model::Kill ? "Kill" : model == Model::Tear ? "Tear" : "PowerCut";
+  switch (model) {
+    case Model::Kill:
+      return "Kill";
+    case Model::KillInWrite:
+      return "KillInWrite";
+    case Model::Tear:
+      return "Tear";
+    case Model::PowerCut:
+      return "PowerCut";
+  }
+  return {};
 }
 
 void PrintTo(Model model, std::ostream* out) { *out << NameOf(model); }
@@ -298,14 +312,14 @@ std::vector<Point> KillPoints(const std::vector<FileCall>& journal) {
   return points;
 }
 
-/// Each chosen write torn at the sector bounds inside it, or at its first, middle and last.
-std::vector<Point> TearPoints(const std::vector<FileCall>& journal) {
+/// Each chosen write torn at the bounds of `unit` inside it, or at its first, middle and last.
+std::vector<Point> TearPoints(const std::vector<FileCall>& journal, std::uint64_t unit) {
   std::vector<Point> points;
   for (const std::size_t i : ChosenWrites(journal)) {
     const FileCall& write = journal[i];
     std::vector<std::uint64_t> bounds;
-    for (std::uint64_t bound = (write.offset / kSector + 1) * kSector;
-         bound < write.offset + write.bytes.size(); bound += kSector) {
+    for (std::uint64_t bound = (write.offset / unit + 1) * unit;
+         bound < write.offset + write.bytes.size(); bound += unit) {
       bounds.push_back(bound);
     }
     if (bounds.size() > kMostTears) {
@@ -347,7 +361,8 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
   std::vector<std::string> broken;
   std::size_t tried = 0;
   std::size_t left_over = 0;
-  const bool may_tear = model != Model::Kill && IsOneWriteAcrossSectors(untouched.journal);
+  const bool may_tear = (model == Model::Tear || model == Model::PowerCut) &&
+                        IsOneWriteAcrossSectors(untouched.journal);
   const auto is_whole = [&](const std::string& verdict) {
     return Judge::IsWhole(verdict) || (may_tear && Judge::IsMixed(verdict));
   };
@@ -368,8 +383,10 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
 
   if (model == Model::Kill) {
     for (const Point& point : KillPoints(untouched.journal)) judge_run(point);
+  } else if (model == Model::KillInWrite) {
+    for (const Point& point : TearPoints(untouched.journal, kPage)) judge_run(point);
   } else if (model == Model::Tear) {
-    for (const Point& point : TearPoints(untouched.journal)) judge_run(point);
+    for (const Point& point : TearPoints(untouched.journal, kSector)) judge_run(point);
   } else {
     const FileId folder = rig.FolderId();
     for (std::size_t n = 0; n <= untouched.journal.size(); ++n) {
@@ -398,14 +415,41 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
                               << lines;
 }
 
+const auto kSubjectAndModel = [](const auto& test) {
+  return std::get<0>(test.param).name + '_' + NameOf(std::get<1>(test.param));
+};
+
 INSTANTIATE_TEST_SUITE_P(, Crash,
                          testing::Combine(testing::ValuesIn(Subjects()),
+                                          testing::Values(Model::Kill, Model::KillInWrite,
+                                                          Model::Tear, Model::PowerCut)),
+                         kSubjectAndModel);
+
+/// Exif and XMP edited with a comment of a few pages between them, which one write of both crosses.
+Subject JpegPagesApart() {
+  const Ifd main = Ifd().Ascii(0x0132, "2020:01:02 03:04:05");
+  const Blob comment = Segment(0xFFFE, Pattern(3 * kPage));
+  const Blob xmp = XmpSegment(XmpPacketOf("<xmp:Rating>3</xmp:Rating>", {}, 2048));
+  return {"JpegPagesApart",
+          "jpg",
+          SmallJpeg(ExifSegment(BuildTiff({main})) + comment + xmp, kScanSize),
+          {SetText("/app1/tiff/[0]ifd/{uint=306}", "2021:02:03 04:05:06"),
+           SetText("/app1/xmp/xmp:Rating", "5")},
+          FromScanOn};
+}
+
+INSTANTIATE_TEST_SUITE_P(PagesApart, Crash,
+                         testing::Combine(testing::Values(JpegPagesApart()),
                                           testing::Values(Model::Kill, Model::Tear,
                                                           Model::PowerCut)),
-                         [](const auto& test) {
-                           return std::get<0>(test.param).name + '_' +
-                                  NameOf(std::get<1>(test.param));
-                         });
+                         kSubjectAndModel);
+
+// One write that crosses a page is no step of its own against a killed process: the system may
+// stop it between pages, and leave the Exif new and the XMP old.
+INSTANTIATE_TEST_SUITE_P(DISABLED_PagesApart, Crash,
+                         testing::Combine(testing::Values(JpegPagesApart()),
+                                          testing::Values(Model::KillInWrite)),
+                         kSubjectAndModel);
 
 }  // namespace
 }  // namespace cux::test

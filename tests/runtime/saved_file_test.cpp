@@ -13,7 +13,10 @@
 #include "support/client.h"
 #include "support/files.h"
 #include "support/jpeg_builder.h"
+#include "support/movie_builder.h"
 #include "support/tiff_builder.h"
+#include "support/zr3_builder.h"
+#include "support/zrw_builder.h"
 
 namespace cux::test {
 namespace {
@@ -34,6 +37,23 @@ std::size_t FilesIn(const TempFolder& folder) {
 }
 
 std::string ArtistIn(const fs::path& path) { return Document(ReadFile(path)).Get(kArtist); }
+
+/// Another program gives the file these bytes, at a time that its status tells apart: time stamps
+/// have a grain, and a change within one would not be seen.
+void ChangeBehindTheRoot(const fs::path& path, const Blob& changed) {
+  const struct stat read = StatusOf(path);
+  while (StatusOf(path).st_mtim.tv_nsec == read.st_mtim.tv_nsec) {
+    std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out)
+        .write(changed.data(), static_cast<std::streamsize>(changed.size()));
+    fs::resize_file(path, changed.size());
+  }
+}
+
+/// The bytes with the last one changed, as another program might rewrite them.
+Blob Rewritten(Blob bytes) {
+  bytes.back() ^= 1;
+  return bytes;
+}
 
 TEST(SavedFile, AGrowingSaveGivesANewFileTheOldOnesNameAndAllItsAttributes) {
   const TempFolder folder;
@@ -127,6 +147,8 @@ TEST(SavedFile, ASaveRefusesAFileThatAnotherHasChanged) {
       {"TIFF, growing", tiff, "/ifd/{ushort=0x010F}", "Acme Corporation"},
       {"JPEG, same size", SampleJpeg(), kJpegMake, "Abcde"},
       {"JPEG, growing", SampleJpeg(), kJpegMake, "A much longer make"},
+      {"ZRW", SampleZrw(500), "/ImageProp/{uint=2064}", "a longer one"},
+      {"movie", SampleMov(), "/[0]moov/[0]udta/[0]XMP_/xmp:Rating", "5"},
   };
   for (const Case& test : kCases) {
     for (const bool cut : {true, false}) {
@@ -136,19 +158,9 @@ TEST(SavedFile, ASaveRefusesAFileThatAnotherHasChanged) {
       const Document photo = Document::ByPath(path);
       Must(photo.Set(test.path, Text(test.value)));
       // Another program: it cuts the file, or writes the same number of bytes anew.
-      Blob changed = test.bytes;
-      if (cut) {
-        changed.resize(changed.size() / 2);
-      } else {
-        changed.back() ^= 1;
-      }
-      // Time stamps have a grain; a change within one would not be seen.
-      const struct stat read = StatusOf(path);
-      while (StatusOf(path).st_mtim.tv_nsec == read.st_mtim.tv_nsec) {
-        std::ofstream(path, std::ios::binary | std::ios::in | std::ios::out)
-            .write(changed.data(), static_cast<std::streamsize>(changed.size()));
-        if (cut) fs::resize_file(path, changed.size());
-      }
+      const Blob changed =
+          cut ? test.bytes.substr(0, test.bytes.size() / 2) : Rewritten(test.bytes);
+      ChangeBehindTheRoot(path, changed);
       EXPECT_EQ(photo.Save(), ResultFileOperationFailed);
       EXPECT_TRUE(ReadFile(path) == changed);
     }
@@ -168,6 +180,98 @@ TEST(SavedFile, OfTwoRootsThatShareWritingOnlyTheFirstSaves) {
   const Document saved(ReadFile(path));
   EXPECT_EQ(saved.Get("/ifd/{ushort=0x010F}"), "Text First");
   EXPECT_EQ(saved.Exists("/ifd/{ushort=0x013B}"), "false");
+}
+
+/// A stream that may only read the file gives a save nothing to write with, whatever way that save
+/// would take: a file that its owner made read-only stays as it is.
+TEST(SavedFile, AStreamThatOnlyReadsSavesNothing) {
+  struct Edit {
+    std::string_view path;
+    std::string_view value;
+  };
+  constexpr Edit kEdits[] = {{kJpegMake, "Abcde"}, {kArtist, kLongArtist}};
+  for (const mode_t permissions : {0644, 0444}) {
+    for (const Edit& edit : kEdits) {
+      SCOPED_TRACE(testing::Message() << std::oct << permissions << ", " << edit.value);
+      const TempFolder folder;
+      const fs::path path = folder.Add("photo.jpg", SampleJpeg());
+      const Blob before = ReadFile(path);
+      ASSERT_EQ(::chmod(path.c_str(), permissions), 0);
+      const Document photo = Document::OnDisk(path, kOpenRead);
+      Must(photo.Set(edit.path, Text(edit.value)));
+      EXPECT_NE(photo.Save(), ResultOk);
+      EXPECT_TRUE(ReadFile(path) == before);
+    }
+  }
+}
+
+/// A stream opened by a relative name keeps to its file when the process changes its folder: the
+/// save still takes the way of a new file, and lays it beside the picture.
+TEST(SavedFile, ARelativeNameOutlivesAChangeOfFolder) {
+  const TempFolder folder;
+  const TempFolder elsewhere;
+  const fs::path path = folder.Add("photo.jpg", SampleJpeg());
+  const fs::path started_in = fs::current_path();
+  fs::current_path(folder.Path());
+  const Document photo = Document::OnDisk("photo.jpg");
+  fs::current_path(elsewhere.Path());
+  const ino_t inode = StatusOf(path).st_ino;
+  Must(photo.Set(kArtist, Text(kLongArtist)));
+  const Result saved = photo.Save();
+  fs::current_path(started_in);
+  ASSERT_EQ(saved, ResultOk);
+  EXPECT_NE(StatusOf(path).st_ino, inode) << "rewritten where it lies";
+  EXPECT_EQ(ArtistIn(path), "Text " + std::string(kLongArtist));
+  EXPECT_EQ(FilesIn(folder), 1U);
+  EXPECT_EQ(FilesIn(elsewhere), 0U);
+}
+
+/// WriteTo a root's own source is a save over it too: the file that another program has changed
+/// since the root read it stays as that program left it.
+TEST(SavedFile, DISABLED_WritingACopyOverTheSourceRefusesAFileThatAnotherHasChanged) {
+  struct Case {
+    std::string_view name;
+    Blob bytes;
+    std::string_view path;
+    std::string_view value;
+  };
+  const Case kCases[] = {
+      {"TIFF, growing", BuildTiff({GrayImage(64).Ascii(0x010F, "Acme")}), "/ifd/{ushort=0x010F}",
+       "Acme Corporation"},
+      {"JPEG, growing", SampleJpeg(), kJpegMake, "A much longer make"},
+      {"JPEG, same size", SampleJpeg(), kJpegMake, "Abcde"},
+  };
+  for (const Case& test : kCases) {
+    SCOPED_TRACE(test.name);
+    const TempFolder folder;
+    const fs::path path = folder.Add("photo", test.bytes);
+    Ref<CuxStream_i> stream;
+    Must(New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory)
+             ->OpenFileStream(path.u16string().c_str(), kOpenReadWrite, CuxStream_i::kIid,
+                              stream.PutVoid()));
+    const Document photo(stream);
+    Must(photo.Set(test.path, Text(test.value)));
+    const Blob changed = Rewritten(test.bytes);
+    ChangeBehindTheRoot(path, changed);
+    Must(stream->SetPosition(0));
+    EXPECT_NE(photo.Root().WriteTo(stream.Get()), ResultOk);
+    EXPECT_TRUE(ReadFile(path) == changed);
+  }
+}
+
+/// A ZR3 save gives the code of every other root for a file that another program has changed.
+TEST(SavedFile, DISABLED_AZr3SaveRefusesAFileThatAnotherHasChangedAsTheOthersDo) {
+  for (const std::string_view artist : {std::string_view("Somebody"), kLongArtist}) {
+    SCOPED_TRACE(artist);
+    const TempFolder folder;
+    const Blob zr3 = SampleZr3();
+    const fs::path path = folder.Add("photo.zr3", zr3);
+    const Document photo = Document::ByPath(path);
+    Must(photo.Set("/moov/ZelnoMetadata/ZMT1/TiffData/[0]ifd/{uint=315}", Text(artist)));
+    ChangeBehindTheRoot(path, Rewritten(zr3));
+    EXPECT_EQ(photo.Save(), ResultFileOperationFailed);
+    EXPECT_TRUE(ReadFile(path) == Rewritten(zr3));
+  }
 }
 
 }  // namespace

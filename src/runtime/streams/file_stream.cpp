@@ -180,8 +180,12 @@ void CuxFileStream::EndSave() {
 std::optional<u64> CuxFileStream::FreeRoom() { return IsOpen() ? file_.FreeRoom() : std::nullopt; }
 
 bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor)>& fill) {
-  // The others' descriptors would go on with the old file, and so would not see the new one.
-  if (!IsOpen() || path_.IsEmpty() || platform::IsHeldByOthers(file_.Descriptor())) return false;
+  // A stream that may not write the file may not replace it either. The others' descriptors would
+  // go on with the old file, and so would not see the new one.
+  if (!IsOpen() || !file_.Access().write || path_.IsEmpty() ||
+      platform::IsHeldByOthers(file_.Descriptor())) {
+    return false;
+  }
   const std::optional<std::string> name = platform::ToFileName(path_.Text());
   platform::CuxSuccessor replacement;
   const Ref<CuxFileStream> successor = MakeObject<CuxFileStream>();

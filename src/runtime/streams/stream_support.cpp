@@ -70,10 +70,6 @@ Result CloneIntoMemory(CuxStream_i& source, CuxStream_i** out) {
 
 FileBacked* AsFileBacked(CuxStream_i& stream) { return dynamic_cast<FileBacked*>(&stream); }
 
-void RequireLinked(CuxStream_i& stream) {
-  if (FileBacked* file = AsFileBacked(stream)) Require(file->IsLinked(), ResultFileOperationFailed);
-}
-
 void Barrier(CuxStream_i& stream) {
   if (FileBacked* file = AsFileBacked(stream)) Require(file->Sync(), ResultFileOperationFailed);
 }

@@ -77,10 +77,6 @@ class FileBacked {
 /// The stream of ours on a file that `stream` is; null for any other.
 FileBacked* AsFileBacked(CuxStream_i& stream);
 
-/// Fails with ResultFileOperationFailed when `stream` is a stream of ours on a file that has lost
-/// its name. Any other stream passes.
-void RequireLinked(CuxStream_i& stream);
-
 /// Returns once what was written to `stream`, a stream of ours on a file, is on the disk; fails
 /// with ResultFileOperationFailed where it cannot be. Nothing to do for any other stream.
 void Barrier(CuxStream_i& stream);
