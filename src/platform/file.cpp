@@ -130,14 +130,12 @@ bool CopyAttributes(int from, int to) {
   return copied;
 }
 
-/// Gives `descriptor` the owner, the group and the permissions of the file of `old`.
+/// Gives `descriptor` the owner and the group of the file of `old`.
 bool KeepOwnership(int descriptor, const struct stat& old) {
   struct stat fresh = {};
   if (!GetStatus(descriptor, fresh)) return false;
   const bool same_owner = fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid;
-  if (!same_owner && ::fchown(descriptor, old.st_uid, old.st_gid) != 0) return false;
-  // After the owner, which may clear the bits that run a program as its owner.
-  return ::fchmod(descriptor, old.st_mode & 07777) == 0;
+  return same_owner || ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
 }
 
 /// The path of an open file with no link on the way, which a relative name stops being once the
@@ -325,14 +323,20 @@ bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& 
   successor.access_.truncate = false;
   successor.named_ = true;
   successor.version_at_open_ = {};
+  permissions_ = old.st_mode & 07777;
   return KeepOwnership(successor.descriptor_, old) &&
          CopyAttributes(file.descriptor_, successor.descriptor_) &&
          ClaimShare(successor.descriptor_, successor.access_);
 }
 
-bool CuxSuccessor::Commit(CuxFile& successor, CuxFile& file) {
+bool CuxSuccessor::Commit(CuxFile& successor, CuxFile& file,
+                          const std::optional<FileVersion>& expected) {
   struct stat old = {};
-  if (!successor.Sync() || !GetStatus(file.descriptor_, old)) return false;
+  // The owner's change and the writes may have cleared bits that run a program as its owner.
+  if (::fchmod(successor.descriptor_, permissions_) != 0 || !successor.Sync() ||
+      !GetStatus(file.descriptor_, old) || (expected && VersionOf(old) != *expected)) {
+    return false;
+  }
   if (temp_name_.empty()) {
     const std::optional<std::string> unique = MakeTempName();
     const std::string self = "/proc/self/fd/" + std::to_string(successor.descriptor_);

@@ -121,11 +121,14 @@ class CuxSuccessor {
   /// its owner, group, permissions or extended attributes cannot be given to the new one.
   bool Begin(const CuxFile& file, const std::string& name, CuxFile& successor);
   /// Brings `successor` to the disk, gives it the old file's name and makes it `file`, whose old
-  /// descriptor is closed. False leaves both as they were.
-  bool Commit(CuxFile& successor, CuxFile& file);
+  /// descriptor is closed. False leaves both as they were; so does a file that is no longer as
+  /// `expected`, where that is given.
+  bool Commit(CuxFile& successor, CuxFile& file, const std::optional<FileVersion>& expected);
 
  private:
   int folder_ = -1;
+  /// The old file's permissions, which writes could take bits from, so they come last.
+  unsigned permissions_ = 0;
   std::string base_name_;
   /// The name that the new file has until it takes the old one's; empty while it has none.
   std::string temp_name_;

@@ -1,5 +1,6 @@
 #include "platform/file_system.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 
 #include "platform/file.h"
 #include "platform/random.h"
+#include "platform/system_call.h"
 #include "platform/unicode.h"
 
 namespace cux::platform {
@@ -88,13 +90,28 @@ bool CopyContent(const CuxFile& from, const CuxFile& to) {
 }
 
 /// ReplaceFile for a target that is no symbolic link.
+/// Brings what a folder lists to the disk, so that a power cut keeps a rename into it. A volume
+/// that cannot is no reason to undo the rename.
+void SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder =
+      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int descriptor = Retrying(::open, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  Retrying(::fsync, descriptor);
+  ::close(descriptor);
+}
+
 bool ReplaceFileItself(const std::string& source, const std::string& target) {
   CuxFile file;
   if (!file.Open(source, {.read = true, .share_read = true, .share_write = true})) return false;
   const std::optional<mode_t> permissions = PermissionsFor(target);
   CuxFile claim;
   if (!permissions || !Seal(file, *permissions) || !KeepOthersOff(target, claim)) return false;
-  if (std::rename(source.c_str(), target.c_str()) == 0) return true;
+  if (std::rename(source.c_str(), target.c_str()) == 0) {
+    SyncFolderOf(target);
+    return true;
+  }
   if (errno != EXDEV) return false;
 
   Sibling copy(target, Creation::Private);
@@ -103,6 +120,7 @@ bool ReplaceFileItself(const std::string& source, const std::string& target) {
     return false;
   }
   copy.name.clear();
+  SyncFolderOf(target);
   RemoveFile(source);
   return true;
 }

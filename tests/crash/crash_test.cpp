@@ -19,9 +19,7 @@
 #include "support/zrw_builder.h"
 
 // A save over a file, cut short by a killed process or a power cut at each of its calls that
-// change the file, must leave the old file or the new one. Only a save in place that is one write
-// across sectors may be torn by a power cut: it must then leave a file that opens, with its
-// pictures whole.
+// change the file, must leave the old file or the new one.
 
 namespace cux::test {
 namespace {
@@ -175,10 +173,6 @@ class Judge {
   }
 
   static bool IsWhole(const std::string& verdict) { return verdict == "old" || verdict == "new"; }
-  /// A file that opens and has its pictures, with some values old and some new.
-  static bool IsMixed(const std::string& verdict) { return verdict.starts_with(kMixed); }
-
-  static inline const std::string kMixed = "neither the old values nor the new";
 
  private:
   /// Through a fresh factory, from a file.
@@ -211,7 +205,8 @@ class Judge {
       return std::string("damaged pictures, values ") + (values ? values : "mixed");
     }
     if (!values) {
-      return kMixed + " (not old: " + FirstOf(from_old) + "; not new: " + FirstOf(from_new) + ")";
+      return "neither the old values nor the new (not old: " + FirstOf(from_old) +
+             "; not new: " + FirstOf(from_new) + ")";
     }
     return values;
   }
@@ -333,19 +328,6 @@ std::vector<Point> TearPoints(const std::vector<FileCall>& journal, std::uint64_
   return points;
 }
 
-/// Whether a save changed its file in place with one write that spans sectors, which a power cut
-/// may tear.
-bool IsOneWriteAcrossSectors(const std::vector<FileCall>& journal) {
-  const auto writes = std::ranges::count_if(journal, IsWrite);
-  const auto renames = std::ranges::count_if(journal, [](const FileCall& call) {
-    return call.kind != FileCall::Kind::Write && call.kind != FileCall::Kind::Attributes;
-  });
-  const auto spans = [](const FileCall& call) {
-    return call.offset / kSector != (call.offset + call.bytes.size() - 1) / kSector;
-  };
-  return writes == 1 && renames == 0 && spans(*std::ranges::find_if(journal, IsWrite));
-}
-
 class Crash : public testing::TestWithParam<std::tuple<Subject, Model>> {};
 
 TEST_P(Crash, LeavesTheOldFileOrTheNew) {
@@ -361,11 +343,6 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
   std::vector<std::string> broken;
   std::size_t tried = 0;
   std::size_t left_over = 0;
-  const bool may_tear = (model == Model::Tear || model == Model::PowerCut) &&
-                        IsOneWriteAcrossSectors(untouched.journal);
-  const auto is_whole = [&](const std::string& verdict) {
-    return Judge::IsWhole(verdict) || (may_tear && Judge::IsMixed(verdict));
-  };
   const auto judge_run = [&](const Point& point) {
     const Rig::Run run = rig.Save(point.fault);
     const std::string& verdict = judge.Of(run.file);
@@ -374,7 +351,7 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
     const std::size_t at = point.fault.kill_at;
     if (run.journal.size() <= at || run.journal[at].function != untouched.journal[at].function) {
       broken.push_back(point.label + ": the save took another course before the fault");
-    } else if (!is_whole(verdict)) {
+    } else if (!Judge::IsWhole(verdict)) {
       broken.push_back(point.label + ": " + verdict);
     } else if (Succeeded(run.saved) && verdict != "new") {
       broken.push_back(point.label + ": the save succeeded and the file is old");
@@ -398,13 +375,13 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
                           std::span(untouched.journal).first(n))) {
         ++tried;
         const std::string verdict = state.bytes ? judge.Of(*state.bytes) : "the file is gone";
-        if (!is_whole(verdict)) broken.push_back(at + ", " + state.label + ": " + verdict);
+        if (!Judge::IsWhole(verdict)) broken.push_back(at + ", " + state.label + ": " + verdict);
       }
     }
   }
 
-  std::cout << subject.name << ", " << NameOf(model) << (may_tear ? ", one write" : "") << ": "
-            << tried << " faults, " << broken.size() << " leave a broken file, " << left_over
+  std::cout << subject.name << ", " << NameOf(model) << ": " << tried << " faults, "
+            << broken.size() << " leave a broken file, " << left_over
             << " leave another file in the folder\n";
   std::string lines;
   for (std::size_t i = 0; i < std::min<std::size_t>(broken.size(), 8); ++i) {
@@ -438,17 +415,12 @@ Subject JpegPagesApart() {
           FromScanOn};
 }
 
-INSTANTIATE_TEST_SUITE_P(PagesApart, Crash,
-                         testing::Combine(testing::Values(JpegPagesApart()),
-                                          testing::Values(Model::Kill, Model::Tear,
-                                                          Model::PowerCut)),
-                         kSubjectAndModel);
-
 // One write that crosses a page is no step of its own against a killed process: the system may
 // stop it between pages, and leave the Exif new and the XMP old.
-INSTANTIATE_TEST_SUITE_P(DISABLED_PagesApart, Crash,
+INSTANTIATE_TEST_SUITE_P(PagesApart, Crash,
                          testing::Combine(testing::Values(JpegPagesApart()),
-                                          testing::Values(Model::KillInWrite)),
+                                          testing::Values(Model::Kill, Model::KillInWrite,
+                                                          Model::Tear, Model::PowerCut)),
                          kSubjectAndModel);
 
 }  // namespace

@@ -228,7 +228,7 @@ TEST(SavedFile, ARelativeNameOutlivesAChangeOfFolder) {
 
 /// WriteTo a root's own source is a save over it too: the file that another program has changed
 /// since the root read it stays as that program left it.
-TEST(SavedFile, DISABLED_WritingACopyOverTheSourceRefusesAFileThatAnotherHasChanged) {
+TEST(SavedFile, WritingACopyOverTheSourceRefusesAFileThatAnotherHasChanged) {
   struct Case {
     std::string_view name;
     Blob bytes;
@@ -260,7 +260,7 @@ TEST(SavedFile, DISABLED_WritingACopyOverTheSourceRefusesAFileThatAnotherHasChan
 }
 
 /// A ZR3 save gives the code of every other root for a file that another program has changed.
-TEST(SavedFile, DISABLED_AZr3SaveRefusesAFileThatAnotherHasChangedAsTheOthersDo) {
+TEST(SavedFile, AZr3SaveRefusesAFileThatAnotherHasChangedAsTheOthersDo) {
   for (const std::string_view artist : {std::string_view("Somebody"), kLongArtist}) {
     SCOPED_TRACE(artist);
     const TempFolder folder;

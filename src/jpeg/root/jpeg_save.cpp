@@ -142,7 +142,9 @@ Result CuxJPEGParser::WriteAt(CuxStream_i* target, u64 base) {
 
 Result CuxJPEGParser::WriteTo(CuxStream_i* target) {
   return ParserBoundary([&] {
-    const CuxStreamPositionGuard position(Required(target));
+    // A copy over the source is a save.
+    if (!SaveTarget(&Required(target))) return Save(nullptr);
+    const CuxStreamPositionGuard position(*target);
     ScopeGuard on_failure([&] { Ignore(DropWriteRecords(Drop::All)); });
     const u64 old_size = SizeOf(*target);
     WriteWhole(*target, 0);
@@ -151,6 +153,7 @@ Result CuxJPEGParser::WriteTo(CuxStream_i* target) {
     if (position.Position() != 0 && SizeOf(*target) < grown_size) ResizeTo(*target, grown_size);
     Check(DropWriteRecords(Drop::Newest));
     on_failure.Dismiss();
+    return ResultOk;
   });
 }
 

@@ -15,7 +15,7 @@ constexpr u32 kFileKindOfShootingMode[] = {0x919, 0x917, 0x918};
 
 /// Runs `write`. A write that is taken only in part fails as a copy that runs short does.
 template <class Write>
-void WriteWhole(Write&& write) {
+void WriteCopy(Write&& write) {
   const Result result = ParserBoundary(write);
   Check(result == ResultFileOperationFailed ? ParseResultFailed : result);
 }
@@ -24,7 +24,7 @@ void WriteWhole(Write&& write) {
 /// around the copy stay, unless it starts the target: then it is all that the target holds.
 void CopyOver(CuxStream_i& target, CuxStream_i& file, u64 size) {
   const CuxStreamPositionGuard start(target);
-  WriteWhole([&] { Range{&file, 0, size}.CopyTo(target); });
+  WriteCopy([&] { Range{&file, 0, size}.CopyTo(target); });
   if (start.Position() == 0) ResizeTo(target, size);
 }
 
@@ -142,7 +142,7 @@ void CuxZRXParser::SaveInPlace(CuxStream_i* target) {
   Boxes().WriteInPlace(*staged);
 
   if (target) return CopyOver(*target, *staged, size);
-  WriteWhole([&] { source_writer_.Apply(*staged); });
+  source_writer_.Apply(*staged);
   Rebase(size);
 }
 
@@ -152,7 +152,7 @@ void CuxZRXParser::SaveAnew(CuxStream_i* target) {
   Boxes().WritePadded(*store);
 
   if (target) return CopyOver(*target, *store, size);
-  WriteWhole([&] { source_writer_.Replace(*stream_, 0, *store, size); });
+  source_writer_.Replace(*stream_, 0, *store, size);
   Rebase(size);
 }
 

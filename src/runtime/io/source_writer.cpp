@@ -131,6 +131,14 @@ bool SpansSectors(u64 position, u64 length) {
   return length != 0 && position / kSectorSize != (position + length - 1) / kSectorSize;
 }
 
+/// Whether a file whose changes lie in place could be written anew instead. That costs the whole
+/// file, for a few bytes, so a file too large for it, or too large for the room on its volume,
+/// is changed where it lies.
+bool MayBeReplaced(FileBacked& file, u64 size) {
+  const std::optional<u64> room = file.FreeRoom();
+  return size <= SourceWriter::kLargestReplacement && (!room || *room >= size);
+}
+
 /// Fails with ResultWriteFailed, before anything is written, where the volume of a file of ours
 /// has less room than `count` bytes.
 void RequireRoom(CuxStream_i& file, u64 count) {
@@ -255,19 +263,29 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
   const std::vector<Change> changes =
       Joined(source, FindChanges(staged, std::min(old_size, new_size), order));
 
-  // Without a switch, a process that dies between two steps would leave a mixture; and a power
-  // cut can tear a switch that spans two sectors. A new file takes the place of the old in one
-  // step.
-  const std::size_t steps = changes.size() + (new_size != old_size ? 1 : 0);
-  const bool switch_may_tear = std::ranges::any_of(changes, [&](const Change& change) {
-    const bool is_switch = change.turn != 0 && change.turn <= order.switches.size();
-    return is_switch && SpansSectors(change.position, change.after.size());
-  });
-  if (((order.switches.empty() && steps > 1) || switch_may_tear) && hold.File() &&
+  // A process that dies between two steps leaves a mixture, and one that dies in a write, or a
+  // power cut, may stop that write between two sectors. So what makes the new bytes the file's
+  // must be one write within one sector: the switch, or else the one change there is. Where it
+  // is not, a new file takes the place of the old in one step.
+  const auto splits = [&](const Change& change) {
+    return SpansSectors(change.position, change.after.size());
+  };
+  const bool can_split =
+      order.switches.empty()
+          ? changes.size() + (new_size != old_size ? 1 : 0) > 1 ||
+                std::ranges::any_of(changes, splits)
+          : std::ranges::any_of(changes, [&](const Change& change) {
+              return change.turn != 0 && change.turn <= order.switches.size() && splits(change);
+            });
+  if (can_split && hold.File() && MayBeReplaced(*hold.File(), new_size) &&
       hold.File()->ReplaceWhole(
           [&](CuxStream_i& successor) { CopyRange(staged, 0, new_size, successor); })) {
     return;
   }
+  u64 written = new_size > old_size ? new_size - old_size : 0;
+  for (const Change& change : changes) written += change.after.size();
+  // A write within one sector fails whole, and leaves nothing to take back.
+  if (written > kSectorSize) RequireRoom(source, written);
 
   std::size_t begun = 0;
   ScopeGuard on_failure([&] {

@@ -31,9 +31,9 @@ struct WriteOrder {
 /// On a file of ours, a save holds a claim that keeps the saves of other users of this library
 /// off, and is refused with ResultFileOperationFailed, before anything is written, when the file
 /// is no longer the one that the parser read, as it was: replaced, deleted, or changed in length
-/// or time. A save that must rewrite the file, or change it in places too far apart for one
-/// write, writes a new file beside it that then takes its name, where that cannot be seen by
-/// others: see FileBacked::ReplaceWhole.
+/// or time. A save that must rewrite the file, or change more than one write within one sector
+/// can, writes a new file beside it that then takes its name, where that cannot be seen by others
+/// and the file is not too large: see FileBacked::ReplaceWhole.
 ///
 /// Otherwise the file is changed where it lies. Growth comes first: the bytes beyond the old end
 /// are written, and cut off again on failure, before any old byte changes. There must be room on
@@ -74,6 +74,9 @@ class SourceWriter {
 
   /// The most bytes from the first change to the last that one write carries.
   static constexpr u64 kJoinedSpan = u64{1} << 20;
+  /// The largest file that is written anew, rather than in place, for changes that one write
+  /// within one sector cannot make.
+  static constexpr u64 kLargestReplacement = u64{256} << 20;
 
  private:
   class Hold;

@@ -189,6 +189,8 @@ bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor
   const std::optional<std::string> name = platform::ToFileName(path_.Text());
   platform::CuxSuccessor replacement;
   const Ref<CuxFileStream> successor = MakeObject<CuxFileStream>();
+  // As the save found it, and as it must be when the new file takes its name.
+  const std::optional<platform::FileVersion> expected = seen_version_;
   if (!name || !replacement.Begin(file_, *name, successor->file_)) return false;
   if (locked_ && !successor->file_.TryLock()) return false;
   successor->mode_ = mode_;
@@ -196,7 +198,8 @@ bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor
   if (read_ahead_) read_ahead_->Forget();
   seen_version_.reset();
   // The save's own claim goes with the old descriptor.
-  Require(ClaimSaveIfShared(successor->file_) && replacement.Commit(successor->file_, file_),
+  Require(ClaimSaveIfShared(successor->file_) &&
+              replacement.Commit(successor->file_, file_, expected),
           ResultFileOperationFailed);
   seen_version_ = file_.VersionAtOpen();
   return true;

@@ -383,8 +383,9 @@ Result CuxTIFFParser::Save(CuxStream_i* target) {
 
 Result CuxTIFFParser::WriteTo(CuxStream_i* target) {
   return ParserBoundary([&] {
-    const CuxStreamPositionGuard position(Required(target));
-    source_writer_.RequireIntact();
+    // A copy over the source is a save.
+    if (!SaveTarget(&Required(target))) return Save(nullptr);
+    const CuxStreamPositionGuard position(*target);
     WriteAndRecord(*target, 0, Target::Client);
     return DropWriteRecords(Drop::Newest);
   });
