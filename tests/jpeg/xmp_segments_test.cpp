@@ -346,6 +346,35 @@ TEST(ExtendedXmp, AnAliasAndWhatItStandsForInTheOtherPacketStayApart) {
   }
 }
 
+TEST(ExtendedXmp, ALoneAliasKeepsItsNameInEitherPacket) {
+  // Too large for the standard packet, a lone alias moves to the extension as itself.
+  const Blob caption(70000, 'c');
+  const Document file(SmallJpeg(XmpSegment(
+      XmpPacketOf("<pdf:Title>Coast</pdf:Title>", "xmlns:pdf='http://ns.adobe.com/pdf/1.3/'"))));
+  Must(file.Set("/app1/xmp/photoshop:Caption", Text(caption)));
+  const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
+  ASSERT_EQ(payloads.size(), 3U);
+  EXPECT_THAT(payloads[0], AllOf(HasSubstr("<pdf:Title>Coast</pdf:Title>"), Not(HasSubstr("dc:")),
+                                 Not(HasSubstr("cccc"))));
+  const Blob extension =
+      payloads[1].substr(kChunkHeaderSize) + payloads[2].substr(kChunkHeaderSize);
+  EXPECT_THAT(extension, AllOf(HasSubstr("<photoshop:Caption>" + caption), Not(HasSubstr("dc:")),
+                               Not(HasSubstr("cux."))));
+  const Document again = file.SavedAndReopened();
+  EXPECT_EQ(again.Get("/app1/xmp/photoshop:Caption"), "Text " + caption);
+  EXPECT_EQ(again.Get("/app1/xmp/pdf:Title"), "Text Coast");
+  EXPECT_EQ(again.Exists("/app1/xmp/<xmpalt>dc:description"), "false");
+
+  const Blob digitized = "<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>";
+  const Document lone_in_extension(
+      SmallJpeg(Announcing(kGuid) +
+                Chunk(XmpPacketOf(digitized, "xmlns:exif='http://ns.adobe.com/exif/1.0/'"), 0)));
+  EXPECT_EQ(lone_in_extension.Get("/app1/xmp/exif:DateTimeDigitized"), "Text 2001");
+  Must(lone_in_extension.Set(kRating, Text("4")));
+  EXPECT_THAT(PayloadsOf(lone_in_extension.SavedCopy(), kApp1),
+              ElementsAre(AllOf(HasSubstr(digitized), Not(HasSubstr("CreateDate")))));
+}
+
 TEST(ExtendedXmp, APrefixKeepsWhatTheStandardPacketBindsItTo) {
   const std::string other = "http://example.com/other/";
   Blob standard = XmpPacketOf("<xmp:Title>Own</xmp:Title>",

@@ -257,6 +257,80 @@ TEST(XmpValues, NamesThatTheToolkitMergesAreKeptApart) {
   EXPECT_EQ(Xmp(written).Get("/exif:DateTimeDigitized"), "Text 2001");
 }
 
+TEST(XmpValues, ALoneAliasKeepsItsName) {
+  // Nothing stands under what they stand for: a simple property, the first item of an array, the
+  // x-default of an alternative, and one written as an attribute.
+  const Xmp xmp(XmpPacketOf(
+      "<exif:DateTimeDigitized>2001</exif:DateTimeDigitized><pdf:Author>Ann</pdf:Author>"
+      "<pdf:Title>Coast</pdf:Title>",
+      "xmlns:exif='http://ns.adobe.com/exif/1.0/' xmlns:pdf='http://ns.adobe.com/pdf/1.3/' "
+      "pdf:Creator='Tool'"));
+  const std::pair<std::string, std::string> stored[] = {
+      {"/exif:DateTimeDigitized", "Text 2001"},
+      {"/pdf:Author", "Text Ann"},
+      {"/pdf:Title", "Text Shore"},
+      {"/pdf:Creator", "Text Tool"},
+      {"/xmp:CreateDate", "ParseResultNotFound"},
+      {kCreator, "ParseResultNotFound"},
+      {kTitle, "ParseResultNotFound"},
+      {"/xmp:CreatorTool", "ParseResultNotFound"},
+  };
+  EXPECT_EQ(xmp.Names("/"), "pdf:Creator pdf:Author pdf:Title exif:DateTimeDigitized");
+  Must(xmp.Set("/pdf:Title", Text("Shore")));
+  Must(xmp.Set("/xmp:Label", Text("Red")));
+  for (const auto& [path, expected] : stored) EXPECT_EQ(xmp.Get(path), expected) << path;
+  const Blob written = xmp.Written();
+  EXPECT_THAT(written, AllOf(HasSubstr("<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>"),
+                             HasSubstr("<pdf:Author>Ann</pdf:Author>"),
+                             HasSubstr("<pdf:Title>Shore</pdf:Title>"),
+                             HasSubstr("<pdf:Creator>Tool</pdf:Creator>"), Not(HasSubstr("dc:")),
+                             Not(HasSubstr("xmp:Create")), Not(HasSubstr("cux."))));
+  const Xmp again(written);
+  for (const auto& [path, expected] : stored) EXPECT_EQ(again.Get(path), expected) << path;
+}
+
+TEST(XmpValues, AnAliasThatIsNotThereReadsNothingAndIsSetUnderItsOwnName) {
+  const Xmp xmp(XmpPacketOf(
+      "<xmp:CreateDate>2002</xmp:CreateDate>"
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt></dc:title>"));
+  // Nothing has held a png: alias apart yet: the toolkit prints a question of an unknown namespace.
+  testing::internal::CaptureStderr();
+  for (const char* path :
+       {"/exif:DateTimeDigitized", "/pdf:Title", "/<xmpalt>xmp:Title", "/png:Author"}) {
+    EXPECT_EQ(xmp.Get(path), "ParseResultNotFound") << path;
+    EXPECT_EQ(xmp.Exists(path), "false") << path;
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  // The packet declares none of their namespaces.
+  Must(xmp.Set("/exif:DateTimeDigitized", Text("2001")));
+  Must(xmp.Set("/pdf:Title", Text("Alias")));
+  Must(xmp.Set("/<xmpstruct>tiff:Artist/t:Name", Text("Ann")));
+  const std::pair<std::string, std::string> stored[] = {
+      {"/exif:DateTimeDigitized", "Text 2001"},
+      {"/xmp:CreateDate", "Text 2002"},
+      {"/pdf:Title", "Text Alias"},
+      {kTitle, "Text Base"},
+      {"/<xmpstruct>tiff:Artist/t:Name", "Text Ann"},
+      {kCreator, "ParseResultNotFound"},
+  };
+  for (const auto& [path, expected] : stored) EXPECT_EQ(xmp.Get(path), expected) << path;
+  EXPECT_EQ(xmp.Names("/"),
+            "xmp:CreateDate <xmpalt>dc:title exif:DateTimeDigitized pdf:Title "
+            "<xmpstruct>tiff:Artist");
+  const Blob written = xmp.Written();
+  EXPECT_THAT(written,
+              AllOf(HasSubstr("<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>"),
+                    HasSubstr("<pdf:Title>Alias</pdf:Title>"),
+                    HasSubstr("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\""),
+                    HasSubstr("<tiff:Artist rdf:parseType=\"Resource\">"), HasSubstr(">2002<"),
+                    HasSubstr(">Base<"), Not(HasSubstr("dc:creator")), Not(HasSubstr("cux."))));
+  const Xmp again(written);
+  for (const auto& [path, expected] : stored) EXPECT_EQ(again.Get(path), expected) << path;
+
+  Must(xmp.Remove("/pdf:Title"));
+  EXPECT_EQ(xmp.Get("/pdf:Title") + xmp.Get(kTitle), "ParseResultNotFoundText Base");
+}
+
 TEST(XmpValues, ARefusedSetChangesNothing) {
   std::string too_deep;
   for (int i = 0; i < 254; ++i) too_deep += "/<xmpstruct>t:Down";

@@ -61,7 +61,10 @@ class Movables {
     std::size_t count = 0;
     for (const Child& child : children) {
       // Apart, an alias and what it stands for would be merged again by a reader of the packet.
-      if (!IsMovable(child) || (parent == kNoStruct && model_.IsKeptApart(child.address))) continue;
+      if (!IsMovable(child) ||
+          (parent == kNoStruct && model_.StandsBesideAnotherName(child.address))) {
+        continue;
+      }
       ++count;
       if (child.node.Is(kStruct)) {
         const std::size_t at = structs_.size();

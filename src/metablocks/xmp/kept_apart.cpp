@@ -101,60 +101,41 @@ struct Edit {
   std::string text;
 };
 
-struct Alias {
-  Name name;
-  Name base;
-};
-
-/// The aliases among `own` that are to be kept apart from the other names of their property.
-std::vector<Alias> ToKeepApart(const PropertyKeys& own, const PropertyKeys& beside) {
-  const auto held = [&](const Name& name) { return Holds(own, name) || Holds(beside, name); };
-  std::vector<Alias> kept;
+/// The property that an alias stands for; nothing for a name that is no alias.
+std::optional<Name> BaseOf(std::string_view uri, std::string_view local) {
   for (const AliasGroup& group : AliasGroups()) {
-    if ((held(group.base) ? 1 : 0) + std::ranges::count_if(group.aliases, held) < 2) continue;
-    for (const Name& alias : group.aliases) {
-      if (Holds(own, alias)) kept.push_back({alias, group.base});
+    if (std::ranges::any_of(group.aliases,
+                            [&](const Name& alias) { return Is(alias, uri, local); })) {
+      return group.base;
     }
   }
-  return kept;
+  return std::nullopt;
 }
 
 bool KeepsLegacyName(const PropertyKeys& own, const PropertyKeys& beside) {
   return Holds(own, kLegacy) && (Holds(own, kInstanceId) || Holds(beside, kInstanceId));
 }
 
-bool IsMergeable(std::string_view uri, std::string_view local) {
-  return Is(kInstanceId, uri, local) ||
-         std::ranges::any_of(AliasGroups(), [&](const AliasGroup& group) {
-           return Is(group.base, uri, local) ||
-                  std::ranges::any_of(group.aliases,
-                                      [&](auto& alias) { return Is(alias, uri, local); });
-         });
-}
-
 PropertyKeys MergeableOf(const std::vector<PropertyName>& names, bool has_legacy_name) {
   PropertyKeys keys;
-  for (const PropertyName& property : names) {
-    PropertyKey key = {std::string(property.uri), std::string(property.local)};
-    if (IsMergeable(key.uri, key.local) && std::ranges::count(keys, key) == 0) {
-      keys.push_back(std::move(key));
-    }
+  if (std::ranges::any_of(names, [](const PropertyName& property) {
+        return Is(kInstanceId, property.uri, property.local);
+      })) {
+    keys.push_back({std::string(kInstanceId.uri), std::string(kInstanceId.local)});
   }
   if (has_legacy_name) keys.push_back({std::string(kLegacy.uri), std::string(kLegacy.local)});
   return keys;
 }
 
 /// The masked names, each declared where it is used, so that nothing else in the packet changes.
-std::string WithNamesMasked(std::string_view packet, const std::vector<PropertyName>& names,
-                            const std::vector<Alias>& to_keep, std::vector<KeptName>& kept) {
+std::string WithAliasesMasked(std::string_view packet, const std::vector<PropertyName>& names,
+                              std::vector<KeptName>& kept) {
   std::vector<std::string_view> uris;
   std::vector<Edit> edits;
   std::vector<std::pair<u32, std::string>> declared;
   for (const PropertyName& property : names) {
-    const auto alias = std::ranges::find_if(to_keep, [&](const Alias& candidate) {
-      return candidate.name.uri == property.uri && candidate.name.local == property.local;
-    });
-    if (alias == to_keep.end()) continue;
+    const std::optional<Name> base = BaseOf(property.uri, property.local);
+    if (!base) continue;
     auto uri = std::ranges::find(uris, property.uri);
     if (uri == uris.end()) uri = uris.insert(uri, property.uri);
     const std::string prefix = std::string(kMaskedPrefix) + std::to_string(uri - uris.begin());
@@ -170,7 +151,7 @@ std::string WithNamesMasked(std::string_view packet, const std::vector<PropertyN
       kept.push_back(
           {std::string(property.uri), std::string(property.local),
            std::string(colon == std::string_view::npos ? "" : qualified.substr(0, colon)),
-           std::string(alias->base.uri), std::string(alias->base.local)});
+           std::string(base->uri), std::string(base->local)});
     }
     if (!property.is_attribute) {
       edits.push_back({property.at, property.length, masked + ' ' + declaration});
@@ -230,11 +211,13 @@ KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside) {
       legacy, [&](const std::string& value) { return packet.find(value) != packet.npos; });
   KeptApart kept;
   kept.mergeable = MergeableOf(names, has_legacy_name);
-  const std::vector<Alias> to_keep = ToKeepApart(kept.mergeable, beside);
+  const bool has_alias = std::ranges::any_of(names, [](const PropertyName& property) {
+    return BaseOf(property.uri, property.local).has_value();
+  });
   const bool keeps_legacy_name = KeepsLegacyName(kept.mergeable, beside);
-  if (to_keep.empty() && !keeps_legacy_name) return kept;
+  if (!has_alias && !keeps_legacy_name) return kept;
 
-  std::string text = WithNamesMasked(packet, names, to_keep, kept.names);
+  std::string text = WithAliasesMasked(packet, names, kept.names);
   // The toolkit makes a legacy name the instance id, in place of the one that is there.
   if (keeps_legacy_name) {
     const std::vector<std::string> mask = AboutValues(kMaskedLegacyName);
@@ -245,23 +228,20 @@ KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside) {
 }
 
 bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside) {
-  return ToKeepApart(own, beside).size() > ToKeepApart(own, {}).size() ||
-         (KeepsLegacyName(own, beside) && !KeepsLegacyName(own, {}));
+  return KeepsLegacyName(own, beside) && !KeepsLegacyName(own, {});
 }
 
 std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,
                                     std::string_view prefix) {
-  for (const AliasGroup& group : AliasGroups()) {
-    for (const Name& alias : group.aliases) {
-      if (!Is(alias, uri, local)) continue;
-      return KeptName{std::string(uri), std::string(local), std::string(prefix),
-                      std::string(group.base.uri), std::string(group.base.local)};
-    }
-  }
-  return std::nullopt;
+  const std::optional<Name> base = BaseOf(uri, local);
+  if (!base) return std::nullopt;
+  return KeptName{std::string(uri), std::string(local), std::string(prefix), std::string(base->uri),
+                  std::string(base->local)};
 }
 
 std::string MaskedUri(std::string_view uri) { return std::string(uri) + std::string(kMaskedUri); }
+
+bool IsMaskedUri(std::string_view uri) { return uri.ends_with(kMaskedUri); }
 
 std::string WithNamesUnmasked(std::string packet, const std::vector<KeptName>& names) {
   for (const KeptName& name : names) {

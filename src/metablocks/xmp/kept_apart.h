@@ -7,14 +7,15 @@
 
 // The toolkit takes some pairs of names for one property: an alias and the property it stands for,
 // such as exif:DateTimeDigitized for xmp:CreateDate. It also takes a legacy rdf:about="uuid:..."
-// for xmpMM:InstanceID. Where a packet holds both of such a pair, the toolkit keeps one and drops
-// the other. So before the toolkit sees such a packet, each alias that stands beside another name
-// of its property moves to a namespace of its own, one for each namespace of such aliases, and the
-// legacy name is masked; a text that the toolkit writes is given the names as they were stored.
+// for xmpMM:InstanceID. It renames an alias that stands alone, and of a pair that a packet holds it
+// keeps one and drops the other, so readers that look for a name would lose its value. So before
+// the toolkit sees a packet, each alias moves to a namespace of its own, one for each namespace of
+// aliases, and a legacy name beside the instance id is masked; a text that the toolkit writes is
+// given the names as they were stored.
 
 namespace cux::metablocks::xmp {
 
-/// A top-level property that the toolkit holds in the masked namespace of its own one.
+/// An alias that the toolkit holds as a top-level property in the masked namespace of its own one.
 struct KeptName {
   std::string uri;
   std::string local;
@@ -38,8 +39,8 @@ struct KeptApart {
   /// What the toolkit is to parse; nothing when that is the packet itself.
   std::optional<std::string> packet;
   std::vector<KeptName> names;
-  /// The packet's top-level properties that the toolkit may take for another: aliases, what they
-  /// stand for, the instance id and a legacy name.
+  /// The packet's names that the toolkit may take for another of a packet joined with it: the
+  /// instance id and a legacy name.
   PropertyKeys mergeable;
 };
 
@@ -50,7 +51,7 @@ KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside = {});
 /// Whether a packet with the mergeable names `own` keeps more apart beside `beside` than alone.
 bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside);
 
-/// A top-level property of this name kept apart; nothing when the toolkit knows no such alias.
+/// An alias of this name kept apart; nothing when the toolkit knows no such alias.
 std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,
                                     std::string_view prefix);
 
@@ -59,6 +60,7 @@ constexpr std::string_view kMaskedPrefix = "cux.kept";
 
 /// The namespace in which the toolkit holds the aliases of `uri` that are kept apart.
 std::string MaskedUri(std::string_view uri);
+bool IsMaskedUri(std::string_view uri);
 
 /// A packet that the toolkit has written from one that KeepApart masked, with its names as stored.
 std::string WithNamesUnmasked(std::string packet, const std::vector<KeptName>& names);

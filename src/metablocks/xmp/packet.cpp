@@ -44,27 +44,17 @@ Packet::Packet(std::string stored, PropertyKeys beside)
       reserved_size_(Narrow<u32>(written_.size())) {
   Require(!NestsTooDeeply(written_), ParseResultBadData);
   model_ = Parsed(written_, beside_);
-  KeepApartLater();
 }
 
 Packet::Packet(Model model)
     : model_(std::move(model)),
       written_(SerializeKeepingLanguages(*model_, Layout::Formatted)),
-      reserved_size_(Narrow<u32>(written_.size())) {
-  KeepApartLater();
-}
+      reserved_size_(Narrow<u32>(written_.size())) {}
 
 Model& Packet::LoadedModel() {
   // A packet without properties meets the toolkit on its first use.
   if (!model_) model_.emplace();
   return *model_;
-}
-
-void Packet::KeepApartLater() {
-  for (const KeptName& kept : model_->KeptNames()) {
-    PropertyKey base = {kept.base_uri, kept.base_local};
-    if (std::ranges::count(beside_, base) == 0) beside_.push_back(std::move(base));
-  }
 }
 
 std::string Packet::Serialized(Layout layout) {
@@ -112,7 +102,6 @@ void Packet::Commit(u32 padding_unit) {
   known_readable_ = false;
   edited_ = true;
   written_.clear();
-  KeepApartLater();
 }
 
 }  // namespace cux::metablocks::xmp

@@ -58,9 +58,6 @@ class Packet {
   /// The toolkit lets some models come about whose serialisation it cannot parse, such as an alias
   /// to an item of what is no array. Writing that would lose every property.
   void RequireReadable();
-  /// So that what the model keeps apart stays apart when the packet is parsed again, also once
-  /// what an alias stands for is gone.
-  void KeepApartLater();
 
   std::optional<Model> model_;
   // Each of these two is made from the model when it is needed and missing.

@@ -65,7 +65,8 @@ class Target {
     return Last().IsLanguage() ? Last().language : std::string(kDefaultLanguage);
   }
 
-  /// Creates the structs and arrays that the steps name, as far as they are missing.
+  /// Creates the structs and arrays that the steps name, as far as they are missing, and holds a
+  /// new alias apart.
   void CreateMissingNodes(Model& model) const;
 
  private:

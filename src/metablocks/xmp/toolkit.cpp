@@ -188,10 +188,7 @@ std::optional<std::string> Model::NamespaceOf(std::string_view prefix) const {
 }
 
 std::string Model::PropertyUri(std::string uri, std::string_view local_name) const {
-  const bool is_kept = std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
-    return kept.uri == uri && kept.local == local_name;
-  });
-  return is_kept ? MaskedUri(uri) : uri;
+  return AsKeptAlias(uri, local_name, {}) ? MaskedUri(uri) : uri;
 }
 
 std::string Model::ToolkitName(const std::string& uri, std::string_view local_name) const {
@@ -205,12 +202,14 @@ std::string Model::PacketName(const std::string& toolkit_name) const {
   const std::size_t colon = toolkit_name.find(':');
   if (colon == std::string::npos) return toolkit_name;
   std::optional<std::string> uri = GetNamespaceURI(toolkit_name.substr(0, colon));
-  for (const KeptName& kept : kept_apart_) {
-    if (uri == MaskedUri(kept.uri)) uri = kept.uri;
-  }
+  const auto kept = std::ranges::find_if(
+      kept_apart_, [&](const KeptName& name) { return uri == MaskedUri(name.uri); });
+  if (kept != kept_apart_.end()) uri = kept->uri;
   for (const auto& [prefix, declared_uri] : declared_) {
     if (declared_uri == uri) return prefix + toolkit_name.substr(colon);
   }
+  // An alias that the packet gained under a prefix that the toolkit knows.
+  if (kept != kept_apart_.end()) return ToolkitName(kept->uri, toolkit_name.substr(colon + 1));
   return toolkit_name;
 }
 
@@ -224,7 +223,10 @@ void Model::DeclareMissing(const Namespaces& namespaces) {
 
 void Model::KeepNamesApart(const std::vector<KeptName>& names) {
   for (const KeptName& name : names) {
-    if (PropertyUri(name.uri, name.local) != name.uri) continue;
+    const bool is_kept = std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
+      return kept.uri == name.uri && kept.local == name.local;
+    });
+    if (is_kept) continue;
     // A packet that holds such a name has made it known, but a model may hold a copy alone. The
     // answer is false for a namespace that is known already.
     const TextOut prefix;
@@ -234,14 +236,30 @@ void Model::KeepNamesApart(const std::vector<KeptName>& names) {
   }
 }
 
-bool Model::IsKeptApart(const Address& property) const {
-  // The toolkit names a top-level property with its prefix.
-  const std::string_view local =
-      std::string_view(property.path).substr(property.path.find(':') + 1);
-  return std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
-    return property.uri == MaskedUri(kept.uri) ||
-           (property.uri == kept.base_uri && local == kept.base_local);
+bool Model::MayHold(const Address& property) const {
+  return !IsMaskedUri(property.uri) || std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
+    return property.uri == MaskedUri(kept.uri);
   });
+}
+
+bool Model::StandsBesideAnotherName(const Address& property) const {
+  // The toolkit names a top-level property with its prefix.
+  const std::string local = property.path.substr(property.path.find(':') + 1);
+  const auto alias = std::ranges::find_if(kept_apart_, [&](const KeptName& kept) {
+    return property.uri == MaskedUri(kept.uri) && local == kept.local;
+  });
+  const bool is_alias = alias != kept_apart_.end();
+  const std::string& base_uri = is_alias ? alias->base_uri : property.uri;
+  const std::string& base_local = is_alias ? alias->base_local : local;
+  // The aliases of the property that the model holds, this one among them.
+  u32 held = 0;
+  for (const KeptName& kept : kept_apart_) {
+    if (kept.base_uri == base_uri && kept.base_local == base_local) {
+      held += Has({MaskedUri(kept.uri), kept.local}) ? 1 : 0;
+    }
+  }
+  // What an alias stands for is there, or another alias; or an alias of this property.
+  return held > 1 || (held == 1 && (!is_alias || Has({base_uri, base_local})));
 }
 
 std::string Model::SerializeToBuffer(Layout layout) const {

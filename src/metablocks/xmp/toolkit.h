@@ -90,7 +90,8 @@ class Model {
 
   /// The URI of a prefix of a path.
   std::optional<std::string> NamespaceOf(std::string_view prefix) const;
-  /// The namespace in which the toolkit holds a top-level property of `uri`.
+  /// The namespace in which the toolkit holds a top-level property of `uri`: an alias's masked one,
+  /// so that a path of an alias never leads to what it stands for.
   std::string PropertyUri(std::string uri, std::string_view local_name) const;
   /// The name under which the toolkit's paths know a field or qualifier of the namespace.
   std::string ToolkitName(const std::string& uri, std::string_view local_name) const;
@@ -103,10 +104,14 @@ class Model {
   void DeclareMissing(const Namespaces& namespaces);
   /// The aliases that the toolkit holds apart from what they stand for.
   const std::vector<KeptName>& KeptNames() const { return kept_apart_; }
-  /// Holds these apart as well, so that they can be copied in from a model that holds them.
+  /// Holds these apart as well, so that they can be set, or copied in from a model that holds them.
   void KeepNamesApart(const std::vector<KeptName>& names);
-  /// Whether a top-level property is an alias that is kept apart, or what such an alias stands for.
-  bool IsKeptApart(const Address& property) const;
+  /// Whether a top-level property may be there: an alias only once it is held apart, for the
+  /// toolkit prints what it is asked of a namespace that it does not know.
+  bool MayHold(const Address& property) const;
+  /// Whether the model holds a top-level property and another name of the same one: an alias and
+  /// what it stands for, or two aliases of one property.
+  bool StandsBesideAnotherName(const Address& property) const;
   /// Those of the packet that it was parsed from.
   const PropertyKeys& MergeableNames() const { return mergeable_; }
 
@@ -152,7 +157,7 @@ class Model {
   /// The rdf:about that the toolkit keeps as the tree's name, in its quotes; no edit changes it.
   std::string tree_name_;
   Namespaces declared_;
-  /// Aliases that the toolkit holds in masked namespaces, so as not to merge them.
+  /// Aliases that the toolkit holds in masked namespaces, so as not to rename or merge them.
   std::vector<KeptName> kept_apart_;
   PropertyKeys mergeable_;
   u64 revision_ = 0;

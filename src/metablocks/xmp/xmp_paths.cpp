@@ -245,6 +245,7 @@ Result CuxXMPParser::MoveToExtended(CuxBaseXMPBlockParsePrivate_i* extended, u32
     receiver.Edit([&](Model& model) {
       // So that the extension names what it takes under the prefixes of this packet.
       model.DeclareMissing(Properties().Declared());
+      model.KeepNamesApart(Properties().KeptNames());
       for (const Address& node : nodes) CopyTree(Properties(), node, model, node);
     });
     Edit([&](Model& model) {
