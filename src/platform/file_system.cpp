@@ -94,8 +94,9 @@ bool CopyContent(const CuxFile& from, const CuxFile& to) {
 /// that cannot is no reason to undo the rename.
 void SyncFolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  const std::string folder =
-      slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const std::string folder = slash == std::string::npos ? "."
+                             : slash == 0               ? "/"
+                                                        : path.substr(0, slash);
   const int descriptor = Retrying(::open, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) return;
   Retrying(::fsync, descriptor);

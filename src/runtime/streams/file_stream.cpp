@@ -198,9 +198,9 @@ bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor
   if (read_ahead_) read_ahead_->Forget();
   seen_version_.reset();
   // The save's own claim goes with the old descriptor.
-  Require(ClaimSaveIfShared(successor->file_) &&
-              replacement.Commit(successor->file_, file_, expected),
-          ResultFileOperationFailed);
+  Require(
+      ClaimSaveIfShared(successor->file_) && replacement.Commit(successor->file_, file_, expected),
+      ResultFileOperationFailed);
   seen_version_ = file_.VersionAtOpen();
   return true;
 }
