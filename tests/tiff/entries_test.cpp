@@ -68,11 +68,14 @@ TEST_P(EntryTest, OddValuesReadAsTheyAreMeant) {
                                .Raw(4, kShortField, 0, 0)
                                .Raw(5, 99, 1, 7)
                                .Data(6, "Ren\xE9", kAsciiField)
-                               .Data(7, "Ren\xC3\xA9", kAsciiField)));
+                               .Data(7, "Ren\xC3\xA9", kAsciiField)
+                               .Raw(8, kAsciiField, 0, 0)));
   EXPECT_EQ(file.Get("/ifd/{ushort=1}"), "Rational[5/1,0/0]");
   EXPECT_EQ(file.Get("/ifd/{ushort=2}"), "Text no NUL");
   EXPECT_EQ(file.Get("/ifd/{ushort=3}"), "Text one");
   EXPECT_EQ(file.Get("/ifd/{ushort=4}"), "Empty");
+  // Some cameras leave a text without even its NUL.
+  EXPECT_EQ(file.Get("/ifd/{ushort=8}"), "Text ");
   EXPECT_EQ(file.Get("/ifd/{ushort=5}"), "ParseResultNullArgument");
   // Text that is not UTF-8 is taken for the ANSI code page, so it survives being set back.
   EXPECT_EQ(file.Get("/ifd/{ushort=6}"), "Text Ren\u00E9");
