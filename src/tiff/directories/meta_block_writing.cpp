@@ -18,6 +18,12 @@ bool IsDirectoryTag(u16 tag) {
   return tag == Tag::ExifIfd || tag == Tag::GpsIfd || tag == Tag::InteropIfd;
 }
 
+/// Whether readers know the type of the entry's record.
+bool HasKnownType(const CuxIFDEntryNode* entry) {
+  const TiffFieldType type = entry->Type();
+  return (type >= TiffFieldType::Byte && type <= TiffFieldType::Ifd) || type == TiffFieldType::Utf8;
+}
+
 }  // namespace
 
 ChangeFlags CuxMetaBlockParser::OwnFlags() {
@@ -206,11 +212,18 @@ void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryLis
   const u32 end = Narrow<u32>(u64{position} + padding + size);
   placement_.writes.Add({position + padding, size});
 
+  // Some readers take a directory whose first record has a type they do not know for damaged
+  // as a whole. So the first record of a known type comes first, out of the order of the tags.
   Bytes bytes;
   bytes.reserve(padding + size);
   ByteWriter(bytes, target.order).Zeros(padding).U16(Narrow<u16>(entries.size()));
-  for (CuxIFDEntryNode* entry : entries) {
+  const auto write = [&](CuxIFDEntryNode* entry) {
     entry->WriteRecord(bytes, position + static_cast<u32>(bytes.size()), target.order);
+  };
+  const auto first = std::ranges::find_if(entries, HasKnownType);
+  if (first != entries.end()) write(*first);
+  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+    if (entry != first) write(*entry);
   }
   ByteWriter(bytes, target.order).U32(0);
   WriteExact(target.stream, bytes);
