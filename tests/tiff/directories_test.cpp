@@ -95,8 +95,7 @@ TEST(Directory, CyclesAndDeepNestingAreRefused) {
   Ifd deep = Ifd().Shorts(1, {1});
   for (int level = 0; level < 9; ++level) deep = Ifd().Sub(kGpsTag, deep);
 
-  for (const Blob& tiff : {cycle_to(exif), cycle_to(8), BuildTiff({deep}),
-                           BuildTiff({Ifd().Sub(kGpsTag, Ifd().Link(26))})}) {
+  for (const Blob& tiff : {cycle_to(exif), cycle_to(8), BuildTiff({deep})}) {
     const Document file(tiff);
     EXPECT_EQ(file.Root().LoadAll(), ParseResultBadFormat);
     Grow(file);

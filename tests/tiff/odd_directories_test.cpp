@@ -16,8 +16,6 @@ namespace {
 using ::testing::Contains;
 using ::testing::Not;
 
-constexpr std::uint16_t kArtistTag = 0x013B;
-
 /// A file, and where its IFD0 lies in it.
 struct Subject {
   Blob file;
@@ -35,34 +33,37 @@ Subject InJpeg(const Blob& tiff) {
   return {jpeg, "/app1/ifd", jpeg.find(tiff)};
 }
 
-/// The Artist of save `n`: long and short in turn, each unlike all others.
-std::string ArtistOfSave(int n) {
+/// The text of save `n`: long and short in turn, each unlike all others.
+std::string TextOfSave(int n) {
   char number[8];
   std::snprintf(number, sizeof number, "%02d", n);
-  return "artist " + std::string(number) + (n % 2 == 0 ? std::string(60, '-') : "");
+  return "text " + std::string(number) + (n % 2 == 0 ? std::string(60, '-') : "");
 }
 
-/// Saves `subject` 20 times, with a long and a short Artist in turn, and checks that the file
-/// settles, that no Artist that a save replaced stays in it, and `sound` of each saved TIFF data.
+/// Saves `subject` 20 times, with a long and a short text at `below` IFD0 in turn, and checks that
+/// the file settles, that no text that a save replaced stays in it, and `sound` of each saved TIFF
+/// data.
 template <class Sound>
-void AlternateArtists(const Subject& subject, Sound&& sound) {
+void AlternateTexts(const Subject& subject, const std::string& below, Sound&& sound) {
   const Document file(subject.file);
-  const std::string artist = subject.ifd0 + "/{ushort=0x013B}";
+  const std::string path = subject.ifd0 + below;
   std::size_t largest_early = 0;
   for (int n = 0; n < 20; ++n) {
     SCOPED_TRACE("save " + std::to_string(n));
-    ASSERT_EQ(file.Set(artist, Text(ArtistOfSave(n))), ResultOk);
+    ASSERT_EQ(file.Set(path, Text(TextOfSave(n))), ResultOk);
     ASSERT_EQ(file.Save(), ResultOk);
     const Blob content = file.Content();
     if (n < 4) largest_early = std::max(largest_early, content.size());
     EXPECT_LE(content.size(), largest_early);
     for (int earlier = 0; earlier < n; ++earlier) {
-      EXPECT_EQ(content.find(ArtistOfSave(earlier)), Blob::npos) << earlier;
+      EXPECT_EQ(content.find(TextOfSave(earlier)), Blob::npos) << earlier;
     }
-    EXPECT_EQ(Document(content).Get(artist), "Text " + ArtistOfSave(n));
+    EXPECT_EQ(Document(content).Get(path), "Text " + TextOfSave(n));
     sound(subject.Tiff(content));
   }
 }
+
+constexpr const char* kArtist = "/{ushort=0x013B}";
 
 TEST(OddDirectories, ARecordOfAnUnknownTypeNeverComesFirst) {
   // As a camera wrote it: records of type 0 behind the others, which a sort brings to the front.
@@ -71,13 +72,81 @@ TEST(OddDirectories, ARecordOfAnUnknownTypeNeverComesFirst) {
   const Blob record = Le16(0) + Le16(0) + Le32(1) + Le32(0x01020304);
   for (const Subject& subject : {Subject{tiff}, InJpeg(tiff)}) {
     SCOPED_TRACE(subject.ifd0);
-    AlternateArtists(subject, [&](const Blob& saved) {
+    AlternateTexts(subject, kArtist, [&](const Blob& saved) {
       const IfdView ifd(saved);
       EXPECT_EQ(ifd.Type(ifd.Tags().front()), kShortField);
       EXPECT_THAT(ifd.Tags(), Contains(0));
       EXPECT_THAT(ifd.Tags(), Contains(1));
       EXPECT_NE(saved.find(record, ifd.Offset()), Blob::npos);
     });
+  }
+}
+
+/// A text of another program, whose first bytes read as a count of records beyond the data.
+constexpr std::uint16_t kTextTag = 0x1000;
+constexpr std::string_view kText = "2021:02:03 04:05:06";
+
+/// A directory without successors, as a camera wrote it: with a text, and a link to that text.
+struct StrayLink {
+  const char* path;  ///< Below IFD0.
+
+  /// A page that holds such a directory whose link is `link`.
+  Blob Tiff(std::uint32_t link) const {
+    const Ifd stray = Ifd().Ascii(kTextTag, kText).Link(link);
+    const Ifd exif = Ifd().Ascii(0x9003, "2020:01:01 00:00:00");
+    if (path == std::string_view("/gps")) return BuildTiff({GrayImage().Sub(kGpsTag, stray)});
+    if (path == std::string_view("/exif")) return BuildTiff({GrayImage().Sub(kExifTag, stray)});
+    return BuildTiff({GrayImage().Sub(kExifTag, Ifd(exif).Sub(kInteropTag, stray))});
+  }
+  IfdView In(const Blob& tiff) const {
+    const IfdView ifd0(tiff);
+    if (path == std::string_view("/gps")) return ifd0.Sub(kGpsTag);
+    if (path == std::string_view("/exif")) return ifd0.Sub(kExifTag);
+    return ifd0.Sub(kExifTag).Sub(kInteropTag);
+  }
+};
+
+TEST(OddDirectories, ADirectoryWithoutSuccessorsCarriesItsLinkUnfollowed) {
+  for (const StrayLink& kind :
+       {StrayLink{"/exif"}, StrayLink{"/gps"}, StrayLink{"/exif/interop"}}) {
+    SCOPED_TRACE(kind.path);
+    const auto link = kind.In(kind.Tiff(0)).ValueOffset(kTextTag);
+    const Blob tiff = kind.Tiff(link);
+    ASSERT_EQ(kind.In(tiff).Link(), link);
+    const std::string text = std::string(kind.path) + "/{ushort=0x1000}";
+    for (const Subject& subject : {Subject{tiff}, InJpeg(tiff)}) {
+      SCOPED_TRACE(subject.ifd0);
+      EXPECT_EQ(Document(subject.file).Get(subject.ifd0 + text), "Text " + std::string(kText));
+      AlternateTexts(subject, kArtist, [](const Blob&) {});
+      // Where all else stays, the link still leads where it did.
+      AlternateTexts(subject, text, [&](const Blob& saved) {
+        if (subject.tiff_at == 0) {
+          EXPECT_EQ(kind.In(saved).Link(), link);
+        }
+      });
+    }
+  }
+}
+
+TEST(OddDirectories, APointerPastTheDataHidesOnlyTheDirectoryItNames) {
+  constexpr std::uint32_t kNowhere = 0xFFFFFF00;
+  const Blob tiff = BuildTiff({GrayImage().Sub(
+      kExifTag,
+      Ifd().Ascii(0x9003, "2021:02:03 04:05:06").Raw(kInteropTag, kLongField, 1, kNowhere))});
+  for (const Subject& subject : {Subject{tiff}, InJpeg(tiff)}) {
+    SCOPED_TRACE(subject.ifd0);
+    const Document file(subject.file);
+    EXPECT_EQ(file.Get(subject.ifd0 + "/exif/{ushort=0x9003}"), "Text 2021:02:03 04:05:06");
+    EXPECT_EQ(file.Get(subject.ifd0 + "/exif/interop/{ushort=1}"), "ParseResultBadFormat");
+    AlternateTexts(subject, kArtist, [&](const Blob& saved) {
+      EXPECT_THAT(IfdView(saved).Sub(kExifTag).Numbers(kInteropTag),
+                  ::testing::ElementsAre(kNowhere));
+    });
+    // Its record cannot be written anew, for new bytes might come to lie where it leads.
+    ASSERT_EQ(file.Set(subject.ifd0 + "/exif/{ushort=0x9003}", Text(std::string(40, 'e'))),
+              ResultOk);
+    EXPECT_EQ(file.Save(), ParseResultBadFormat);
+    EXPECT_EQ(file.Content(), subject.file);
   }
 }
 

@@ -155,6 +155,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual u32 GetBlockTag() const { return 0; }
   /// An entry of the class that suits the tag, and so decides which tags are nested blocks.
   virtual std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag);
+  /// Whether the link leads on to a directory of the same kind. One that does not is never
+  /// followed, and a save that keeps the layout carries it as the file has it.
+  virtual bool IsChained() const { return true; }
 
   // Reading.
   void Bind(const TiffSource& source, Extent extent);
@@ -175,6 +178,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   CuxIFDEntryNode* LoadEntryByTag(u16 tag);
   /// FindEntry, but null also when the file holds no sound value for the tag.
   CuxIFDEntryNode* FindSoundEntry(u16 tag);
+  /// Whether the record points at a directory that would lie past the data.
+  bool PointsPastTheData(const IFDEntryRecord& record) const;
+  /// The entry of the slot, removed or not; null for such a pointer, which cannot be read.
+  CuxIFDEntryNode* SoundEntryOf(Slot& slot);
   /// The entry of a tag, which is added, without a value, when there is none.
   CuxIFDEntryNode& ProvideEntry(u16 tag);
   std::vector<std::u16string> ListEntryNames(u32 naming_context);
@@ -253,14 +260,18 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void OpenFollowers();
   u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
+  /// Whether the link, as the file has it, leads nowhere, or past the data, where a save may put
+  /// what it appends.
+  bool LinkDangles() const;
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.
   template <class Test>
   bool AnyDirectoryBelow(Test&& test) {
     for (Slot& slot : ListedSlots()) {
-      CuxIFDEntryNode& entry = EntryOf(slot);
-      if (entry.IsRemoved()) continue;
-      for (auto* below = entry.ChildDirectory(); below; below = below->Next()) {
+      // What cannot be read leads to no directory.
+      CuxIFDEntryNode* entry = SoundEntryOf(slot);
+      if (!entry || entry->IsRemoved()) continue;
+      for (auto* below = entry->ChildDirectory(); below; below = below->Next()) {
         if (test(*below)) return true;
       }
     }

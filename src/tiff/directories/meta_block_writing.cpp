@@ -14,10 +14,6 @@ namespace {
 /// How far another maker's note is taken to reach behind its count: some run a value on so far.
 constexpr u64 kNoteOverrun = 16;
 
-bool IsDirectoryTag(u16 tag) {
-  return tag == Tag::ExifIfd || tag == Tag::GpsIfd || tag == Tag::InteropIfd;
-}
-
 /// Whether readers know the type of the entry's record.
 bool HasKnownType(const CuxIFDEntryNode* entry) {
   const TiffFieldType type = entry->Type();
@@ -78,6 +74,8 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
       claims.Add(AsBlockRecord(record).Value(), modified);
     }
     if (LeadsToUnopenedData(record)) claims.AddUnopened(Source(), Corrected(record));
+    // A pointer to a directory beyond the data shields where it leads, as a link there does.
+    if (PointsPastTheData(record)) claims.Add({Corrected(record).FieldAsOffset(), 1}, false);
     // The field of an unknown type may point at its value, which may well hold zeros.
     if (claims.KeepsLayout() && record.ValueSize() == 0 && record.count != 0 &&
         record.type != TiffFieldType::Ifd) {
@@ -152,9 +150,10 @@ Result CuxMetaBlockParser::SetModificationStatus(Status* status) {
 }
 
 bool CuxMetaBlockParser::HasUnmovableData() {
+  // What cannot be read cannot be written elsewhere either.
   const auto unmovable = [&](Slot& slot) {
-    const CuxIFDEntryNode& entry = EntryOf(slot);
-    return !entry.IsRemoved() && entry.HoldsUnknownPointer();
+    const CuxIFDEntryNode* entry = SoundEntryOf(slot);
+    return !entry || (!entry->IsRemoved() && entry->HoldsUnknownPointer());
   };
   return std::ranges::any_of(ListedSlots(), unmovable) ||
          AnyDirectoryBelow([](CuxMetaBlockParser& below) { return below.HasUnmovableData(); });
