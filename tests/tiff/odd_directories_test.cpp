@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "support/client.h"
+#include "support/faulty_stream.h"
 #include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
 
@@ -148,6 +149,66 @@ TEST(OddDirectories, APointerPastTheDataHidesOnlyTheDirectoryItNames) {
     EXPECT_EQ(file.Save(), ParseResultBadFormat);
     EXPECT_EQ(file.Content(), subject.file);
   }
+}
+
+/// Another maker's raw file: four pages, and behind the header a signature and the offset of the
+/// directory that `named` finds in the file.
+template <class Named>
+Blob WithRawHead(Named&& named) {
+  const std::vector<Ifd> pages = {WithCameraTags(GrayImage(1)), GrayImage(2), GrayImage(3),
+                                  GrayImage(4)};
+  const auto build = [&](std::uint32_t offset) {
+    return BuildTiff(pages, Endian::Little, {.lead = "XR" + Hex("0200") + Le32(offset)});
+  };
+  return build(named(build(0)));
+}
+
+std::uint32_t HeadLink(const Blob& tiff) {
+  return static_cast<std::uint32_t>(NumberAt(tiff, 12, 4, Endian::Little));
+}
+
+IfdView RawIfd(const Blob& tiff) { return IfdView(tiff).Next().Next().Next(); }
+
+TEST(OddDirectories, ARawHeadFollowsTheDirectoryOfTheChainThatItNames) {
+  const Blob original = WithRawHead([](const Blob& tiff) { return RawIfd(tiff).Offset(); });
+  const Subject subject = {original, "/[3]ifd"};
+  AlternateTexts(subject, kArtist, [&](const Blob& saved) {
+    EXPECT_EQ(saved.substr(8, 4), original.substr(8, 4));
+    EXPECT_EQ(HeadLink(saved), RawIfd(saved).Offset());
+  });
+
+  // At one write with the header: a process that dies leaves them agreeing.
+  for (std::uint64_t n = 0;; ++n) {
+    SCOPED_TRACE("killed at write " + std::to_string(n));
+    FaultyStream stream(original);
+    stream.killing_write = n;
+    {
+      const Document file{Ref<CuxStream_i>(&stream)};
+      Must(file.Set("/[3]ifd/{ushort=0x013B}", Text(std::string(40, 'r'))));
+      if (Succeeded(file.Save()) && !stream.killed) break;
+    }
+    EXPECT_EQ(HeadLink(stream.content), RawIfd(stream.content).Offset());
+    ASSERT_LT(n, 1000U);
+  }
+
+  // A directory that is gone leaves nothing to point at.
+  const Document file(original);
+  ASSERT_EQ(file.Remove("/[3]ifd"), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  EXPECT_EQ(HeadLink(file.Content()), 0U);
+}
+
+TEST(OddDirectories, ARawHeadThatNamesAnotherDirectoryKeepsItWhereItIs) {
+  const Blob original =
+      WithRawHead([](const Blob& tiff) { return IfdView(tiff).Sub(kExifTag).Offset(); });
+  const Document file(original);
+  ASSERT_EQ(file.Set("/ifd/exif/{ushort=0x9003}", Text(std::string(40, 'e'))), ResultOk);
+  EXPECT_EQ(file.Save(), ParseResultUnsupportedLayout);
+  EXPECT_EQ(file.Content(), original);
+
+  AlternateTexts({original}, kArtist, [&](const Blob& saved) {
+    EXPECT_EQ(HeadLink(saved), IfdView(saved).Sub(kExifTag).Offset());
+  });
 }
 
 }  // namespace

@@ -121,6 +121,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   TiffSource Source() const { return {stream_.Get(), placement_.base, data_size_, stored_order_}; }
   /// Of the directory in Source().
   u64 Offset() const { return placement_.offset; }
+  /// Where the newest write put the directory, or else Offset().
+  u64 LatestOffset() const { return placement_.LatestOffset(); }
   /// The count, the records and the link, as the source holds them.
   Extent Records() const { return {Offset(), LinkOffset() + kLinkSize - Offset()}; }
 
