@@ -61,6 +61,7 @@ void CuxTIFFParser::Close() noexcept {
   edits_shared_bytes_.reset();
   note_gap_.reset();
   spreads_in_place_.reset();
+  head_link_.reset();
 }
 
 void CuxTIFFParser::NoteEdit() noexcept {

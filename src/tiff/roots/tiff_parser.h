@@ -99,15 +99,20 @@ class CuxTIFFParser : public HostableRootParser {
   /// Whether a save may keep the layout of the body, given that it cannot write it in place.
   virtual bool CanKeepLayout() { return !byte_order_changed_; }
   /// Brings what points into the body from outside the directories up to date, in a save that keeps
-  /// the layout, and adds such pointers to the switches of `order`.
-  /// Only notes them while `staged` is null.
-  virtual void RepointKept(CuxStream_i* /*staged*/, WriteOrder& /*order*/) {}
+  /// the layout, and adds such pointers to the switches of `order`: the head's offset of a
+  /// directory of the chain. Only notes them while `staged` is null.
+  virtual void RepointKept(CuxStream_i* staged, WriteOrder& order);
   /// Brings the tags that locate parts which a save in place or with the layout kept leaves where
   /// they are up to date, in `written`, where the structure starts at `start`.
   virtual void PatchKeptOffsets(CuxStream_i& /*written*/, u64 /*start*/) {}
   /// Whether the directories that such a save moves are reached from outside the chain too, so
   /// that the header's IFD0 offset must be the switch, written with that other pointer at once.
-  virtual bool RepointsKept() { return false; }
+  virtual bool RepointsKept();
+
+  /// Whether the head holds there the offset of a directory of the chain, and so follows it.
+  virtual bool HeadLinksChain();
+  /// That directory, or null when it is gone.
+  virtual IfdChain::Ifd* HeadLinkedIfd();
 
   Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   /// Where the source holds the body.
@@ -199,6 +204,13 @@ class CuxTIFFParser : public HostableRootParser {
   Draft Staged(StagedStream& staged);
   void WriteBodyInPlace(CuxStream_i& stream);
   void UpdateOptionalDataOffset(const Draft& draft, u64 offset);
+  /// What the head of a file of its own holds at kRawIfdOffsetAt, where nothing else takes those
+  /// bytes and IFD0 lies behind them; else 0.
+  u32 HeadLink();
+  /// The directory of the chain, removed or not, that the file held at `offset`, or null.
+  IfdChain::Ifd* ChainIfdAt(u32 offset) const;
+  /// Fails where the head holds the offset of another directory, which the save would move.
+  void RequireHeadLinkKept(const ByteClaims& claims);
 
   /// A target of the client's is written only once the whole structure stands ready elsewhere; a
   /// host's work store, which it throws away if the write fails, may take a rebuild directly.
@@ -217,6 +229,7 @@ class CuxTIFFParser : public HostableRootParser {
   std::optional<bool> rebuild_loses_data_;
   std::optional<u32> note_gap_;
   std::optional<bool> spreads_in_place_;
+  std::optional<u32> head_link_;
   WriteRecords<Written> writes_;
   /// What saves of ours released since the structure was last laid out anew, or what that left
   /// empty on purpose: room again for what is new.

@@ -231,6 +231,7 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
     ifds_.PlanKept(plan, header_.ifd0_offset, false);
     claims = Claims(ByteClaims::Save::KeepingLayout, &reached);
   }
+  RequireHeadLinkKept(claims);
   const u64 old_end = std::max(body_length, reached);
   plan.room =
       FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims, released_, old_end);
@@ -419,6 +420,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
     rebuild_loses_data_.reset();
     note_gap_.reset();
     spreads_in_place_.reset();
+    head_link_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
   });
