@@ -107,11 +107,9 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
       // What the directory held goes with it, as a value does.
       claims.Replacing([&] { ClaimStoredDirectory(slot.record, claims); });
     } else if (!slot.entry && IsDirectoryTag(slot.record.tag) && claims.KeepsLayout()) {
-      // A directory that cannot be read stays as the file has it, and all it may lead to; but
-      // one that lies beyond the data cannot be kept from what a save appends.
-      const IFDEntryRecord record = Corrected(slot.record);
-      Require(Fits(record.FieldAsOffset(), kCountSize, data_size_), ParseResultBadData);
-      claims.AddUnopened(Source(), record);
+      // A directory that cannot be read stays as the file has it, and all it may lead to; one
+      // beyond the data keeps what a save appends from landing where it leads.
+      claims.AddUnopened(Source(), Corrected(slot.record));
     } else {
       claim_value(slot.record, slot.entry && slot.entry->GetModifiedFlags().modified);
       // Another maker's note may run on a little behind its count: nothing new goes there. What

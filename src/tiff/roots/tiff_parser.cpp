@@ -55,6 +55,7 @@ void CuxTIFFParser::Close() noexcept {
   optional_data_.Reset();
   writes_.Forget(Drop::All);
   released_.clear();
+  released_known_ = false;
   stream_.Reset();
   header_ = {};
   removed_ = byte_order_changed_ = false;

@@ -232,8 +232,16 @@ class CuxTIFFParser : public HostableRootParser {
   std::optional<u32> head_link_;
   WriteRecords<Written> writes_;
   /// What saves of ours released since the structure was last laid out anew, or what that left
-  /// empty on purpose: room again for what is new.
+  /// empty on purpose: room again for what is new. Inside another file, which opens its TIFF data
+  /// anew after a save, the root of that file keeps it for data of the same bytes.
+  const std::vector<Extent>& Released();
+  /// Tells the root of the file what `room` holds in the `length` bytes from `position` of
+  /// `written`, where a write has put the structure.
+  void NoteReleased(CuxStream_i& written, u64 position, u64 length, std::vector<Extent> room);
+
   std::vector<Extent> released_;
+  /// Whether released_ holds what the root of the file knows, which is asked for once.
+  bool released_known_ = false;
 };
 
 }  // namespace cux::tiff
