@@ -6,8 +6,8 @@
 
 namespace cux {
 
-/// What the newest saves of ours released in TIFF data that hosts open anew, by the data it lies in.
-/// A root without a host keeps it for all that it holds.
+/// What the newest saves of ours released in TIFF data that hosts open anew, by the data it lies
+/// in. A root without a host keeps it for all that it holds.
 class RoomLedger {
  public:
   void Note(const ReleasedRoom& room) {

@@ -324,7 +324,8 @@ const std::vector<Extent>& CuxTIFFParser::Released() {
 void CuxTIFFParser::NoteReleased(CuxStream_i& written, u64 position, u64 length,
                                  std::vector<Extent> room) {
   if (!host_ || length > kMaxRecognised) return;
-  Check(host_.NoteReleasedRoom({length, FingerprintAt(written, position, length), std::move(room)}));
+  Check(
+      host_.NoteReleasedRoom({length, FingerprintAt(written, position, length), std::move(room)}));
 }
 
 void CuxTIFFParser::UpdateOptionalDataOffset(const Draft& draft, u64 offset) {
