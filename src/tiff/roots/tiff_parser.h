@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/format_interfaces.h"
 #include "paths/interfaces/parser_types.h"
 #include "paths/parsers/root_parser.h"
 #include "paths/parsers/trailer_host.h"
@@ -22,9 +23,9 @@ class CuxExifBlockParser;
 /// keeps every byte that it does not change where it is, and writes what is new into free room,
 /// behind the end if need be. Only a change of byte order, or TIFF data in a JPEG that would no
 /// longer fit its segment, lays the body out anew, and leaves behind the bytes that no tag reaches.
-class CuxTIFFParser : public HostableRootParser {
+class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivate_i> {
  public:
-  CuxTIFFParser() : HostableRootParser(kFormatTiff) {}
+  CuxTIFFParser() : Extended(kFormatTiff) {}
 
   /// Reads the header and the chain of directories, but no value.
   Result Open(CuxStream_i* stream, u64 base) override;
@@ -66,9 +67,10 @@ class CuxTIFFParser : public HostableRootParser {
   Result WriteInPlace(CuxStream_i* stream) override;
   Result Rebase(CuxStream_i* stream, u64 base) override;
   Result DropWriteRecords(Drop how) override;
+  Result GetSpareRoom(u64* spare) override;
 
  protected:
-  explicit CuxTIFFParser(u32 file_kind) : HostableRootParser(file_kind) {}
+  explicit CuxTIFFParser(u32 file_kind) : Extended(file_kind) {}
 
   /// A new, attached CuxIFDBlockParser of the class that this root's IFDs have.
   virtual Ref<Block> CreateIfdParser() { return NewChild(ClassId::IFDBlockParser); }
@@ -159,6 +161,8 @@ class CuxTIFFParser : public HostableRootParser {
   /// How a save writes the body.
   enum class Layout { InPlace, Kept, Rebuilt };
   Layout ChosenLayout();
+  /// Whether a save that grows the body keeps its layout.
+  bool GrowthKeepsLayout();
   /// Whether a save in place would write the body in more than one place.
   bool SpreadsInPlace();
   /// Whether a save in place would change bytes that belong to something else as well.
@@ -172,6 +176,8 @@ class CuxTIFFParser : public HostableRootParser {
   struct KeptMeasure {
     u64 length = 0;
     bool switch_shared = false;
+    /// The zeros at the end that are room still.
+    u64 tail_room = 0;
   };
   Written PlaceKept(StagedStream* staged, WriteOrder& order, KeptMeasure* measure = nullptr);
   const KeptMeasure& Measured();

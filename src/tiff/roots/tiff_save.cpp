@@ -66,12 +66,23 @@ CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
     const bool keep = !hosted && SpreadsInPlace() && CanKeepLayout() && !Measured().switch_shared;
     return keep ? Layout::Kept : Layout::InPlace;
   }
-  if (!CanKeepLayout()) return Layout::Rebuilt;
+  return GrowthKeepsLayout() ? Layout::Kept : Layout::Rebuilt;
+}
+
+bool CuxTIFFParser::GrowthKeepsLayout() {
+  if (!stream_ || !CanKeepLayout()) return false;
   // Hosts size their room by what a rebuild writes, which is less. So inside another file the
   // layout is kept only where a rebuild would lose what others read, and it fits a JPEG segment.
-  if (hosted && !RebuildLosesData()) return Layout::Rebuilt;
-  if (Measured().switch_shared) return Layout::Rebuilt;
-  return IsInJpeg() && KeptLength() > kJpegSegmentRoom ? Layout::Rebuilt : Layout::Kept;
+  if ((host_ || start_offset_ != 0) && !RebuildLosesData()) return false;
+  if (Measured().switch_shared) return false;
+  return !IsInJpeg() || KeptLength() <= kJpegSegmentRoom;
+}
+
+Result CuxTIFFParser::GetSpareRoom(u64* spare) {
+  return ParserBoundary([&] {
+    Required(spare) = 0;
+    if (GrowthKeepsLayout()) *spare = Measured().tail_room;
+  });
 }
 
 CuxExifBlockParser* CuxTIFFParser::ExifWithForeignNote() {
@@ -258,6 +269,7 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   }
   RepointKept(staged, order);
   if (measure) {
+    measure->tail_room = plan.room.TailRoom();
     measure->switch_shared = std::ranges::any_of(order.switches, [&](const StreamRange& range) {
       return claims.AreShared({range.position - Start(), range.length});
     });
