@@ -39,6 +39,14 @@ inline bool IsAllZero(ByteView bytes) {
   return AsChars(bytes).find_first_not_of('\0') == std::string_view::npos;
 }
 
+/// A run of bytes in a stream.
+struct Extent {
+  u64 offset = 0;
+  u64 length = 0;
+
+  u64 End() const { return offset + length; }
+};
+
 /// Four characters as the big-endian number that names a box.
 constexpr u32 FourCC(const char (&text)[5]) {
   u32 code = 0;

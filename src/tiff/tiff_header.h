@@ -23,4 +23,9 @@ struct TiffHeader {
   Bytes Encode() const;
 };
 
+/// Raw files keep a signature of four bytes behind the header, and then the offset of their raw
+/// IFD, by which other programs find it.
+constexpr u64 kRawIfdOffsetAt = TiffHeader::kSize + 4;
+constexpr u64 kRawHeadEnd = kRawIfdOffsetAt + sizeof(u32);
+
 }  // namespace cux::tiff

@@ -452,6 +452,47 @@ TEST(ExifSegment, RefusesWhatWouldOutgrowTheSegment) {
   EXPECT_EQ(file.SavedAndReopened().GetBytes(path), Pattern(room, 2));
 }
 
+/// TIFF data that fills an Exif segment whole, as some cameras write it: another maker's note that
+/// reads as a directory, and 3 KB of zeros behind all that anything claims.
+Blob FullExifWithZerosBehind() {
+  constexpr std::size_t kFull = 65526;
+  constexpr std::size_t kZerosBehind = 3000;
+  const auto build = [](std::uint32_t note_at) {
+    const Blob note = Le16(1) + Le16(1) + Le16(kUndefinedField) + Le32(8) +
+                      Le32(note_at + 2 + 12 + 4) + Le32(0) + "NOTEDATA";
+    Ifd exif = Ifd().Data(0x9000, "0231");
+    exif.Raw(kMakerNoteTag, kUndefinedField, static_cast<std::uint32_t>(note.size()), note_at);
+    const Ifd ifd0 = Ifd().Ascii(0x010F, "Other Maker").Data(0xC000, Pattern(kFull - kZerosBehind));
+    const Blob tiff = BuildTiff({Ifd(ifd0).Sub(kExifTag, exif)}) + note;
+    return tiff + Zeros(kFull - tiff.size());
+  };
+  const Blob draft = build(0);
+  return build(static_cast<std::uint32_t>(draft.find(Le16(1) + Le16(1) + Le16(kUndefinedField))));
+}
+
+TEST(ExifSegment, GrowsIntoTheZerosBehindAllThatAnythingClaims) {
+  const Blob tiff = FullExifWithZerosBehind();
+  const Blob original = SmallJpeg(ExifSegment(tiff));
+  ASSERT_EQ(HeaderSegments(original).at(0).payload.size(), 65532U);
+  const std::size_t note_at = tiff.find("NOTEDATA");
+  const Document file(original);
+  const auto text = [](int n) {
+    return "text " + std::to_string(100 + n) + Blob(n % 2 == 0 ? 600 : 0, '-');
+  };
+  for (int n = 0; n < 20; ++n) {
+    SCOPED_TRACE("save " + std::to_string(n));
+    ASSERT_EQ(file.Set("/app1/ifd/{ushort=0x013B}", Text(text(n))), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    const Blob content = file.Content();
+    EXPECT_EQ(content.size(), original.size());
+    EXPECT_EQ(content.substr(original.find(tiff) + note_at, 8), "NOTEDATA");
+    for (int earlier = 0; earlier < n; ++earlier) {
+      EXPECT_EQ(content.find(text(earlier)), Blob::npos) << earlier;
+    }
+    EXPECT_EQ(Document(content).Get("/app1/ifd/{ushort=0x013B}"), "Text " + text(n));
+  }
+}
+
 TEST(ExifSegment, CountsWhatATextAndAValueInItsEntryTakeWritten) {
   // A copyright in CJK takes three bytes a character in UTF-8.
   std::string cjk;

@@ -96,6 +96,30 @@ TEST(Thumbnail, ANewPropertyNeedsTwentyBytesBesideItsValue) {
   }
 }
 
+TEST(Thumbnail, ExifThatKeepsItsLayoutSettlesOverManySaves) {
+  // Records of an unknown type may lead to bytes of their own, so the layout is kept, and each
+  // save takes the room that the one before it released, though the movie opens its tree anew.
+  const Ifd ifd0 = GrayImage().AsGiven().Raw(0, 0, 1, 0x01020304);
+  const Blob jpeg = SmallJpeg(ExifSegment(BuildTiff({ifd0})));
+  const Document file(Mov(MakerUserData(ThumbnailBox(jpeg, 4000))));
+  const auto text = [](int n) {
+    return "text " + std::to_string(100 + n) + Blob(n % 2 == 0 ? 60 : 0, '-');
+  };
+  std::size_t largest_early = 0;
+  for (int n = 0; n < 20; ++n) {
+    SCOPED_TRACE("save " + std::to_string(n));
+    Must(file.Set("/$(IFD)/{ushort=0x013B}", Text(text(n))));
+    Must(file.Save());
+    const Blob thumbnail = Document(file.Content()).GetBytes("/$(THM)");
+    if (n < 4) largest_early = std::max(largest_early, thumbnail.size());
+    EXPECT_LE(thumbnail.size(), largest_early);
+    for (int earlier = 0; earlier < n; ++earlier) {
+      EXPECT_FALSE(Contains(file.Content(), text(earlier))) << earlier;
+    }
+    EXPECT_EQ(Document(file.Content()).Get("/$(IFD)/{ushort=0x013B}"), "Text " + text(n));
+  }
+}
+
 TEST(Thumbnail, OpensUnderAWrongSizeWhichAnEditCorrects) {
   const Blob jpeg = MovieThumbnail();
   const Blob sound = ThumbnailBox(jpeg, 40);

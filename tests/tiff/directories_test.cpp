@@ -95,20 +95,12 @@ TEST(Directory, CyclesAndDeepNestingAreRefusedAndKeptAsTheyLie) {
   Ifd deep = Ifd().Shorts(1, {1});
   for (int level = 0; level < 9; ++level) deep = Ifd().Sub(kGpsTag, deep);
 
-  // A save that keeps the layout leaves a directory that cannot be read where it lies; one that
-  // links on in a cycle is still refused.
-  const struct {
-    Blob tiff;
-    Result saved;
-  } cases[] = {{cycle_to(exif), ResultOk},
-               {cycle_to(8), ResultOk},
-               {BuildTiff({deep}), ResultOk},
-               {BuildTiff({Ifd().Sub(kGpsTag, Ifd().Link(26))}), ParseResultBadFormat}};
-  for (const auto& [tiff, result] : cases) {
+  // A save that keeps the layout leaves a directory that cannot be read where it lies.
+  for (const Blob& tiff : {cycle_to(exif), cycle_to(8), BuildTiff({deep})}) {
     const Document file(tiff);
     EXPECT_EQ(file.Root().LoadAll(), ParseResultBadFormat);
     Grow(file);
-    ASSERT_EQ(file.Save(), result);
+    ASSERT_EQ(file.Save(), ResultOk);
     const Blob saved = file.Content();
     const std::size_t behind_ifd0 = 8 + IfdView(tiff).Size();
     EXPECT_EQ(saved.substr(behind_ifd0, tiff.size() - behind_ifd0), tiff.substr(behind_ifd0));

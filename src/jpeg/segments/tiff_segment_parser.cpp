@@ -2,6 +2,7 @@
 
 #include "jpeg/segments/segment_payload.h"
 #include "jpeg/segments/segment_writer.h"
+#include "paths/interfaces/format_interfaces.h"
 #include "paths/model/selection.h"
 #include "paths/parsers/answers.h"
 #include "paths/parsers/block_source.h"
@@ -255,9 +256,19 @@ Result TiffSegmentParser::SetInRoot(CuxPathBlockList_i* path, CuxVariant_i* valu
   return result;
 }
 
+u64 TiffSegmentParser::GrowthBase() {
+  if (!HasLiveRoot()) return 0;
+  // Zeros at the end that a save which keeps the layout fills first do not grow the segment.
+  u64 spare = 0;
+  const Ref<CuxBaseTiffParsePrivate_i> tiff = TryQuery<CuxBaseTiffParsePrivate_i>(*root_);
+  if (tiff && Failed(tiff->GetSpareRoom(&spare))) spare = 0;
+  const u64 written = WrittenSizeOf(*root_);
+  return written - std::min(written, spare);
+}
+
 void TiffSegmentParser::CheckSegmentSize(CuxPathBlockList_i& path, CuxVariant_i& value) {
   const u64 room = kMaxPayloadSize - format_.header_size;
-  const u64 needed = (HasLiveRoot() ? WrittenSizeOf(*root_) : 0) + StoredSizeOf(value);
+  const u64 needed = GrowthBase() + StoredSizeOf(value);
   if (needed + kNewEntryOverhead <= room) return;
 
   // So close to the limit, it matters whether the value takes the place of another, and how much

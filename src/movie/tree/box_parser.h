@@ -117,6 +117,12 @@ class RelayingBoxParser : public Extended<BoxParser, CuxBaseParsePrivate_i> {
     return context_.parent.NotifyChange(code, flag);
   }
   Result NotifyValue(u32 value) override { return context_.parent.NotifyValue(value); }
+  Result NoteReleasedRoom(const ReleasedRoom& room) override {
+    return context_.parent.NoteReleasedRoom(room);
+  }
+  Result FindReleasedRoom(ReleasedRoom* room) override {
+    return context_.parent.FindReleasedRoom(room);
+  }
 };
 
 }  // namespace cux::movie

@@ -43,14 +43,6 @@ class WriteRecords {
   std::vector<Record> older_;
 };
 
-/// A run of bytes in a stream.
-struct Extent {
-  u64 offset = 0;
-  u64 length = 0;
-
-  u64 End() const { return offset + length; }
-};
-
 /// Where a block lies in its stream, and where it has been written since.
 struct Placement {
   u64 base = 0;    ///< The stream position from which offsets count.

@@ -72,6 +72,17 @@ struct CuxBaseJpegParsePrivate_i : CuxUnknown_i {
                               CuxBaseParsePrivate_i* parent) = 0;
 };
 
+/// A TIFF structure as a host that bounds its size sees it.
+struct CuxBaseTiffParsePrivate_i : CuxUnknown_i {
+  using Extends = CuxUnknown_i;
+  static constexpr GUID kIid = MakeGuid("36E51D70-C38D-43D3-80F3-77E1745650D5");
+
+  /// How many of the bytes that a save would write now are zeros at the end of the data that a
+  /// save which grows the structure fills first, as it keeps the layout: 0 where such a save would
+  /// lay the structure out anew.
+  virtual Result GetSpareRoom(u64* spare) = 0;
+};
+
 constexpr u32 kHeapContainerHeaderSize = 26;
 
 struct CuxBaseOffsetTableParserPrivate_i : CuxUnknown_i {

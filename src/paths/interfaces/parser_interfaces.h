@@ -34,6 +34,14 @@ enum ChangeNotice : u16 { kFileKindMayChange = 0, kMakerNoteChanged = 1 };
 /// The value of NotifyValue by which a JPEG root learns that its multi-picture index changed.
 constexpr u32 kMultiPictureChanged = 2;
 
+/// Zeros that a save of ours released in TIFF data, with offsets from its header, and the data
+/// that holds them: its length and FingerprintAt of all its bytes.
+struct ReleasedRoom {
+  u64 data_length = 0;
+  u64 fingerprint = 0;
+  std::vector<Extent> runs;
+};
+
 /// A parser as its children see it. Notices travel up to the root.
 struct CuxBaseParsePrivate_i : CuxUnknown_i {
   using Extends = CuxUnknown_i;
@@ -41,6 +49,13 @@ struct CuxBaseParsePrivate_i : CuxUnknown_i {
 
   virtual Result NotifyChange(u16 code, bool flag) = 0;
   virtual Result NotifyValue(u32 value) = 0;
+  /// Hosts open their trees anew after a save, and with them the TIFF data they hold. So the root
+  /// of the file keeps what a save of ours released in such data, for the TIFF root that reads the
+  /// same bytes next.
+  virtual Result NoteReleasedRoom(const ReleasedRoom& room) = 0;
+  /// Fills the runs of `room`, whose data it names, with what the root of the file knows of them;
+  /// leaves them empty where it knows nothing.
+  virtual Result FindReleasedRoom(ReleasedRoom* room) = 0;
 };
 
 /// Which write records to forget.

@@ -48,6 +48,10 @@ class CuxBlockParser : public WithTextPaths<Component<Block, CuxBaseParsePrivate
   Result CheckLeafIndex(BlockInfo_i* block) override;
   Result NotifyChange(u16 code, bool flag) override { return parent_.NotifyChange(code, flag); }
   Result NotifyValue(u32 value) override { return parent_.NotifyValue(value); }
+  Result NoteReleasedRoom(const ReleasedRoom& room) override {
+    return parent_.NoteReleasedRoom(room);
+  }
+  Result FindReleasedRoom(ReleasedRoom* room) override { return parent_.FindReleasedRoom(room); }
 
  protected:
   /// A block's own paths have no macros.

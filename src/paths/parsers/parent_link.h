@@ -17,6 +17,17 @@ class ParentLink : public WeakLink<CuxBaseParsePrivate_i> {
   Result NotifyValue(u32 value) const {
     return Get() ? PlainSuccess(Get()->NotifyValue(value)) : ResultOk;
   }
+
+  Result NoteReleasedRoom(const ReleasedRoom& room) const {
+    return Get() ? PlainSuccess(Get()->NoteReleasedRoom(room)) : ResultOk;
+  }
+
+  /// Without a parent, nothing is known.
+  Result FindReleasedRoom(ReleasedRoom* room) const {
+    if (Get()) return PlainSuccess(Get()->FindReleasedRoom(room));
+    if (room) room->runs.clear();
+    return ResultOk;
+  }
 };
 
 /// Gives a block or a hosted root its parent and the parent's format code.

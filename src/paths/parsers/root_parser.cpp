@@ -96,6 +96,16 @@ Result CuxRootParser::NotifyValue(u32 value) {
   return host_.NotifyValue(value);
 }
 
+Result CuxRootParser::NoteReleasedRoom(const ReleasedRoom& room) {
+  if (host_) return host_.NoteReleasedRoom(room);
+  return ParserBoundary([&] { released_room_.Note(room); });
+}
+
+Result CuxRootParser::FindReleasedRoom(ReleasedRoom* room) {
+  if (host_) return host_.FindReleasedRoom(room);
+  return ParserBoundary([&] { released_room_.Find(Required(room)); });
+}
+
 Result CuxRootParser::GetConfig(u32 key, CuxVariant_i* out) {
   if (!out) return ParseResultInvalidRequest;
   const auto setting = settings_.find(key);

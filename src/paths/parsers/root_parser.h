@@ -6,6 +6,7 @@
 #include "paths/changes/placement.h"
 #include "paths/changes/status.h"
 #include "paths/parsers/parent_link.h"
+#include "paths/parsers/room_ledger.h"
 #include "paths/parsers/text_paths.h"
 #include "runtime/io/source_writer.h"
 
@@ -67,6 +68,9 @@ class CuxRootParser
   Result NotifyChange(u16 code, bool flag) override;
   /// Is remembered, and goes on to the host.
   Result NotifyValue(u32 value) override;
+  /// Go on to the host; without one, the root keeps the room.
+  Result NoteReleasedRoom(const ReleasedRoom& room) override;
+  Result FindReleasedRoom(ReleasedRoom* room) override;
 
   Result GetConfig(u32 key, CuxVariant_i* out) override;
   Result SetConfig(u32 key, CuxVariant_i* value) override;
@@ -121,6 +125,7 @@ class CuxRootParser
 
  private:
   std::map<u32, Ref<CuxVariant_i>> settings_;
+  RoomLedger released_room_;
 };
 
 /// The base of the roots that another file can carry inside its data, and drop.

@@ -75,6 +75,21 @@ bool IsAllZeroAt(CuxStream_i& stream, u64 position, u64 length) {
   return true;
 }
 
+u64 FingerprintAt(CuxStream_i& stream, u64 position, u64 length) {
+  // 64-bit FNV-1a.
+  constexpr u64 kOffsetBasis = 0xCBF29CE484222325;
+  constexpr u64 kPrime = 0x100000001B3;
+  u64 digest = kOffsetBasis;
+  Bytes chunk(std::min(length, kHarmlessAllocation));
+  for (u64 done = 0; done < length;) {
+    const ByteSpan read = ByteSpan(chunk).first(std::min(length - done, chunk.size()));
+    ReadExactAt(stream, position + done, read);
+    for (const u8 byte : read) digest = (digest ^ byte) * kPrime;
+    done += read.size();
+  }
+  return digest;
+}
+
 Bytes ReadRange(CuxStream_i& stream, u64 position, u64 length, Result when_short) {
   if (length > kHarmlessAllocation) RequireRange(stream, position, length, when_short);
   Bytes bytes(length);

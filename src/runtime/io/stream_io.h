@@ -33,6 +33,10 @@ void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
 /// Reads in chunks, and stops at the first byte that is not 0.
 bool IsAllZeroAt(CuxStream_i& stream, u64 position, u64 length);
 
+/// A digest of the `length` bytes from `position` on, by which data written before is known again.
+/// It guards against chance, not against intent. Reads in chunks.
+u64 FingerprintAt(CuxStream_i& stream, u64 position, u64 length);
+
 /// Reads a run whose length comes from a file: a large one is checked before it is allocated.
 Bytes ReadRange(CuxStream_i& stream, u64 position, u64 length,
                 Result when_short = ParseResultBadData);

@@ -17,6 +17,7 @@ class PlainDirectory
 
  protected:
   u32 GetBlockTag() const override { return kTag; }
+  bool IsChained() const override { return false; }
 };
 
 using CuxGPSBlockParser =
@@ -47,6 +48,7 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
 
  protected:
   u32 GetBlockTag() const override { return Tag::ExifIfd; }
+  bool IsChained() const override { return false; }
   std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
   /// Not with a note that is kept as bytes: those would stay in the order they were read in.
   bool CanChangeByteOrder() override;

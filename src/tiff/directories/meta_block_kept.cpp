@@ -8,7 +8,7 @@ namespace cux::tiff {
 
 bool CuxMetaBlockParser::DanglesBelow() {
   EnsureDirectory();
-  return (!next_ && next_offset_ != 0) ||
+  return LinkDangles() ||
          AnyDirectoryBelow([](CuxMetaBlockParser& below) { return below.DanglesBelow(); });
 }
 
@@ -56,8 +56,14 @@ u32 CuxMetaBlockParser::PlaceChainKept(KeptPlan& plan) {
   return first;
 }
 
+bool CuxMetaBlockParser::LinkDangles() const {
+  return next_offset_ != 0 && (IsChained() ? !next_ : next_offset_ >= data_size_);
+}
+
 void CuxMetaBlockParser::PlaceLink(const KeptPlan& plan, u32 next_offset) const {
-  if (plan.stream) PatchLink(*plan.stream, next_offset);
+  // Where all else stays, a link that is not followed still leads where it did.
+  const bool carried = !IsChained() && plan.Keeps(Source()) && !LinkDangles();
+  if (plan.stream) PatchLink(*plan.stream, carried ? next_offset_ : next_offset);
 }
 
 }  // namespace cux::tiff

@@ -77,6 +77,7 @@ void CuxMetaBlockParser::CheckNesting() const {
 CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const { return From(parent_.Get()); }
 
 void CuxMetaBlockParser::OpenFollowers() {
+  if (!IsChained()) return;
   // A loop comes back to the offset noted at the last power of two; no list of offsets is needed.
   u64 noted = Offset();
   u64 chain_size = 0;
@@ -247,6 +248,20 @@ CuxIFDEntryNode* CuxMetaBlockParser::FindSoundEntry(u16 tag) {
   CuxIFDEntryNode* entry = nullptr;
   const Result result = ParserBoundary([&] { entry = FindEntry(tag); });
   if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
+  return entry;
+}
+
+bool CuxMetaBlockParser::PointsPastTheData(const IFDEntryRecord& record) const {
+  return IsDirectoryTag(record.tag) && Corrected(record).FieldAsOffset() >= data_size_;
+}
+
+CuxIFDEntryNode* CuxMetaBlockParser::SoundEntryOf(Slot& slot) {
+  // A pointer past the data hides only the directory that it names; what else cannot be read
+  // fails the whole.
+  if (slot.entry || !PointsPastTheData(slot.record)) return &EntryOf(slot);
+  CuxIFDEntryNode* entry = nullptr;
+  const Result result = ParserBoundary([&] { entry = &EntryOf(slot); });
+  if (!IsContentFailure(result)) Check(result);
   return entry;
 }
 

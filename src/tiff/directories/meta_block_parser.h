@@ -121,6 +121,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   TiffSource Source() const { return {stream_.Get(), placement_.base, data_size_, stored_order_}; }
   /// Of the directory in Source().
   u64 Offset() const { return placement_.offset; }
+  /// Where the newest write put the directory, or else Offset().
+  u64 LatestOffset() const { return placement_.LatestOffset(); }
   /// The count, the records and the link, as the source holds them.
   Extent Records() const { return {Offset(), LinkOffset() + kLinkSize - Offset()}; }
 
@@ -155,6 +157,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual u32 GetBlockTag() const { return 0; }
   /// An entry of the class that suits the tag, and so decides which tags are nested blocks.
   virtual std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag);
+  /// Whether the link leads on to a directory of the same kind. One that does not is never
+  /// followed, and a save that keeps the layout carries it as the file has it.
+  virtual bool IsChained() const { return true; }
 
   // Reading.
   void Bind(const TiffSource& source, Extent extent);
@@ -175,6 +180,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   CuxIFDEntryNode* LoadEntryByTag(u16 tag);
   /// FindEntry, but null also when the file holds no sound value for the tag.
   CuxIFDEntryNode* FindSoundEntry(u16 tag);
+  /// Whether the record points at a directory that would lie past the data.
+  bool PointsPastTheData(const IFDEntryRecord& record) const;
+  /// The entry of the slot, removed or not; null for such a pointer, which cannot be read.
+  CuxIFDEntryNode* SoundEntryOf(Slot& slot);
   /// The entry of a tag, which is added, without a value, when there is none.
   CuxIFDEntryNode& ProvideEntry(u16 tag);
   std::vector<std::u16string> ListEntryNames(u32 naming_context);
@@ -253,6 +262,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void OpenFollowers();
   u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
+  /// Whether the link, as the file has it, leads nowhere, or past the data, where a save may put
+  /// what it appends.
+  bool LinkDangles() const;
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.
   template <class Test>

@@ -15,8 +15,10 @@ namespace {
 /// How far another maker's note is taken to reach behind its count: some run a value on so far.
 constexpr u64 kNoteOverrun = 16;
 
-bool IsDirectoryTag(u16 tag) {
-  return tag == Tag::ExifIfd || tag == Tag::GpsIfd || tag == Tag::InteropIfd;
+/// Whether readers know the type of the entry's record.
+bool HasKnownType(const CuxIFDEntryNode* entry) {
+  const TiffFieldType type = entry->Type();
+  return (type >= TiffFieldType::Byte && type <= TiffFieldType::Ifd) || type == TiffFieldType::Utf8;
 }
 
 }  // namespace
@@ -74,6 +76,8 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
       claims.Add(AsBlockRecord(record).Value(), modified);
     }
     if (LeadsToUnopenedData(record)) claims.AddUnopened(Source(), Corrected(record));
+    // A pointer to a directory beyond the data shields where it leads, as a link there does.
+    if (PointsPastTheData(record)) claims.Add({Corrected(record).FieldAsOffset(), 1}, false);
     // The field of an unknown type may point at its value, which may well hold zeros.
     if (claims.KeepsLayout() && record.ValueSize() == 0 && record.count != 0 &&
         record.type != TiffFieldType::Ifd) {
@@ -103,11 +107,9 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
       // What the directory held goes with it, as a value does.
       claims.Replacing([&] { ClaimStoredDirectory(slot.record, claims); });
     } else if (!slot.entry && IsDirectoryTag(slot.record.tag) && claims.KeepsLayout()) {
-      // A directory that cannot be read stays as the file has it, and all it may lead to; but
-      // one that lies beyond the data cannot be kept from what a save appends.
-      const IFDEntryRecord record = Corrected(slot.record);
-      Require(Fits(record.FieldAsOffset(), kCountSize, data_size_), ParseResultBadData);
-      claims.AddUnopened(Source(), record);
+      // A directory that cannot be read stays as the file has it, and all it may lead to; one
+      // beyond the data keeps what a save appends from landing where it leads.
+      claims.AddUnopened(Source(), Corrected(slot.record));
     } else {
       claim_value(slot.record, slot.entry && slot.entry->GetModifiedFlags().modified);
       // Another maker's note may run on a little behind its count: nothing new goes there. What
@@ -158,9 +160,10 @@ Result CuxMetaBlockParser::SetModificationStatus(Status* status) {
 }
 
 bool CuxMetaBlockParser::HasUnmovableData() {
+  // What cannot be read cannot be written elsewhere either.
   const auto unmovable = [&](Slot& slot) {
-    const CuxIFDEntryNode& entry = EntryOf(slot);
-    return !entry.IsRemoved() && entry.HoldsUnknownPointer();
+    const CuxIFDEntryNode* entry = SoundEntryOf(slot);
+    return !entry || (!entry->IsRemoved() && entry->HoldsUnknownPointer());
   };
   return std::ranges::any_of(ListedSlots(), unmovable) ||
          AnyDirectoryBelow([](CuxMetaBlockParser& below) { return below.HasUnmovableData(); });
@@ -218,11 +221,18 @@ void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryLis
   const u32 end = Narrow<u32>(u64{position} + padding + size);
   placement_.writes.Add({position + padding, size});
 
+  // Some readers take a directory whose first record has a type they do not know for damaged
+  // as a whole. So the first record of a known type comes first, out of the order of the tags.
   Bytes bytes;
   bytes.reserve(padding + size);
   ByteWriter(bytes, target.order).Zeros(padding).U16(Narrow<u16>(entries.size()));
-  for (CuxIFDEntryNode* entry : entries) {
+  const auto write = [&](CuxIFDEntryNode* entry) {
     entry->WriteRecord(bytes, position + static_cast<u32>(bytes.size()), target.order);
+  };
+  const auto first = std::ranges::find_if(entries, HasKnownType);
+  if (first != entries.end()) write(*first);
+  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+    if (entry != first) write(*entry);
   }
   ByteWriter(bytes, target.order).U32(0);
   WriteExact(target.stream, bytes);

@@ -32,6 +32,11 @@ inline bool MayHoldBlock(u16 tag) {
   return tag == Tag::Heap || std::ranges::count(kBlockTags, tag, &BlockTag::tag) != 0;
 }
 
+/// Whether the tag points at a directory of one of the kinds that have no successors.
+inline bool IsDirectoryTag(u16 tag) {
+  return tag == Tag::ExifIfd || tag == Tag::GpsIfd || tag == Tag::InteropIfd;
+}
+
 /// A block is bytes whatever its type says: editors store IPTC data as LONGs.
 inline IFDEntryRecord AsBlockRecord(IFDEntryRecord record) {
   if (FieldByteSize(record.type, 1) == 0) record.type = TiffFieldType::Undefined;

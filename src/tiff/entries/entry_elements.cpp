@@ -48,7 +48,8 @@ bool Touches(const EntryRequest& request, u32 last_element) {
 
 Result CuxIFDEntryNode::GetValueAt(const EntryRequest& request, CuxVariant_i& out) {
   if (request.Continues()) return ParseResultNotFound;
-  if (count_ == 0) return out.Clear();
+  // A text without even its NUL is still a text, only an empty one.
+  if (count_ == 0) return type_ == TiffFieldType::Ascii ? out.SetText(u"") : out.Clear();
   if (type_ == TiffFieldType::Ascii && !request.IsWhole()) return ParseResultNotImplemented;
 
   // A [*] among the indexes makes it a read of the whole value.

@@ -100,6 +100,11 @@ void FreeRoom::AddZeroRuns(ByteView bytes, u64 offset) {
   }
 }
 
+u64 FreeRoom::TailRoom() const {
+  const auto tail = std::ranges::find(gaps_, end_, &Extent::End);
+  return tail != gaps_.end() ? tail->length : 0;
+}
+
 u32 FreeRoom::Take(u64 size) {
   // The smallest gap that fits leaves the larger ones for larger values.
   Extent* best = nullptr;

@@ -30,6 +30,9 @@ class FreeRoom {
 
   /// Where the data ends with all that was taken.
   u64 End() const { return end_; }
+  /// How many of the last bytes of the data are room still: what is taken next may fill them, and
+  /// the data grows only behind them.
+  u64 TailRoom() const;
   /// Whether bytes that nothing reaches hold anything but zeros, or were too many to look at all.
   bool HasUnreachedData() const { return unreached_data_; }
 

@@ -55,12 +55,14 @@ void CuxTIFFParser::Close() noexcept {
   optional_data_.Reset();
   writes_.Forget(Drop::All);
   released_.clear();
+  released_known_ = false;
   stream_.Reset();
   header_ = {};
   removed_ = byte_order_changed_ = false;
   edits_shared_bytes_.reset();
   note_gap_.reset();
   spreads_in_place_.reset();
+  head_link_.reset();
 }
 
 void CuxTIFFParser::NoteEdit() noexcept {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cux/class_ids.h"
+#include "paths/interfaces/format_interfaces.h"
 #include "paths/interfaces/parser_types.h"
 #include "paths/parsers/root_parser.h"
 #include "paths/parsers/trailer_host.h"
@@ -22,9 +23,9 @@ class CuxExifBlockParser;
 /// keeps every byte that it does not change where it is, and writes what is new into free room,
 /// behind the end if need be. Only a change of byte order, or TIFF data in a JPEG that would no
 /// longer fit its segment, lays the body out anew, and leaves behind the bytes that no tag reaches.
-class CuxTIFFParser : public HostableRootParser {
+class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivate_i> {
  public:
-  CuxTIFFParser() : HostableRootParser(kFormatTiff) {}
+  CuxTIFFParser() : Extended(kFormatTiff) {}
 
   /// Reads the header and the chain of directories, but no value.
   Result Open(CuxStream_i* stream, u64 base) override;
@@ -66,9 +67,10 @@ class CuxTIFFParser : public HostableRootParser {
   Result WriteInPlace(CuxStream_i* stream) override;
   Result Rebase(CuxStream_i* stream, u64 base) override;
   Result DropWriteRecords(Drop how) override;
+  Result GetSpareRoom(u64* spare) override;
 
  protected:
-  explicit CuxTIFFParser(u32 file_kind) : HostableRootParser(file_kind) {}
+  explicit CuxTIFFParser(u32 file_kind) : Extended(file_kind) {}
 
   /// A new, attached CuxIFDBlockParser of the class that this root's IFDs have.
   virtual Ref<Block> CreateIfdParser() { return NewChild(ClassId::IFDBlockParser); }
@@ -99,15 +101,20 @@ class CuxTIFFParser : public HostableRootParser {
   /// Whether a save may keep the layout of the body, given that it cannot write it in place.
   virtual bool CanKeepLayout() { return !byte_order_changed_; }
   /// Brings what points into the body from outside the directories up to date, in a save that keeps
-  /// the layout, and adds such pointers to the switches of `order`.
-  /// Only notes them while `staged` is null.
-  virtual void RepointKept(CuxStream_i* /*staged*/, WriteOrder& /*order*/) {}
+  /// the layout, and adds such pointers to the switches of `order`: the head's offset of a
+  /// directory of the chain. Only notes them while `staged` is null.
+  virtual void RepointKept(CuxStream_i* staged, WriteOrder& order);
   /// Brings the tags that locate parts which a save in place or with the layout kept leaves where
   /// they are up to date, in `written`, where the structure starts at `start`.
   virtual void PatchKeptOffsets(CuxStream_i& /*written*/, u64 /*start*/) {}
   /// Whether the directories that such a save moves are reached from outside the chain too, so
   /// that the header's IFD0 offset must be the switch, written with that other pointer at once.
-  virtual bool RepointsKept() { return false; }
+  virtual bool RepointsKept();
+
+  /// Whether the head holds there the offset of a directory of the chain, and so follows it.
+  virtual bool HeadLinksChain();
+  /// That directory, or null when it is gone.
+  virtual IfdChain::Ifd* HeadLinkedIfd();
 
   Result SetInIfd(const PathStep& step, CuxPathBlockList_i* path, CuxVariant_i& value);
   /// Where the source holds the body.
@@ -154,6 +161,8 @@ class CuxTIFFParser : public HostableRootParser {
   /// How a save writes the body.
   enum class Layout { InPlace, Kept, Rebuilt };
   Layout ChosenLayout();
+  /// Whether a save that grows the body keeps its layout.
+  bool GrowthKeepsLayout();
   /// Whether a save in place would write the body in more than one place.
   bool SpreadsInPlace();
   /// Whether a save in place would change bytes that belong to something else as well.
@@ -167,6 +176,8 @@ class CuxTIFFParser : public HostableRootParser {
   struct KeptMeasure {
     u64 length = 0;
     bool switch_shared = false;
+    /// The zeros at the end that are room still.
+    u64 tail_room = 0;
   };
   Written PlaceKept(StagedStream* staged, WriteOrder& order, KeptMeasure* measure = nullptr);
   const KeptMeasure& Measured();
@@ -199,6 +210,13 @@ class CuxTIFFParser : public HostableRootParser {
   Draft Staged(StagedStream& staged);
   void WriteBodyInPlace(CuxStream_i& stream);
   void UpdateOptionalDataOffset(const Draft& draft, u64 offset);
+  /// What the head of a file of its own holds at kRawIfdOffsetAt, where nothing else takes those
+  /// bytes and IFD0 lies behind them; else 0.
+  u32 HeadLink();
+  /// The directory of the chain, removed or not, that the file held at `offset`, or null.
+  IfdChain::Ifd* ChainIfdAt(u32 offset) const;
+  /// Fails where the head holds the offset of another directory, which the save would move.
+  void RequireHeadLinkKept(const ByteClaims& claims);
 
   /// A target of the client's is written only once the whole structure stands ready elsewhere; a
   /// host's work store, which it throws away if the write fails, may take a rebuild directly.
@@ -217,10 +235,19 @@ class CuxTIFFParser : public HostableRootParser {
   std::optional<bool> rebuild_loses_data_;
   std::optional<u32> note_gap_;
   std::optional<bool> spreads_in_place_;
+  std::optional<u32> head_link_;
   WriteRecords<Written> writes_;
   /// What saves of ours released since the structure was last laid out anew, or what that left
-  /// empty on purpose: room again for what is new.
+  /// empty on purpose: room again for what is new. Inside another file, which opens its TIFF data
+  /// anew after a save, the root of that file keeps it for data of the same bytes.
+  const std::vector<Extent>& Released();
+  /// Tells the root of the file what `room` holds in the `length` bytes from `position` of
+  /// `written`, where a write has put the structure.
+  void NoteReleased(CuxStream_i& written, u64 position, u64 length, std::vector<Extent> room);
+
   std::vector<Extent> released_;
+  /// Whether released_ holds what the root of the file knows, which is asked for once.
+  bool released_known_ = false;
 };
 
 }  // namespace cux::tiff

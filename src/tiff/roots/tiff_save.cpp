@@ -18,6 +18,8 @@ namespace {
 constexpr u64 kJpegSegmentRoom = 0xFFFF - 2 - 6;
 /// How many runs of room a root keeps in mind for later saves, the last ones by offset.
 constexpr std::size_t kMaxReleasedKept = 256;
+/// TIFF data inside another file is known again by all its bytes, as far as so many.
+constexpr u64 kMaxRecognised = u64{4} << 20;
 
 }  // namespace
 
@@ -64,12 +66,23 @@ CuxTIFFParser::Layout CuxTIFFParser::ChosenLayout() {
     const bool keep = !hosted && SpreadsInPlace() && CanKeepLayout() && !Measured().switch_shared;
     return keep ? Layout::Kept : Layout::InPlace;
   }
-  if (!CanKeepLayout()) return Layout::Rebuilt;
+  return GrowthKeepsLayout() ? Layout::Kept : Layout::Rebuilt;
+}
+
+bool CuxTIFFParser::GrowthKeepsLayout() {
+  if (!stream_ || !CanKeepLayout()) return false;
   // Hosts size their room by what a rebuild writes, which is less. So inside another file the
   // layout is kept only where a rebuild would lose what others read, and it fits a JPEG segment.
-  if (hosted && !RebuildLosesData()) return Layout::Rebuilt;
-  if (Measured().switch_shared) return Layout::Rebuilt;
-  return IsInJpeg() && KeptLength() > kJpegSegmentRoom ? Layout::Rebuilt : Layout::Kept;
+  if ((host_ || start_offset_ != 0) && !RebuildLosesData()) return false;
+  if (Measured().switch_shared) return false;
+  return !IsInJpeg() || KeptLength() <= kJpegSegmentRoom;
+}
+
+Result CuxTIFFParser::GetSpareRoom(u64* spare) {
+  return ParserBoundary([&] {
+    Required(spare) = 0;
+    if (GrowthKeepsLayout()) *spare = Measured().tail_room;
+  });
 }
 
 CuxExifBlockParser* CuxTIFFParser::ExifWithForeignNote() {
@@ -184,7 +197,7 @@ CuxTIFFParser::Draft CuxTIFFParser::Staged(StagedStream& staged) {
   Draft draft = {&staged,
                  {body.offset, body.length + optional_data_.InPlaceSize()},
                  header_.ifd0_offset,
-                 released_};
+                 Released()};
   PatchKeptOffsets(staged, Start());
   UpdateOptionalDataOffset(draft, optional_data_.Live() ? body.length : 0);
   return draft;
@@ -231,9 +244,10 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
     ifds_.PlanKept(plan, header_.ifd0_offset, false);
     claims = Claims(ByteClaims::Save::KeepingLayout, &reached);
   }
+  RequireHeadLinkKept(claims);
   const u64 old_end = std::max(body_length, reached);
   plan.room =
-      FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims, released_, old_end);
+      FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims, Released(), old_end);
   if (staged) {
     // What is placed behind the old end, a trailer perhaps, comes on zeros.
     KeptPlan dry = plan;
@@ -255,13 +269,14 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   }
   RepointKept(staged, order);
   if (measure) {
+    measure->tail_room = plan.room.TailRoom();
     measure->switch_shared = std::ranges::any_of(order.switches, [&](const StreamRange& range) {
       return claims.AreShared({range.position - Start(), range.length});
     });
   }
   if (staged) {
     std::vector<Extent> room = ZeroReleased(claims, body_length, *staged, order);
-    room.insert(room.end(), released_.begin(), released_.end());
+    room.insert(room.end(), Released().begin(), Released().end());
     room = Union(std::move(room));
     if (room.size() > kMaxReleasedKept) room.erase(room.begin(), room.end() - kMaxReleasedKept);
     written.room = std::move(room);
@@ -304,6 +319,27 @@ CuxTIFFParser::Draft CuxTIFFParser::KeptDraft(StagedStream& staged, WriteOrder& 
   return draft;
 }
 
+const std::vector<Extent>& CuxTIFFParser::Released() {
+  if (!released_known_ && host_ && stream_) {
+    const u64 length = StoredData().length;
+    ReleasedRoom room = {length, 0, {}};
+    if (length <= kMaxRecognised && Fits(Start(), length, SizeOf(*stream_))) {
+      room.fingerprint = FingerprintAt(*stream_, Start(), length);
+      Check(host_.FindReleasedRoom(&room));
+    }
+    released_ = std::move(room.runs);
+  }
+  released_known_ = true;
+  return released_;
+}
+
+void CuxTIFFParser::NoteReleased(CuxStream_i& written, u64 position, u64 length,
+                                 std::vector<Extent> room) {
+  if (!host_ || length > kMaxRecognised) return;
+  Check(
+      host_.NoteReleasedRoom({length, FingerprintAt(written, position, length), std::move(room)}));
+}
+
 void CuxTIFFParser::UpdateOptionalDataOffset(const Draft& draft, u64 offset) {
   // Inside another file the tag tells of that file's trailer, and is the host's to keep.
   if (!optional_data_.Live() && (host_ || start_offset_ != 0)) return;
@@ -334,7 +370,8 @@ void CuxTIFFParser::WriteAndRecord(CuxStream_i& target, u64 base, Target kind) {
     CopyRange(*draft.stream, draft.data.offset, length, target);
   }
   if (position == 0) ResizeTo(target, length);
-  writes_.Add({{position - base, length}, draft.ifd0_offset, draft.room});
+  NoteReleased(target, position, length, draft.room);
+  writes_.Add({{position - base, length}, draft.ifd0_offset, std::move(draft.room)});
   failed.Dismiss();
 }
 
@@ -401,6 +438,7 @@ Result CuxTIFFParser::WriteInPlace(CuxStream_i* stream) {
     Require(ChosenLayout() == Layout::InPlace, ParseResultNotOpened);
     Check(DropWriteRecords(Drop::All));
     WriteBodyInPlace(target);
+    NoteReleased(target, Start(), StoredData().length, Released());
   });
 }
 
@@ -413,6 +451,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
       explicit_size_ = written->data.length;
       header_.ifd0_offset = written->ifd0_offset;
       released_ = std::move(written->room);
+      released_known_ = true;
     }
     removed_ = byte_order_changed_ = false;
     edits_shared_bytes_.reset();
@@ -420,6 +459,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
     rebuild_loses_data_.reset();
     note_gap_.reset();
     spreads_in_place_.reset();
+    head_link_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
   });

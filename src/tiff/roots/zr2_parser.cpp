@@ -9,8 +9,6 @@ constexpr u8 kMarker[] = {'Z', 'R', 2, 0};
 constexpr std::size_t kRawIfd = 3;
 /// The maker note's tag that kRawImageOffsetTag names.
 constexpr u16 kRawImageOffsetTagNumber = 0x0081;
-/// Where the head holds the offset of that IFD.
-constexpr u64 kRawIfdOffsetAt = TiffHeader::kSize + std::size(kMarker);
 
 }  // namespace
 
@@ -61,11 +59,7 @@ bool CuxZR2Parser::CanKeepLayout() {
   return RawTiffRoot::CanKeepLayout() && !(raw && raw->ImageEdited());
 }
 
-bool CuxZR2Parser::RepointsKept() {
-  // The head loses its IFD 3 with the chain.
-  IfdChain::Ifd* raw = ifds_.GetIfd(kRawIfd);
-  return !raw || raw->Moving();
-}
+IfdChain::Ifd* CuxZR2Parser::HeadLinkedIfd() { return ifds_.GetIfd(kRawIfd); }
 
 template <class Edit>
 Result CuxZR2Parser::FollowingRawIfd(Edit&& edit) {
@@ -95,20 +89,9 @@ Result CuxZR2Parser::RemoveAt(CuxPathBlockList_i* path) {
 }
 
 void CuxZR2Parser::RepointKept(CuxStream_i* staged, WriteOrder& order) {
-  // The head is written with the header's IFD0 offset, and the marker between, in one write.
-  const u64 header_switch = Start() + TiffHeader::kIfd0OffsetAt;
-  const u64 end = Start() + kRawIfdOffsetAt + sizeof(u32);
-  if (!order.switches.empty() && order.switches.back().position == header_switch) {
-    order.switches.back().length = end - header_switch;
-  } else {
-    order.switches.push_back({end - sizeof(u32), sizeof(u32)});
-  }
-  if (!staged) return;
-  Bytes head;
-  ByteWriter(head, Ifd0().Order()).Append(kMarker).U32(GetRelativeOffsetOf(u"/[3]ifd"));
-  PatchAt(*staged, Start() + TiffHeader::kSize, head);
+  RawTiffRoot::RepointKept(staged, order);
   // The raw image of a removed IFD 3 is released with it.
-  if (!ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, *staged, Start(), 0);
+  if (staged && !ifds_.GetIfd(kRawIfd)) kRawImageOffsetTag.Patch(*this, *staged, Start(), 0);
 }
 
 bool CuxZR2Parser::IsRawImageOffsetEdited() {

@@ -27,7 +27,9 @@ class CuxZR2Parser : public RawTiffRoot {
   void RepointKept(CuxStream_i* staged, WriteOrder& order) override;
   /// The raw image stays where it is, whatever an edit of its tag says.
   void PatchKeptOffsets(CuxStream_i& written, u64 start) override;
-  bool RepointsKept() override;
+  /// The head always names IFD 3, or holds 0.
+  bool HeadLinksChain() override { return true; }
+  IfdChain::Ifd* HeadLinkedIfd() override;
 
  private:
   /// Fails with ParseResultUnsupportedLayout in a file without IFDs.
