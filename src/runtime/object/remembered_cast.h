@@ -55,8 +55,8 @@ class CastMemo {
     // Descriptions of classes lie some dozens of bytes apart, so the top bits of a product choose.
     constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15;
     constexpr int kSlotBits = std::bit_width(kSlotCount - 1);
-    const std::uint64_t key = reinterpret_cast<std::uintptr_t>(&type) ^
-                              std::rotl(static_cast<std::uint64_t>(source), 32);
+    const std::uint64_t key =
+        reinterpret_cast<std::uintptr_t>(&type) ^ std::rotl(static_cast<std::uint64_t>(source), 32);
     return (((key * kGolden) >> (64 - kSlotBits)) + probe) % kSlotCount;
   }
 
@@ -65,8 +65,8 @@ class CastMemo {
 
 /// dynamic_cast<Target*>(object), which the first cast of each class and place decides.
 template <class Target, class Source>
-requires std::is_polymorphic_v<Source> && (!std::is_const_v<Source>)
 Target* RememberedCast(Source* object) {
+  static_assert(std::is_polymorphic_v<Source> && !std::is_const_v<Source>);
   static constinit CastMemo memo;
   if (object == nullptr) return nullptr;
   const std::type_info& type = typeid(*object);
