@@ -109,6 +109,26 @@ void GrowingEdit(benchmark::State& state) {
                   .prepare = [&] { picture.Restore(); }});
 }
 
+/// Each thread reads its own picture, as a program that handles many files at once does; the
+/// library should scale with threads as the bare calls do (`items_per_second`).
+void ThreadsReadMake(benchmark::State& state) {
+  const Picture picture(state);
+  const Client client;
+  for (auto _ : state) client.Read(picture.name, kMake);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void ThreadsBareRead(benchmark::State& state) {
+  const Picture picture(state);
+  Page head;
+  for (auto _ : state) BareFile(picture.path, O_RDONLY).Read(head);
+  state.SetItemsProcessed(state.iterations());
+}
+
+void ThreadCounts(benchmark::internal::Benchmark* benchmark) {
+  benchmark->ArgName("KB")->Arg(150)->UseRealTime()->Threads(1)->Threads(8)->Threads(15);
+}
+
 void PictureSizes(benchmark::internal::Benchmark* benchmark) {
   benchmark->ArgName("KB")->Arg(150)->Arg(1000)->Arg(5000);
 }
@@ -116,6 +136,8 @@ void PictureSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(ReadMake)->Apply(PictureSizes);
 BENCHMARK(SameSizeEdit)->Apply(PictureSizes);
 BENCHMARK(GrowingEdit)->Apply(PictureSizes);
+BENCHMARK(ThreadsReadMake)->Apply(ThreadCounts);
+BENCHMARK(ThreadsBareRead)->Apply(ThreadCounts);
 
 }  // namespace
 }  // namespace cux::bench

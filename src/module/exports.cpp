@@ -8,6 +8,6 @@ Result CreateObject(const GUID& class_id, const GUID& iid, void** out) {
   return CreatePublicClassInstance(class_id, iid, out);
 }
 
-u32 GetLivingObjectCount() { return uxCOMNs::LivingObjectCount.load(); }
+u32 GetLivingObjectCount() { return uxCOMNs::LivingObjects.Total(); }
 
 }  // namespace cux

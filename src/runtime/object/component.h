@@ -1,6 +1,10 @@
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -15,7 +19,41 @@
 namespace cux {
 namespace uxCOMNs {
 
-inline constinit std::atomic<u32> LivingObjectCount{0};
+/// How many components live. Threads that each make and release their objects would take turns at
+/// one counter, so the count is spread over counters of their own cache lines. An object may be
+/// counted up on one and down on another; the sum, modulo 2 to the 32nd, is right.
+class LivingCount {
+ public:
+  void Up() { Mine().fetch_add(1, std::memory_order_relaxed); }
+  void Down() { Mine().fetch_sub(1, std::memory_order_acq_rel); }
+
+  u32 Total() const {
+    u32 total = 0;
+    for (const Counter& counter : counters_) total += counter.count.load();
+    return total;
+  }
+
+ private:
+  static constexpr std::size_t kCounters = 64;
+  /// Threads run on stacks that lie megabytes apart, which tells them apart without the cost of
+  /// thread-local storage in a shared library.
+  static constexpr int kStackBits = 20;
+
+  struct alignas(64) Counter {
+    std::atomic<u32> count = 0;
+  };
+
+  std::atomic<u32>& Mine() {
+    constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15;
+    const char here = 0;
+    const auto stack = reinterpret_cast<std::uintptr_t>(&here) >> kStackBits;
+    return counters_[(stack * kGolden) >> (64 - std::bit_width(kCounters - 1))].count;
+  }
+
+  std::array<Counter, kCounters> counters_;
+};
+
+inline constinit LivingCount LivingObjects;
 
 /// References are counted atomically; nothing else is guarded.
 struct MultiThreadPolicy {
@@ -32,7 +70,7 @@ class CuxInterfaceImplBase {
   std::atomic<u32> references_{0};
 };
 
-/// What every component has: its reference count, its place in LivingObjectCount, and the hooks
+/// What every component has: its reference count, its place in LivingObjects, and the hooks
 /// that a class customises by declaring a member of the same name.
 template <class ThreadPolicy>
 class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
@@ -57,8 +95,8 @@ class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
   /// Hook: runs before the destructor, while virtual calls still reach the whole object.
   void OnLastRelease() noexcept {}
 
-  CuxInterfaceImplObjectRoot() { ThreadPolicy::Increment(LivingObjectCount); }
-  ~CuxInterfaceImplObjectRoot() { ThreadPolicy::Decrement(LivingObjectCount); }
+  CuxInterfaceImplObjectRoot() { LivingObjects.Up(); }
+  ~CuxInterfaceImplObjectRoot() { LivingObjects.Down(); }
 
   u32 CountUp() { return ThreadPolicy::Increment(references_); }
   u32 CountDown() { return ThreadPolicy::Decrement(references_); }

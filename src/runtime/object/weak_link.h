@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "runtime/object/component.h"
+#include "runtime/object/remembered_cast.h"
 
 namespace cux {
 
@@ -13,7 +14,7 @@ class WeakLink {
  public:
   WeakLink& operator=(T* object) {
     // Only a component of ours has a root, and no query hands it out: it is no interface.
-    auto* root = dynamic_cast<ObjectRoot*>(object);
+    auto* root = RememberedCast<ObjectRoot>(object);
     if (root) lifetime_ = root->Lifetime();
     watched_ = root != nullptr;
     object_ = object;

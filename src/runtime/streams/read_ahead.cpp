@@ -1,14 +1,22 @@
 #include "runtime/streams/read_ahead.h"
 
 #include <algorithm>
+#include <new>
 
 namespace cux {
 
 bool ReadAhead::Fill(Window& window, u64 offset) {
   // Asking for more than the file has would take a second call to find its end.
-  const u64 left = length_ && *length_ > offset ? *length_ - offset : window.room.size();
-  const std::optional<std::size_t> length =
-      file_.Read(offset, window.room.first(std::min<u64>(left, window.room.size())));
+  const u64 left = length_ && *length_ > offset ? *length_ - offset : window.most;
+  const auto wanted = static_cast<std::size_t>(std::min<u64>(left, window.most));
+  if (window.room_size < wanted) {
+    // Without the memory, the file answers itself.
+    window.length = window.room_size = 0;
+    window.room.reset(new (std::nothrow) u8[wanted]);
+    if (!window.room) return false;
+    window.room_size = wanted;
+  }
+  const std::optional<std::size_t> length = file_.Read(offset, {window.room.get(), wanted});
   window.offset = offset;
   window.length = length.value_or(0);
   return length.has_value();
@@ -24,7 +32,7 @@ std::optional<std::size_t> ReadAhead::Read(u64 offset, ByteSpan buffer) {
   }
   const std::size_t skipped = std::min<u64>(offset - window.offset, window.length);
   const std::size_t count = std::min(buffer.size(), window.length - skipped);
-  std::copy_n(window.room.data() + skipped, count, buffer.data());
+  std::copy_n(window.room.get() + skipped, count, buffer.data());
   return count;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <array>
+#include <memory>
 #include <optional>
 
 #include "platform/file.h"
@@ -10,7 +10,8 @@ namespace cux {
 
 /// Spares the system calls of a parser's many small reads from a file that nobody else writes. It
 /// keeps the file's length, its head, to which parsers keep coming back, and the page that
-/// was last read elsewhere. Both operations answer as those of the file do.
+/// was last read elsewhere. Both operations answer as those of the file do. A small file, or one
+/// that is read only in its head, takes no more memory than it has bytes there.
 class ReadAhead {
  public:
   /// The file has just been opened.
@@ -29,25 +30,28 @@ class ReadAhead {
   static constexpr std::size_t kHeadSize = 24 << 10;
   static constexpr std::size_t kPageSize = 4 << 10;
 
-  /// A part of the file, and the room to hold it.
+  /// A part of the file, and the room to hold it, which is made as large as what it has to hold.
   struct Window {
-    ByteSpan room;
-    u64 offset = 0;
-    std::size_t length = 0;
+    explicit Window(std::size_t size) : most(size) {}
 
     bool Holds(u64 from, u64 count) const {
       return from >= offset && Fits(from - offset, count, length);
     }
+
+    /// The most that the window holds.
+    std::size_t most;
+    std::unique_ptr<u8[]> room;
+    std::size_t room_size = 0;
+    u64 offset = 0;
+    std::size_t length = 0;
   };
 
   bool Fill(Window& window, u64 offset);
 
   const platform::CuxFile& file_;
   std::optional<u64> length_;
-  std::array<u8, kHeadSize> head_bytes_;
-  std::array<u8, kPageSize> page_bytes_;
-  Window head_ = {head_bytes_};
-  Window page_ = {page_bytes_};
+  Window head_{kHeadSize};
+  Window page_{kPageSize};
 };
 
 }  // namespace cux

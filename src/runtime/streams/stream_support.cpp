@@ -2,6 +2,7 @@
 
 #include "platform/file.h"
 #include "runtime/io/stream_io.h"
+#include "runtime/object/remembered_cast.h"
 #include "runtime/pod_array.h"
 
 namespace cux {
@@ -68,7 +69,7 @@ Result CloneIntoMemory(CuxStream_i& source, CuxStream_i** out) {
   });
 }
 
-FileBacked* AsFileBacked(CuxStream_i& stream) { return dynamic_cast<FileBacked*>(&stream); }
+FileBacked* AsFileBacked(CuxStream_i& stream) { return RememberedCast<FileBacked>(&stream); }
 
 void Barrier(CuxStream_i& stream) {
   if (FileBacked* file = AsFileBacked(stream)) Require(file->Sync(), ResultFileOperationFailed);
