@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "cux/parser.h"
@@ -38,8 +39,11 @@ constexpr u32 kMultiPictureChanged = 2;
 /// that holds them: its length and FingerprintAt of all its bytes.
 struct ReleasedRoom {
   u64 data_length = 0;
-  u64 fingerprint = 0;
+  /// Taken only where some room is known for data of this length, for it costs all the bytes.
+  std::optional<u64> fingerprint;
   std::vector<Extent> runs;
+  /// Set by a search without a fingerprint that found room for data of this length.
+  bool fingerprint_wanted = false;
 };
 
 /// A parser as its children see it. Notices travel up to the root.

@@ -18,9 +18,16 @@ class RoomLedger {
   }
 
   void Find(ReleasedRoom& room) const {
+    room.fingerprint_wanted = false;
+    room.runs.clear();
+    if (!room.fingerprint) {
+      room.fingerprint_wanted = std::ranges::any_of(
+          notes_, [&](const ReleasedRoom& noted) { return noted.data_length == room.data_length; });
+      return;
+    }
     const auto note = std::ranges::find_if(
         notes_, [&](const ReleasedRoom& noted) { return SameData(noted, room); });
-    room.runs = note != notes_.end() ? note->runs : std::vector<Extent>();
+    if (note != notes_.end()) room.runs = note->runs;
   }
 
  private:

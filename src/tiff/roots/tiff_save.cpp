@@ -322,10 +322,13 @@ CuxTIFFParser::Draft CuxTIFFParser::KeptDraft(StagedStream& staged, WriteOrder& 
 const std::vector<Extent>& CuxTIFFParser::Released() {
   if (!released_known_ && host_ && stream_) {
     const u64 length = StoredData().length;
-    ReleasedRoom room = {length, 0, {}};
+    ReleasedRoom room = {.data_length = length};
     if (length <= kMaxRecognised && Fits(Start(), length, SizeOf(*stream_))) {
-      room.fingerprint = FingerprintAt(*stream_, Start(), length);
       Check(host_.FindReleasedRoom(&room));
+      if (room.fingerprint_wanted) {
+        room.fingerprint = FingerprintAt(*stream_, Start(), length);
+        Check(host_.FindReleasedRoom(&room));
+      }
     }
     released_ = std::move(room.runs);
   }
@@ -335,7 +338,8 @@ const std::vector<Extent>& CuxTIFFParser::Released() {
 
 void CuxTIFFParser::NoteReleased(CuxStream_i& written, u64 position, u64 length,
                                  std::vector<Extent> room) {
-  if (!host_ || length > kMaxRecognised) return;
+  // Where nothing is released, what the root knows of the same bytes still holds.
+  if (!host_ || length > kMaxRecognised || room.empty()) return;
   Check(
       host_.NoteReleasedRoom({length, FingerprintAt(written, position, length), std::move(room)}));
 }
