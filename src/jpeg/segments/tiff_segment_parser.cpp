@@ -256,19 +256,20 @@ Result TiffSegmentParser::SetInRoot(CuxPathBlockList_i* path, CuxVariant_i* valu
   return result;
 }
 
-u64 TiffSegmentParser::GrowthBase() {
-  if (!HasLiveRoot()) return 0;
-  // Zeros at the end that a save which keeps the layout fills first do not grow the segment.
+u64 TiffSegmentParser::SpareRoom() {
   u64 spare = 0;
   const Ref<CuxBaseTiffParsePrivate_i> tiff = TryQuery<CuxBaseTiffParsePrivate_i>(*root_);
-  if (tiff && Failed(tiff->GetSpareRoom(&spare))) spare = 0;
-  const u64 written = WrittenSizeOf(*root_);
-  return written - std::min(written, spare);
+  return tiff && Succeeded(tiff->GetSpareRoom(&spare)) ? spare : 0;
 }
 
 void TiffSegmentParser::CheckSegmentSize(CuxPathBlockList_i& path, CuxVariant_i& value) {
   const u64 room = kMaxPayloadSize - format_.header_size;
-  const u64 needed = GrowthBase() + StoredSizeOf(value);
+  const u64 written = HasLiveRoot() ? WrittenSizeOf(*root_) : 0;
+  u64 needed = written + StoredSizeOf(value);
+  if (needed + kNewEntryOverhead <= room) return;
+  // Zeros at the end that a save which keeps the layout fills first do not grow the segment. It
+  // takes all the claims to find them, so only a segment near its limit asks.
+  needed -= std::min(written, HasLiveRoot() ? SpareRoom() : 0);
   if (needed + kNewEntryOverhead <= room) return;
 
   // So close to the limit, it matters whether the value takes the place of another, and how much

@@ -61,8 +61,8 @@ class TiffSegmentParser : public CuxJPEGMarkerParser {
   Result SetInRoot(CuxPathBlockList_i* path, CuxVariant_i* value);
   /// Refuses a set that, by an estimate, would make the payload outgrow a segment.
   void CheckSegmentSize(CuxPathBlockList_i& path, CuxVariant_i& value);
-  /// What a save that grows the TIFF structure writes before what it adds.
-  u64 GrowthBase();
+  /// The zeros at the end of the live root's data that a save which keeps the layout fills first.
+  u64 SpareRoom();
   Bytes Header() const;
 
   const Format& format_;
