@@ -331,6 +331,19 @@ TEST(XmpValues, AnAliasThatIsNotThereReadsNothingAndIsSetUnderItsOwnName) {
   EXPECT_EQ(xmp.Get("/pdf:Title") + xmp.Get(kTitle), "ParseResultNotFoundText Base");
 }
 
+TEST(XmpValues, DISABLED_AnAliasSetBesideWhatItStandsForReachesOtherReaders) {
+  // A reader that merges an alias into what it stands for keeps one value of the two, here the
+  // old one: the packet must not hold both names with different values.
+  const Xmp xmp(XmpPacketOf(
+      "<xmp:CreateDate>2002</xmp:CreateDate>"
+      "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt></dc:title>"));
+  Must(xmp.Set("/exif:DateTimeDigitized", Text("2001")));
+  Must(xmp.Set("/pdf:Title", Text("Alias")));
+  const Blob written = xmp.Written();
+  EXPECT_THAT(written, Not(AllOf(HasSubstr(">2001<"), HasSubstr(">2002<"))));
+  EXPECT_THAT(written, Not(AllOf(HasSubstr(">Alias<"), HasSubstr(">Base<"))));
+}
+
 TEST(XmpValues, ARefusedSetChangesNothing) {
   std::string too_deep;
   for (int i = 0; i < 254; ++i) too_deep += "/<xmpstruct>t:Down";

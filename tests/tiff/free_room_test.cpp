@@ -195,5 +195,42 @@ TEST(FreeRoom, NothingNewLandsWhereALinkBeyondTheDataLeads) {
   }
 }
 
+
+TEST(FreeRoom, DISABLED_ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
+  // The new bytes hold the same offsets as the old: what those led to is still the note's.
+  for (const ForeignNote& note : kForeignNotes) {
+    SCOPED_TRACE(testing::PrintToString(note.head));
+    const Blob original = note.File(Ifd().Ascii(kArtistTag, "first artist"));
+    const std::size_t counted_end = original.size() - note.At(0).size() + note.Counted();
+    const Document file(original);
+    const Blob own = original.substr(counted_end - note.Counted(), note.Counted());
+    ASSERT_EQ(file.Set("/ifd/exif/{ushort=0x927C}", Bytes8(own)), ResultOk);
+    ASSERT_EQ(file.Set(kArtist, Text(std::string(40, 'g'))), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(file.Content().substr(counted_end, original.size() - counted_end),
+              original.substr(counted_end));
+  }
+}
+
+TEST(FreeRoom, DISABLED_AByteCountFarBeyondTheFileRefusesNoSave) {
+  // Other readers read the strip as far as the file goes; its count says 35 MB.
+  Blob original = BuildTiff({Ifd()
+                                 .Shorts(0x0100, {16})
+                                 .Shorts(0x0101, {16})
+                                 .Shorts(0x0102, {8})
+                                 .Shorts(0x0106, {1})
+                                 .Strips({Pattern(256)})
+                                 .Ascii(kArtistTag, "artist")});
+  const std::size_t count = original.find(Le16(0x0117) + Le16(kLongField) + Le32(1) + Le32(256));
+  ASSERT_NE(count, Blob::npos);
+  original.replace(count + 8, 4, Le32(35711440));
+  const Document file(original);
+  ASSERT_EQ(file.Set(kArtist, Text(std::string(40, 'g'))), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  const Blob saved = file.Content();
+  EXPECT_EQ(Document(saved).Get(kArtist), "Text " + std::string(40, 'g'));
+  EXPECT_EQ(saved.substr(IfdView(saved).Numbers(0x0111)[0], 256), Pattern(256));
+}
+
 }  // namespace
 }  // namespace cux::test
