@@ -350,7 +350,9 @@ TEST(ExtendedXmp, ALoneAliasKeepsItsNameInEitherPacket) {
   // Too large for the standard packet, a lone alias moves to the extension as itself.
   const Blob caption(70000, 'c');
   const Document file(SmallJpeg(XmpSegment(
-      XmpPacketOf("<pdf:Title>Coast</pdf:Title>", "xmlns:pdf='http://ns.adobe.com/pdf/1.3/'"))));
+      XmpPacketOf("<pdf:Title>Coast</pdf:Title><photoshop:Caption>Short</photoshop:Caption>",
+                  "xmlns:pdf='http://ns.adobe.com/pdf/1.3/' "
+                  "xmlns:photoshop='http://ns.adobe.com/photoshop/1.0/'"))));
   Must(file.Set("/app1/xmp/photoshop:Caption", Text(caption)));
   const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
   ASSERT_EQ(payloads.size(), 3U);

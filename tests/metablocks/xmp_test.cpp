@@ -289,49 +289,30 @@ TEST(XmpValues, ALoneAliasKeepsItsName) {
   for (const auto& [path, expected] : stored) EXPECT_EQ(again.Get(path), expected) << path;
 }
 
-TEST(XmpValues, AnAliasThatIsNotThereReadsNothingAndIsSetUnderItsOwnName) {
+TEST(XmpValues, AnAliasThatIsNotThereStandsForWhatItNames) {
+  // As other readers take it: a set that put the alias beside its property would give the packet
+  // two values of one property, of which they keep one.
   const Xmp xmp(XmpPacketOf(
       "<xmp:CreateDate>2002</xmp:CreateDate>"
       "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>Base</rdf:li></rdf:Alt></dc:title>"));
-  // Nothing has held a png: alias apart yet: the toolkit prints a question of an unknown namespace.
   testing::internal::CaptureStderr();
-  for (const char* path :
-       {"/exif:DateTimeDigitized", "/pdf:Title", "/<xmpalt>xmp:Title", "/png:Author"}) {
-    EXPECT_EQ(xmp.Get(path), "ParseResultNotFound") << path;
-    EXPECT_EQ(xmp.Exists(path), "false") << path;
-  }
+  const std::pair<std::string, std::string> read[] = {
+      {"/exif:DateTimeDigitized", "Text 2002"},
+      {"/pdf:Title", "Text Base"},
+      {"/<xmpalt>xmp:Title", "Text Base"},
+      {"/png:Author", "ParseResultNotFound"},
+  };
+  for (const auto& [path, expected] : read) EXPECT_EQ(xmp.Get(path), expected) << path;
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
-  // The packet declares none of their namespaces.
   Must(xmp.Set("/exif:DateTimeDigitized", Text("2001")));
   Must(xmp.Set("/pdf:Title", Text("Alias")));
-  Must(xmp.Set("/<xmpstruct>tiff:Artist/t:Name", Text("Ann")));
-  const std::pair<std::string, std::string> stored[] = {
-      {"/exif:DateTimeDigitized", "Text 2001"},
-      {"/xmp:CreateDate", "Text 2002"},
-      {"/pdf:Title", "Text Alias"},
-      {kTitle, "Text Base"},
-      {"/<xmpstruct>tiff:Artist/t:Name", "Text Ann"},
-      {kCreator, "ParseResultNotFound"},
-  };
-  for (const auto& [path, expected] : stored) EXPECT_EQ(xmp.Get(path), expected) << path;
-  EXPECT_EQ(xmp.Names("/"),
-            "xmp:CreateDate <xmpalt>dc:title exif:DateTimeDigitized pdf:Title "
-            "<xmpstruct>tiff:Artist");
-  const Blob written = xmp.Written();
-  EXPECT_THAT(written,
-              AllOf(HasSubstr("<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>"),
-                    HasSubstr("<pdf:Title>Alias</pdf:Title>"),
-                    HasSubstr("xmlns:pdf=\"http://ns.adobe.com/pdf/1.3/\""),
-                    HasSubstr("<tiff:Artist rdf:parseType=\"Resource\">"), HasSubstr(">2002<"),
-                    HasSubstr(">Base<"), Not(HasSubstr("dc:creator")), Not(HasSubstr("cux."))));
-  const Xmp again(written);
-  for (const auto& [path, expected] : stored) EXPECT_EQ(again.Get(path), expected) << path;
-
-  Must(xmp.Remove("/pdf:Title"));
-  EXPECT_EQ(xmp.Get("/pdf:Title") + xmp.Get(kTitle), "ParseResultNotFoundText Base");
+  EXPECT_EQ(xmp.Get("/xmp:CreateDate") + xmp.Get(kTitle), "Text 2001Text Alias");
+  EXPECT_EQ(xmp.Names("/"), "xmp:CreateDate <xmpalt>dc:title");
+  EXPECT_THAT(xmp.Written(), AllOf(HasSubstr(">2001<"), HasSubstr(">Alias<"),
+                                   Not(HasSubstr("DateTimeDigitized")), Not(HasSubstr("pdf:"))));
 }
 
-TEST(XmpValues, DISABLED_AnAliasSetBesideWhatItStandsForReachesOtherReaders) {
+TEST(XmpValues, AnAliasSetBesideWhatItStandsForReachesOtherReaders) {
   // A reader that merges an alias into what it stands for keeps one value of the two, here the
   // old one: the packet must not hold both names with different values.
   const Xmp xmp(XmpPacketOf(

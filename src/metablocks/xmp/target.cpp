@@ -107,7 +107,6 @@ XmpPathStatus Target::ComposeAddresses(const Model& model) {
 }
 
 XmpPathStatus Target::CheckPath(const Model& model) {
-  if (!model.MayHold(addresses_.front())) return XmpPathStatus::Missing;
   for (std::size_t i = 0; i < addresses_.size(); ++i) {
     std::optional<Node> node = model.Get(addresses_[i]);
     if (!node) return XmpPathStatus::Missing;
@@ -119,11 +118,6 @@ XmpPathStatus Target::CheckPath(const Model& model) {
 }
 
 void Target::CreateMissingNodes(Model& model) const {
-  // A new alias is held apart like a stored one, so that it too keeps its name.
-  const Step& first = steps_.front();
-  if (const auto alias = AsKeptAlias(*model.NamespaceOf(first.prefix), first.name, first.prefix)) {
-    model.KeepNamesApart({*alias});
-  }
   for (std::size_t i = 0; i < addresses_.size(); ++i) {
     if (!steps_[i].IsNamed() || model.Has(addresses_[i])) continue;
     const NodeOption form = FormOf(steps_[i]);

@@ -188,7 +188,11 @@ std::optional<std::string> Model::NamespaceOf(std::string_view prefix) const {
 }
 
 std::string Model::PropertyUri(std::string uri, std::string_view local_name) const {
-  return AsKeptAlias(uri, local_name, {}) ? MaskedUri(uri) : uri;
+  // An alias that the packet does not hold stands for what it names, as other readers take it.
+  const bool is_kept = std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
+    return kept.uri == uri && kept.local == local_name;
+  });
+  return is_kept ? MaskedUri(uri) : uri;
 }
 
 std::string Model::ToolkitName(const std::string& uri, std::string_view local_name) const {
@@ -234,12 +238,6 @@ void Model::KeepNamesApart(const std::vector<KeptName>& names) {
                                  prefix));
     kept_apart_.push_back(name);
   }
-}
-
-bool Model::MayHold(const Address& property) const {
-  return !IsMaskedUri(property.uri) || std::ranges::any_of(kept_apart_, [&](const KeptName& kept) {
-    return property.uri == MaskedUri(kept.uri);
-  });
 }
 
 bool Model::StandsBesideAnotherName(const Address& property) const {

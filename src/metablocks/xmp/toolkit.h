@@ -106,9 +106,6 @@ class Model {
   const std::vector<KeptName>& KeptNames() const { return kept_apart_; }
   /// Holds these apart as well, so that they can be set, or copied in from a model that holds them.
   void KeepNamesApart(const std::vector<KeptName>& names);
-  /// Whether a top-level property may be there: an alias only once it is held apart, for the
-  /// toolkit prints what it is asked of a namespace that it does not know.
-  bool MayHold(const Address& property) const;
   /// Whether the model holds a top-level property and another name of the same one: an alias and
   /// what it stands for, or two aliases of one property.
   bool StandsBesideAnotherName(const Address& property) const;
