@@ -195,7 +195,7 @@ TEST(FreeRoom, NothingNewLandsWhereALinkBeyondTheDataLeads) {
   }
 }
 
-TEST(FreeRoom, DISABLED_ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
+TEST(FreeRoom, ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
   // The new bytes hold the same offsets as the old: what those led to is still the note's.
   for (const ForeignNote& note : kForeignNotes) {
     SCOPED_TRACE(testing::PrintToString(note.head));
