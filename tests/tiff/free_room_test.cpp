@@ -211,7 +211,7 @@ TEST(FreeRoom, ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
   }
 }
 
-TEST(FreeRoom, DISABLED_AByteCountFarBeyondTheFileRefusesNoSave) {
+TEST(FreeRoom, AByteCountFarBeyondTheFileRefusesNoSave) {
   // Other readers read the strip as far as the file goes; its count says 35 MB.
   Blob original = BuildTiff({Ifd()
                                  .Shorts(0x0100, {16})
