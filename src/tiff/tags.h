@@ -15,6 +15,8 @@ enum : u16 {
   SamplesPerPixel = 0x0115,
   RowsPerStrip = 0x0116,
   StripByteCounts = 0x0117,
+  TileWidth = 0x0142,
+  TileLength = 0x0143,
   TileOffsets = 0x0144,
   TileByteCounts = 0x0145,
   SubIfds = 0x014A,

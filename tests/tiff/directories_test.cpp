@@ -217,8 +217,19 @@ TEST(ImageData, WhatCannotBeMovedStaysWhereItIs) {
     Result result;
   } cases[] = {
       {GrayImage().Longs(0x0117, {64}), ResultOk},
-      // Nothing new may go where the last strip would lie in full.
-      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ParseResultTooLarge},
+      // Nothing new may go where the last strip would lie in full, when it is compressed and so
+      // may take all that its count says; raw rows take no more than the image holds.
+      {GrayImage().Shorts(0x0103, {5}).Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}),
+       ParseResultTooLarge},
+      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ResultOk},
+      {GrayImage()
+           .Without(0x0111)
+           .Without(0x0117)
+           .Shorts(0x0142, {16})
+           .Shorts(0x0143, {16})
+           .Tiles({Pattern(256)})
+           .Longs(0x0145, {0x7FFFFFFF}),
+       ResultOk},
       {GrayImage().Without(0x0117), ResultOk},
       {GrayImage().Longs(0x0117, {0, 0, 0, 0}), ResultOk},
       {GrayImage().Longs(519, {300}), ResultOk},

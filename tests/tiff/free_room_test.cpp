@@ -195,7 +195,7 @@ TEST(FreeRoom, NothingNewLandsWhereALinkBeyondTheDataLeads) {
   }
 }
 
-TEST(FreeRoom, DISABLED_ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
+TEST(FreeRoom, ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
   // The new bytes hold the same offsets as the old: what those led to is still the note's.
   for (const ForeignNote& note : kForeignNotes) {
     SCOPED_TRACE(testing::PrintToString(note.head));
@@ -211,7 +211,7 @@ TEST(FreeRoom, DISABLED_ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
   }
 }
 
-TEST(FreeRoom, DISABLED_AByteCountFarBeyondTheFileRefusesNoSave) {
+TEST(FreeRoom, AByteCountFarBeyondTheFileRefusesNoSave) {
   // Other readers read the strip as far as the file goes; its count says 35 MB.
   Blob original = BuildTiff({Ifd()
                                  .Shorts(0x0100, {16})

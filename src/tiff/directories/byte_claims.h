@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
@@ -55,6 +56,13 @@ class ByteClaims {
     if (size > release_budget_) return false;
     release_budget_ -= size;
     return true;
+  }
+  /// `piece` with what it claims beyond the end of the data cut so that it takes no more than
+  /// `most` bytes in all; what the data holds of it stays claimed.
+  Extent CutBeyondData(Extent piece, u64 most) const {
+    if (piece.End() <= data_size_) return piece;
+    const u64 held = piece.offset < data_size_ ? data_size_ - piece.offset : 0;
+    return {piece.offset, std::min(piece.length, std::max(held, most))};
   }
   /// Pieces of image data, as far as both lists go; an offset of 0 stands for none.
   void AddPieces(std::span<const u32> offsets, std::span<const u32> sizes, bool rewritten);

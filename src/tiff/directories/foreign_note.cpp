@@ -27,8 +27,7 @@ struct NoteDirectory {
 
 class NoteWalk {
  public:
-  NoteWalk(const TiffSource& source, bool rewritten, ByteClaims& claims)
-      : source_(source), rewritten_(rewritten), claims_(claims) {
+  NoteWalk(const TiffSource& source, ByteClaims& claims) : source_(source), claims_(claims) {
     const u64 stream_size = SizeOf(*source.stream);
     size_ = std::min(source.size, stream_size - std::min(stream_size, source.base));
   }
@@ -70,11 +69,11 @@ class NoteWalk {
     if (depth > kMaxDepth || ++directories_ > kMaxDirectories) return;
     const std::optional<std::vector<IFDEntryRecord>> records = Records(directory, size_);
     if (!records) return;
-    claims_.Add({directory.offset, DirectorySize(records->size())}, rewritten_);
+    claims_.Add({directory.offset, DirectorySize(records->size())}, false);
     for (const IFDEntryRecord& record : *records) {
       const std::optional<Extent> value = ValueOf(record, directory.origin);
       // What starts beyond the data tells more of a wrong origin than of a value.
-      if (value && value->offset < size_) claims_.Add(*value, rewritten_);
+      if (value && value->offset < size_) claims_.Add(*value, false);
       if (record.type == TiffFieldType::Ifd) {
         for (const u32 offset : Offsets(record, directory.origin)) {
           Claim({directory.origin + offset, directory.origin, directory.order}, depth + 1);
@@ -150,7 +149,6 @@ class NoteWalk {
   }
 
   const TiffSource& source_;
-  bool rewritten_;
   ByteClaims& claims_;
   u64 size_ = 0;
   std::size_t directories_ = 0;
@@ -158,8 +156,8 @@ class NoteWalk {
 
 }  // namespace
 
-void ClaimForeignNote(const TiffSource& source, Extent note, bool rewritten, ByteClaims& claims) {
-  NoteWalk walk(source, rewritten, claims);
+void ClaimForeignNote(const TiffSource& source, Extent note, ByteClaims& claims) {
+  NoteWalk walk(source, claims);
   if (const std::optional<NoteDirectory> directory = walk.Find(note)) {
     walk.Claim(*directory, 0);
   } else {

@@ -22,6 +22,12 @@ std::vector<u32> IntegersOf(CuxIFDEntryNode* entry) {
 
 bool IsNonZero(u32 number) { return number != 0; }
 
+/// `a` × `b`, or the most that a byte count can say where that is less.
+u64 CountProduct(u64 a, u64 b) {
+  constexpr u64 kMost = std::numeric_limits<u32>::max();
+  return std::min(std::min(a, kMost) * std::min(b, kMost), kMost);
+}
+
 }  // namespace
 
 bool CuxIFDBlockParser::HasPair(const ImagePair& pair) {
@@ -89,9 +95,10 @@ void CuxIFDBlockParser::RequireMovable() {
   Require(!HasUnmovableData(), ParseResultUnsupportedLayout);
 }
 
-u64 CuxIFDBlockParser::ReadableStripSize() {
+std::optional<u64> CuxIFDBlockParser::RawPieceSize(ImagePair pair) {
   constexpr u32 kUncompressed = 1;
-  u64 size = 0;
+  if (pair == kJpegPair) return std::nullopt;
+  std::optional<u64> size;
   const Result result = ParserBoundary([&] {
     const std::vector<u32> compression = IntegersOf(FindEntry(Tag::Compression));
     if (!compression.empty() && compression.front() != kUncompressed) return;
@@ -99,16 +106,25 @@ u64 CuxIFDBlockParser::ReadableStripSize() {
       const std::vector<u32> values = IntegersOf(FindEntry(tag));
       return u64{values.empty() ? otherwise : values.front()};
     };
-    // Every sample as wide as the first, and no more rows in a strip than in the image.
-    const u64 length = first(Tag::ImageLength, 0);
-    const u64 row_bits =
-        first(Tag::ImageWidth, 0) * first(Tag::SamplesPerPixel, 1) * first(Tag::BitsPerSample, 1);
-    size = (row_bits + kBitsPerByte - 1) / kBitsPerByte *
-           std::min(length, first(Tag::RowsPerStrip, std::numeric_limits<u32>::max()));
+    // A pixel takes the bits of all its samples, where one width stands for each; a strip has no
+    // more rows than the image.
+    const bool tiled = pair == kTilePair;
+    const u64 width = first(tiled ? Tag::TileWidth : Tag::ImageWidth, 0);
+    const u64 length = first(tiled ? Tag::TileLength : Tag::ImageLength, 0);
+    const u64 rows =
+        tiled ? length
+              : std::min(length, first(Tag::RowsPerStrip, std::numeric_limits<u32>::max()));
+    const u64 samples = first(Tag::SamplesPerPixel, 1);
+    const std::vector<u32> bits = IntegersOf(FindEntry(Tag::BitsPerSample));
+    const u64 pixel_bits = bits.size() == samples
+                               ? std::accumulate(bits.begin(), bits.end(), u64{0})
+                               : CountProduct(samples, bits.empty() ? 1 : bits.front());
+    const u64 row_bits = CountProduct(width, pixel_bits);
+    size = CountProduct((row_bits + kBitsPerByte - 1) / kBitsPerByte, rows);
   });
   // Tags that cannot be read tell nothing.
   if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
-  return Succeeded(result) ? size : 0;
+  return Succeeded(result) ? size : std::nullopt;
 }
 
 bool CuxIFDBlockParser::HasWideSamples() {
@@ -143,12 +159,22 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
                                       : PieceLayout{IntegersOf(FindSoundEntry(pair.offsets)),
                                                     IntegersOf(FindSoundEntry(pair.byte_counts))};
     const u64 size = std::accumulate(pieces.byte_counts.begin(), pieces.byte_counts.end(), u64{0});
-    if (claims.KeepsLayout() && !claims.MayRelease(size, edited)) {
-      for (std::size_t i = 0; i < std::min(pieces.offsets.size(), pieces.byte_counts.size()); ++i) {
-        if (pieces.offsets[i] != 0) claims.Keep({pieces.offsets[i], pieces.byte_counts[i]});
+    const bool keep = claims.KeepsLayout() && !claims.MayRelease(size, edited);
+    // A byte count may say far more than the file holds. What lies beyond is no picture, but a
+    // reader that takes such a piece at its count would read what a save appends there, so
+    // nothing new lands there. Uncompressed samples fill the piece with as many bytes as its
+    // rows take, and no reader goes on behind them; compressed ones may take more than that,
+    // and then the whole count is heeded.
+    const std::optional<u64> raw = RawPieceSize(pair);
+    for (std::size_t i = 0; i < std::min(pieces.offsets.size(), pieces.byte_counts.size()); ++i) {
+      if (pieces.offsets[i] == 0) continue;
+      Extent piece = {pieces.offsets[i], pieces.byte_counts[i]};
+      if (raw) piece = claims.CutBeyondData(piece, *raw);
+      if (keep) {
+        claims.Keep(piece);
+      } else {
+        claims.Add(piece, edited);
       }
-    } else {
-      claims.AddPieces(pieces.offsets, pieces.byte_counts, edited);
     }
   }
   // A strip is as large as its byte count says. Readers size an uncompressed strip that has none
@@ -157,7 +183,7 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   const std::vector<u32> offsets = IntegersOf(FindSoundEntry(Tag::StripOffsets));
   const std::size_t counted = IntegersOf(FindSoundEntry(Tag::StripByteCounts)).size();
   if (claims.KeepsLayout() && !replaced && offsets.size() > counted) {
-    const u64 strip_size = ReadableStripSize();
+    const u64 strip_size = RawPieceSize(kStripPair).value_or(0);
     for (std::size_t i = counted; i < offsets.size(); ++i) {
       if (offsets[i] != 0) claims.Add({offsets[i], strip_size}, false);
     }

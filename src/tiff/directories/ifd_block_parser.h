@@ -89,9 +89,10 @@ class CuxIFDBlockParser
 
   Result SetImage(const EntryRequest& request, CuxVariant_i& value);
   u32 RowSize();
-  /// What readers take a strip of uncompressed samples that has no byte count to hold; 0 when that
-  /// cannot be told.
-  u64 ReadableStripSize();
+  /// What readers take a strip or tile of `pair` to hold when its samples are uncompressed: as
+  /// many rows as it promises, and no more than the image has. Nothing when that cannot be told,
+  /// as for compressed samples.
+  std::optional<u64> RawPieceSize(ImagePair pair);
   void UpdateImageDataTags();
   void RemoveEntries(std::initializer_list<u16> tags);
 

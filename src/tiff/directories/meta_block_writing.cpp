@@ -113,12 +113,12 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
     } else {
       claim_value(slot.record, slot.entry && slot.entry->GetModifiedFlags().modified);
       // Another maker's note may run on a little behind its count: nothing new goes there. What
-      // its directory leads to stays, or goes with the note.
+      // its directory leads to stays even where the note is set anew, since the new bytes may
+      // hold the same offsets; it goes only with the directory that holds the note.
       if (claims.KeepsLayout() && slot.record.tag == Tag::MakerNote && !slot.record.IsInline()) {
         const Extent note = Corrected(slot.record).Value();
         claims.Shield({note.End(), kNoteOverrun});
-        const bool replaced = slot.entry && slot.entry->GetModifiedFlags().modified;
-        ClaimForeignNote(Source(), note, replaced, claims);
+        ClaimForeignNote(Source(), note, claims);
       }
     }
   }
