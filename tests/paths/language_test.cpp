@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "paths/language/query_parser.h"
 #include "paths/model/path_block_list.h"
@@ -150,6 +153,54 @@ TEST(PathList, ParsedTextsAreSharedButReadApart) {
   EXPECT_EQ(Describe(*ParsedPath(u"/$(IFD)", kFormatJpeg)), Describe(*jpeg));
   EXPECT_EQ(ParserBoundary([] { ParsedPath(u"/$(NONE)", kFormatJpeg); }), ResultPathMacroNotFound);
   EXPECT_EQ(ParserBoundary([] { ParsedPath(nullptr, kFormatJpeg); }), ResultNullArgument);
+}
+
+TEST(PathList, EveryThreadGetsThePathOfItsTextFormatAndContext) {
+  // More paths than a thread or the table of all threads holds, some of them one text under
+  // another format or context, so that threads push each other's paths out while they read.
+  struct Case {
+    std::u16string text;
+    u32 format_code;
+    PathContext context;
+    std::string expected;
+  };
+  std::vector<Case> cases;
+  for (int tag = 0; tag < 40; ++tag) {
+    const std::u16string text = Wide("/$(IFD)/{ushort=" + std::to_string(0x100 + tag) + "}");
+    for (const u32 format_code : {kFormatJpeg, kFormatTiff}) {
+      cases.push_back(
+          {text, format_code, PathContext::File, Describe(*CopyOf(text.c_str(), format_code))});
+    }
+  }
+  for (const char* text : {"/ifd", "/<xmpalt>dc:title/{'fr'}"}) {
+    Ref<CuxPathBlockList_i> xmp = CreatePathBlockList();
+    Must(
+        CuxQueryParser(PathContext::Xmp).ParsePathInto(Wide(text).c_str(), xmp.Get(), kFormatNone));
+    cases.push_back({Wide(text), kFormatNone, PathContext::Xmp, Describe(*xmp)});
+    cases.push_back({Wide(text), kFormatNone, PathContext::File,
+                     Describe(*CopyOf(Wide(text).c_str(), kFormatNone))});
+  }
+
+  constexpr std::size_t kThreads = 8;
+  std::vector<Ref<CuxPathBlockList_i>> left_behind(kThreads);
+  std::vector<int> wrong(kThreads);
+  std::vector<std::thread> threads;
+  for (std::size_t t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (std::size_t i = 0; i < 4 * cases.size(); ++i) {
+        // Each thread walks the cases in an order of its own, some of them twice in a row.
+        const Case& one = cases[(i * (2 * t + 1) / 2 + t) % cases.size()];
+        wrong[t] +=
+            Describe(*ParsedPath(one.text.c_str(), one.format_code, one.context)) != one.expected;
+      }
+      left_behind[t] = ParsedPath(cases[t].text.c_str(), cases[t].format_code, cases[t].context);
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads));
+  // A path outlives the thread that asked for it.
+  for (std::size_t t = 0; t < kThreads; ++t)
+    EXPECT_EQ(Describe(*left_behind[t]), cases[t].expected);
 }
 
 TEST(PathList, IsBuiltElementByElement) {

@@ -10,6 +10,13 @@ namespace {
 constexpr u64 kFnvOffsetBasis = 0xCBF29CE484222325;
 constexpr u64 kFnvPrime = 0x100000001B3;
 
+/// A reference to what `path` points to, with a count of its own: the count of `path`, which all
+/// threads may share, is touched once here and once when the new count runs out.
+SharedPath OwnReference(SharedPath path) {
+  const auto held = std::make_shared<const SharedPath>(std::move(path));
+  return {held, held->get()};
+}
+
 }  // namespace
 
 u64 ParsedPathCache::HashOf(const Key& key) {
@@ -23,14 +30,14 @@ u64 ParsedPathCache::HashOf(const Key& key) {
   return hash ^ (hash >> 32);
 }
 
-bool ParsedPathCache::Slot::Holds(const Key& key, u64 key_hash) const {
+template <std::size_t kSetCount>
+bool ParsedPathCache::Table<kSetCount>::Slot::Holds(const Key& key, u64 key_hash) const {
   return path && hash == key_hash && format_code == key.format_code && context == key.context &&
          text == key.text;
 }
 
-SharedPath ParsedPathCache::Find(const Key& key) {
-  const u64 hash = HashOf(key);
-  const std::lock_guard held(lock_);
+template <std::size_t kSetCount>
+SharedPath ParsedPathCache::Table<kSetCount>::Find(const Key& key, u64 hash) {
   for (Slot& slot : SetOf(hash)) {
     if (!slot.Holds(key, hash)) continue;
     slot.used = ++clock_;
@@ -39,20 +46,53 @@ SharedPath ParsedPathCache::Find(const Key& key) {
   return nullptr;
 }
 
+template <std::size_t kSetCount>
+void ParsedPathCache::Table<kSetCount>::Keep(const Key& key, u64 hash, std::u16string& text,
+                                             SharedPath& path) {
+  Slot& slot = *std::ranges::min_element(SetOf(hash), {}, &Slot::used);
+  slot.text.swap(text);
+  slot.path.swap(path);
+  slot.hash = hash;
+  slot.format_code = key.format_code;
+  slot.context = key.context;
+  slot.used = ++clock_;
+}
+
+SharedPath ParsedPathCache::Find(const Key& key) {
+  if (key.text.size() > kLongestText) return nullptr;
+  const u64 hash = HashOf(key);
+  OwnPaths* own = own_.Get();
+  if (own) {
+    if (SharedPath path = own->table.Find(key, hash)) return path;
+  }
+  SharedPath path;
+  {
+    const std::lock_guard held(lock_);
+    path = shared_.Find(key, hash);
+  }
+  if (path && own) KeepOwn(*own, key, hash, path);
+  return path;
+}
+
 void ParsedPathCache::Keep(const Key& key, SharedPath path) noexcept {
   if (key.text.size() > kLongestText) return;
   const u64 hash = HashOf(key);
   Ignore(RuntimeBoundary([&] {
     std::u16string text(key.text);
+    SharedPath kept = path;
     // The path that gives way is released once the lock is.
     const std::lock_guard held(lock_);
-    Slot& slot = *std::ranges::min_element(SetOf(hash), {}, &Slot::used);
-    slot.text.swap(text);
-    slot.path.swap(path);
-    slot.hash = hash;
-    slot.format_code = key.format_code;
-    slot.context = key.context;
-    slot.used = ++clock_;
+    shared_.Keep(key, hash, text, kept);
+  }));
+  if (OwnPaths* own = own_.Get()) KeepOwn(*own, key, hash, path);
+}
+
+void ParsedPathCache::KeepOwn(OwnPaths& own, const Key& key, u64 hash, SharedPath& path) noexcept {
+  Ignore(RuntimeBoundary([&] {
+    std::u16string text(key.text);
+    SharedPath kept = OwnReference(path);
+    path = kept;
+    own.table.Keep(key, hash, text, kept);
   }));
 }
 
