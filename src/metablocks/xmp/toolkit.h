@@ -90,8 +90,8 @@ class Model {
 
   /// The URI of a prefix of a path.
   std::optional<std::string> NamespaceOf(std::string_view prefix) const;
-  /// The namespace in which the toolkit holds a top-level property of `uri`: an alias's masked one,
-  /// so that a path of an alias never leads to what it stands for.
+  /// The namespace in which the toolkit holds a top-level property of `uri`: the masked one of an
+  /// alias that the model holds apart, so that its path leads to it and not to what it stands for.
   std::string PropertyUri(std::string uri, std::string_view local_name) const;
   /// The name under which the toolkit's paths know a field or qualifier of the namespace.
   std::string ToolkitName(const std::string& uri, std::string_view local_name) const;
