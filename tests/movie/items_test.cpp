@@ -203,8 +203,9 @@ TEST(MetaBox, AnOverrunningValueIsNeitherReadNorGrowsItsContainers) {
   }
   const Blob empty_name = ItemBox(1, DataBox(1, "a") + Be32(0) + "name") + TextItem(2, "b");
   const Document file(Movie({"a", "b"}, empty_name));
-  EXPECT_EQ(file.Get("/moov/meta/ilst/ItemStruct/name"), "ParseResultBadData");
-  EXPECT_EQ(file.Remove("/moov/meta/ilst/ItemStruct/name"), ParseResultTooLarge);
+  // That name reaches beyond the list, so its item is listed behind the other.
+  EXPECT_EQ(file.Get("/moov/meta/ilst/[1]ItemStruct/name"), "ParseResultBadData");
+  EXPECT_EQ(file.Remove("/moov/meta/ilst/[1]ItemStruct/name"), ParseResultTooLarge);
   EXPECT_EQ(file.Get(Keyed("a")), "Text a");
 }
 
@@ -298,6 +299,19 @@ TEST(MetaBox, AnItemWhoseLastChildReachesBeyondTheListStaysBehindTheOthers) {
   const Document reopened(expected);
   EXPECT_EQ(reopened.Get(Keyed("a")) + ", " + reopened.Get(Keyed("c")), "Text Longer A, Text C");
   EXPECT_EQ(reopened.Get(Keyed("b")), "ParseResultBadData");
+}
+
+// The list holds its items in the order in which a save writes them.
+TEST(MetaBox, AnItemWhoseLastChildReachesBeyondTheListIsListedBehindTheOthers) {
+  const Blob overhanging = Patched(TextItem(2, "two"), 8, Be32(100));
+  const Document file(Movie({"a", "b", "c"}, TextItem(1, "A") + overhanging + TextItem(3, "C")));
+  EXPECT_EQ(file.Get("/moov/meta/ilst/[1]ItemStruct/data"), "Text C");
+  EXPECT_EQ(file.GetBytes("/moov/meta/ilst/[2]ItemStruct"), overhanging);
+  Must(file.Set(Keyed("d"), Text("D")));
+  Must(file.Set(Keyed("a"), Text("Longer A")));
+  EXPECT_EQ(file.GetBytes("/moov/meta/ilst/[2]ItemStruct"), TextItem(4, "D"));
+  ExpectSavedAs(file, Movie({"a", "b", "c", "d"}, TextItem(1, "Longer A") + TextItem(3, "C") +
+                                                      TextItem(4, "D") + overhanging));
 }
 
 TEST(DataBox, ReadsByItsType) {

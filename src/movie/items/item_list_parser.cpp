@@ -1,5 +1,6 @@
 #include "movie/items/item_list_parser.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "paths/language/numbers.h"
@@ -37,25 +38,31 @@ Result ItemList::InitWithLocale(CuxStream_i* stream, u32 box_type, u64 payload_s
 // The last item may overrun the list. Fewer than 8 bytes at its end make no item, and are dropped
 // when the list is written anew.
 Result ItemList::Parse() {
-  return WalkBoxes(*stream_, payload_, kShortBoxHeader - 1, [&](BoxHeader& header) {
+  std::vector<Ref<Item>> overhanging;
+  const Result result = WalkBoxes(*stream_, payload_, kShortBoxHeader - 1, [&](BoxHeader& header) {
     // An item never runs to the end of the file: zeros that end the list are an empty one.
     if (header.open_ended) header = {header.position, kShortBoxHeader, header.type};
     const Ref<Item> item = MakeObject<Item>(header.type, tables_, payload_.End());
-    const Result result = children_.Attach(item, *stream_, header);
+    const Result attached = item->Attach(*stream_, header);
+    if (Failed(attached)) return attached;
     // An item that its last child overruns ends with that child, where the next one starts.
-    if (Succeeded(result)) header.size = item->Size();
-    return result;
+    header.size = item->Size();
+    if (item->OverhangsList()) {
+      overhanging.push_back(item);
+    } else {
+      children_.Append(item);
+    }
+    return attached;
   });
+  for (Ref<Item>& item : overhanging) children_.Append(std::move(item));
+  return result;
 }
 
-// An item whose last child reaches beyond the list goes behind all others, so that its child still
-// does so and takes none of them.
-void ItemList::WritePayload(const Sink& sink) {
-  for (const bool overhanging : {false, true}) {
-    for (const Ref<BoxNode>& item : children_.All()) {
-      if (!item->Removed() && AsItem(item.Get())->OverhangsList() == overhanging) item->Write(sink);
-    }
-  }
+void ItemList::AddItem(Ref<Item> item) {
+  const BoxList::Nodes& items = children_.All();
+  const auto overhanging = std::ranges::find_if(
+      items, [](const Ref<BoxNode>& node) { return AsItem(node.Get())->OverhangsList(); });
+  InsertChild(static_cast<std::size_t>(overhanging - items.begin()), std::move(item));
 }
 
 Ref<BoxParser> ItemList::NewOfKind() {
@@ -158,7 +165,7 @@ Result ItemList::SetStep(const Step& step, CuxVariant_i& value, u64 limit) {
   Ref<Item> item = NewItem(children_.Count());
   Check(item->Set(address, value, kNoLimit));
   Require(item->Size() <= Spare(limit), ParseResultTooLarge);
-  AddChild(std::move(item));
+  AddItem(std::move(item));
   return ResultOk;
 }
 

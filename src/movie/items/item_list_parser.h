@@ -6,6 +6,10 @@ namespace cux::movie {
 
 /// The payload of an 'ilst' box: items, addressed as [n]ItemStruct. It has no padding; the 'meta'
 /// box around it pays for its changes.
+///
+/// An item whose last child reaches beyond the list stays behind all others, where it is read, so
+/// that its child still does so and takes none of them once the list is written anew. Whatever came
+/// to lie behind it would pass for a part of that child.
 class CuxAtomItemListBlockParser : public Extended<BoxParser, CuxBaseAtomItemListParsePrivate_i> {
  public:
   using Item = CuxAtomItemListStructureNode;
@@ -29,6 +33,8 @@ class CuxAtomItemListBlockParser : public Extended<BoxParser, CuxBaseAtomItemLis
   Item* ItemOfKey(u32 key_position) const;
   /// An item, still empty and not yet in the list, for the key at this position.
   Ref<Item> NewItem(u32 key_position) const;
+  /// Adds a new item, for which there must be room, in front of those that overhang the list.
+  void AddItem(Ref<Item> item);
   /// Keeps the items with their keys after one of `key_count` keys has gone. A larger box type is
   /// no key's number.
   void CloseKeyGap(u32 key_position, u32 key_count);
@@ -36,7 +42,6 @@ class CuxAtomItemListBlockParser : public Extended<BoxParser, CuxBaseAtomItemLis
 
  protected:
   Result Parse() override;
-  void WritePayload(const Sink& sink) override;
   Ref<BoxParser> NewOfKind() override;
 
   Result GetStep(const Step& step, CuxVariant_i& value) override;

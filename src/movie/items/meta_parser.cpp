@@ -142,7 +142,7 @@ void Meta::AddItem(const char16_t* key, std::optional<u32> position, CuxVariant_
   if (new_key) keys.AddChild(new_key);
   // An item that has outlived its key would pass for the value of the one that takes the number.
   items.RemoveItemsOfKey(key_position);
-  items.AddChild(item);
+  items.AddItem(item);
   Check(ShareLocaleTables());
 }
 

@@ -17,6 +17,11 @@ void BoxList::Append(Ref<BoxNode> node) {
   nodes_.push_back(std::move(node));
 }
 
+void BoxList::Insert(std::size_t position, Ref<BoxNode> node) {
+  by_type_.clear();
+  nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(position), std::move(node));
+}
+
 Result BoxList::Attach(Ref<BoxNode> node, CuxStream_i& stream, const BoxHeader& header) {
   const Result result = node->Attach(stream, header);
   if (Succeeded(result)) Append(std::move(node));

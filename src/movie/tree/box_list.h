@@ -17,6 +17,8 @@ class BoxList {
   /// The removed ones too.
   const Nodes& All() const { return nodes_; }
   void Append(Ref<BoxNode> node);
+  /// Puts `node` in front of the one at `position` of all.
+  void Insert(std::size_t position, Ref<BoxNode> node);
   /// Appends `node` as the stored box, unless something is wrong with that.
   Result Attach(Ref<BoxNode> node, CuxStream_i& stream, const BoxHeader& header);
 

@@ -201,9 +201,9 @@ bool BoxParser::HasStep(const Step& step) {
   return child && child->Has(step.Inner());
 }
 
-void BoxParser::AddChild(Ref<BoxNode> node) {
+void BoxParser::InsertChild(std::size_t position, Ref<BoxNode> node) {
   ExpectEdits();
-  children_.Append(std::move(node));
+  children_.Insert(position, std::move(node));
   flags_.modified = true;
 }
 

@@ -63,7 +63,9 @@ class BoxParser : public WithTextPaths<Component<CuxBaseAtomBlockParsePrivate_i>
   /// Must precede an edit of a child that passes through neither Set nor Erase.
   void ExpectEdits() { children_.ExpectEdits(); }
   /// Appends a new box, for which there must be room.
-  void AddChild(Ref<BoxNode> node);
+  void AddChild(Ref<BoxNode> node) { InsertChild(children_.All().size(), std::move(node)); }
+  /// The same in front of the child at `position` of all.
+  void InsertChild(std::size_t position, Ref<BoxNode> node);
 
  protected:
   Ref<CuxPathBlockList_i> ParseText(const char16_t* text) override;
