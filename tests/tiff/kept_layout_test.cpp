@@ -439,6 +439,34 @@ TEST(KeptLayoutFaults, AKilledSaveOfAZr2RawIfdLeavesTheHeadAndTheChainAgreeing) 
       });
 }
 
+TEST(KeptLayoutFaults, AZr2HeadThatAValueHoldsChangesOnlyWithTheValue) {
+  // A value of IFD0 whose bytes are the head's signature and its offset of IFD 3.
+  constexpr const char* kShared = "/ifd/{ushort=0xC000}";
+  const Blob named = SampleZr2(true, GrayImage(1).Raw(0xC000, kUndefinedField, 8, 8));
+  const struct {
+    const char* name;
+    Blob original;
+    const char* edited;
+    bool raw_ifd_moves;
+  } cases[] = {
+      // IFD 3 stays, so the head that holds 0 stays too.
+      {"head of 0", Patched(named, 12, Le32(0)), "/[1]ifd/{ushort=0x013B}", false},
+      // IFD 3 moves, and the head with it: the value goes elsewhere.
+      {"head of IFD 3", named, "/[3]ifd/{ushort=0x013B}", true},
+  };
+  for (const auto& [name, original, edited, raw_ifd_moves] : cases) {
+    SCOPED_TRACE(name);
+    const Document file(original);
+    const std::string value = file.Get(kShared);
+    ASSERT_EQ(file.Set(edited, Text(std::string(40, 'r'))), ResultOk);
+    ASSERT_EQ(file.Save(), ResultOk);
+    EXPECT_EQ(file.Get(kShared), value);
+    EXPECT_EQ(Document(file.Content()).Get(kShared), value);
+    const IfdView raw = IfdView(file.Content()).Next().Next().Next();
+    EXPECT_EQ(LoadLe32(file.Content(), 12), raw_ifd_moves ? raw.Offset() : 0U);
+  }
+}
+
 TEST(KeptLayoutFaults, AKilledSaveThatRemovesAZr2RawIfdLeavesTheOldFileOrTheNew) {
   // The head, the chain and the maker note's offset of the raw image all tell of IFD 3.
   const Blob original = SampleZr2();

@@ -56,7 +56,8 @@ void CuxTIFFParser::RepointKept(CuxStream_i* staged, WriteOrder& order) {
   } else if (!linked || linked->Moving()) {
     order.switches.push_back({Start() + kRawIfdOffsetAt, sizeof(u32)});
   }
-  if (!staged) return;
+  // A directory that stays is named as the file names it: the head changes only with it.
+  if (!staged || (linked && !linked->Moving())) return;
   // One run of staged bytes is one write, so the signature is written again as it is.
   Bytes head = ReadRange(*staged, Start() + TiffHeader::kSize, kRawIfdOffsetAt - TiffHeader::kSize);
   ByteWriter(head, header_.order).U32(linked ? Narrow<u32>(linked->LatestOffset()) : 0);
