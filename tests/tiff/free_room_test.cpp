@@ -2,6 +2,7 @@
 
 #include "support/client.h"
 #include "support/tiff_builder.h"
+#include "tiff/alternating_saves.h"
 
 // What a save that keeps the layout takes for room: what a save of ours released, and zeros behind
 // the last byte that anything claims. Every other zero may be a value of another program.
@@ -69,31 +70,6 @@ const ForeignNote kForeignNotes[] = {
     {std::string_view("OTHERCAM\0\0", 10), ForeignNote::Origin::Note},
     {std::string_view("MAKER\0\2\0\0\0II*\0\x08\0\0\0", 18), ForeignNote::Origin::InnerHeader},
 };
-
-/// The texts that alternate in saves over one file: long ones, each of its own, and a short one.
-std::string Alternating(int save) {
-  return save % 2 == 0 ? std::string(60, static_cast<char>('a' + save / 2)) : "abc";
-}
-
-/// Makes 20 alternating long and short saves of the text at `path`, and checks that the file stops
-/// growing and that no text that a save replaced stays in it.
-void SaveAlternatingTexts(const Document& file, const std::string& path) {
-  std::size_t settled = 0;
-  for (int save = 0; save < 20; ++save) {
-    SCOPED_TRACE("save " + std::to_string(save));
-    ASSERT_EQ(file.Set(path, Text(Alternating(save))), ResultOk);
-    ASSERT_EQ(file.Save(), ResultOk);
-    const Blob content = file.Content();
-    ASSERT_EQ(Document(content).Get(path), "Text " + Alternating(save));
-    for (int before = 0; before < save; before += 2) {
-      EXPECT_EQ(content.find(Alternating(before)), Blob::npos) << "from save " << before;
-    }
-    if (save == 3) settled = content.size();
-    if (save > 3) {
-      EXPECT_LE(content.size(), settled);
-    }
-  }
-}
 
 TEST(FreeRoom, AnotherMakersNoteKeepsAllThatItLeadsTo) {
   for (const ForeignNote& note : kForeignNotes) {

@@ -1,12 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "support/client.h"
 #include "support/faulty_stream.h"
 #include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
+#include "tiff/alternating_saves.h"
 
 // Directories that other programs wrote in odd ways, which other readers still read: they stay
 // readable, and so do the files that a save makes of them.
@@ -34,34 +33,12 @@ Subject InJpeg(const Blob& tiff) {
   return {jpeg, "/app1/ifd", jpeg.find(tiff)};
 }
 
-/// The text of save `n`: long and short in turn, each unlike all others.
-std::string TextOfSave(int n) {
-  char number[8];
-  std::snprintf(number, sizeof number, "%02d", n);
-  return "text " + std::string(number) + (n % 2 == 0 ? std::string(60, '-') : "");
-}
-
-/// Saves `subject` 20 times, with a long and a short text at `below` IFD0 in turn, and checks that
-/// the file settles, that no text that a save replaced stays in it, and `sound` of each saved TIFF
-/// data.
+/// SaveAlternatingTexts at `below` IFD0 of `subject`, with `sound` of each saved TIFF data.
 template <class Sound>
 void AlternateTexts(const Subject& subject, const std::string& below, Sound&& sound) {
   const Document file(subject.file);
-  const std::string path = subject.ifd0 + below;
-  std::size_t largest_early = 0;
-  for (int n = 0; n < 20; ++n) {
-    SCOPED_TRACE("save " + std::to_string(n));
-    ASSERT_EQ(file.Set(path, Text(TextOfSave(n))), ResultOk);
-    ASSERT_EQ(file.Save(), ResultOk);
-    const Blob content = file.Content();
-    if (n < 4) largest_early = std::max(largest_early, content.size());
-    EXPECT_LE(content.size(), largest_early);
-    for (int earlier = 0; earlier < n; ++earlier) {
-      EXPECT_EQ(content.find(TextOfSave(earlier)), Blob::npos) << earlier;
-    }
-    EXPECT_EQ(Document(content).Get(path), "Text " + TextOfSave(n));
-    sound(subject.Tiff(content));
-  }
+  SaveAlternatingTexts(file, subject.ifd0 + below,
+                       [&](const Blob& saved) { sound(subject.Tiff(saved)); });
 }
 
 constexpr const char* kArtist = "/{ushort=0x013B}";
