@@ -59,6 +59,15 @@ bool GetStatus(int descriptor, struct stat& status) {
 #endif
 }
 
+/// The folder in which the system names this process's descriptors as links to their files.
+constexpr char kOwnDescriptors[] = "/proc/self/fd";
+/// The permissions of a file, with the bits that run a program as its owner or group.
+constexpr mode_t kPermissionBits = 07777;
+
+std::string NameOfDescriptor(int descriptor) {
+  return std::string(kOwnDescriptors) + '/' + std::to_string(descriptor);
+}
+
 FileVersion VersionOf(const struct stat& status) {
   return {
       .device = status.st_dev,
@@ -141,7 +150,7 @@ bool KeepOwnership(int descriptor, const struct stat& old) {
 /// The path of an open file with no link on the way, which a relative name stops being once the
 /// process changes its folder. From `name` where the system does not say.
 std::optional<std::string> WhereItLies(int descriptor, const std::string& name) {
-  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
+  const std::string self = NameOfDescriptor(descriptor);
   std::vector<char> buffer(PATH_MAX);
   const ssize_t length = ::readlink(self.c_str(), buffer.data(), buffer.size());
   if (length > 0 && static_cast<std::size_t>(length) < buffer.size() && buffer[0] == '/') {
@@ -308,7 +317,7 @@ bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& 
 
   // A file that no folder lists yet goes with a process that is killed while writing it.
   constexpr int kFlags = O_RDWR | O_CLOEXEC;
-  if (::access("/proc/self/fd", X_OK) == 0) {
+  if (::access(kOwnDescriptors, X_OK) == 0) {
     successor.descriptor_ = Retrying(::openat, folder_, ".", kFlags | O_TMPFILE, 0600);
   }
   if (!successor.IsOpen()) {
@@ -323,7 +332,7 @@ bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& 
   successor.access_.truncate = false;
   successor.named_ = true;
   successor.version_at_open_ = {};
-  permissions_ = old.st_mode & 07777;
+  permissions_ = old.st_mode & kPermissionBits;
   return KeepOwnership(successor.descriptor_, old) &&
          CopyAttributes(file.descriptor_, successor.descriptor_) &&
          ClaimShare(successor.descriptor_, successor.access_);
@@ -339,7 +348,7 @@ bool CuxSuccessor::Commit(CuxFile& successor, CuxFile& file,
   }
   if (temp_name_.empty()) {
     const std::optional<std::string> unique = MakeTempName();
-    const std::string self = "/proc/self/fd/" + std::to_string(successor.descriptor_);
+    const std::string self = NameOfDescriptor(successor.descriptor_);
     if (!unique ||
         ::linkat(AT_FDCWD, self.c_str(), folder_, unique->c_str(), AT_SYMLINK_FOLLOW) != 0) {
       return false;
