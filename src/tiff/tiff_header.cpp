@@ -6,6 +6,7 @@ namespace {
 constexpr u16 kLittleEndianMark = 0x4949;  // "II"
 constexpr u16 kBigEndianMark = 0x4D4D;     // "MM"
 constexpr u16 kTiffMagic = 42;
+constexpr u32 kMagicField = 2;
 constexpr u32 kIfd0OffsetField = 4;
 
 }  // namespace
@@ -16,6 +17,15 @@ std::optional<TiffHeader> TiffHeader::Decode(ByteView bytes) {
   if (mark != kLittleEndianMark && mark != kBigEndianMark) return std::nullopt;
   const ByteOrder order = mark == kBigEndianMark ? kBigEndian : kLittleEndian;
   return TiffHeader{order, LoadInt<u32>(bytes, kIfd0OffsetField, order)};
+}
+
+std::optional<TiffHeader> TiffHeader::DecodeExact(ByteView bytes) {
+  const std::optional<TiffHeader> header = Decode(bytes);
+  if (!header || bytes.size() != kSize ||
+      LoadInt<u16>(bytes, kMagicField, header->order) != kTiffMagic) {
+    return std::nullopt;
+  }
+  return header;
 }
 
 TiffHeader TiffHeader::Read(CuxStream_i& stream, u64 position) {

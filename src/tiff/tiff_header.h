@@ -18,6 +18,8 @@ struct TiffHeader {
 
   /// Nothing unless the bytes are enough and start with "II" or "MM".
   static std::optional<TiffHeader> Decode(ByteView bytes);
+  /// Nothing unless the bytes are just those that Encode gives, with the TIFF magic number.
+  static std::optional<TiffHeader> DecodeExact(ByteView bytes);
   /// Fails with ParseResultBadFormat for bytes that Decode refuses.
   static TiffHeader Read(CuxStream_i& stream, u64 position);
   Bytes Encode() const;

@@ -139,6 +139,29 @@ TEST(JpegSave, AnOddMakerNoteIsNoObstacle) {
   EXPECT_EQ(file.SavedAndReopened().GetBytes("/com"), "b");
 }
 
+TEST(JpegSave, AnEditInPlaceLeavesAloneWhatADirectoryNobodyReadShares) {
+  // The rational at offset 8 of the TIFF data is read by an entry of IFD0 and by one below it.
+  constexpr std::uint16_t kTag = 0xC000;
+  constexpr char kEdited[] = "/app1/ifd/{ushort=0xC000}";
+  const Ifd one = Ifd().Raw(kTag, kRationalField, 1, 8);
+  const std::pair<Ifd, const char*> cases[] = {
+      {Ifd(one).Sub(kGpsTag, one), "/app1/ifd/gps/{ushort=0xC000}"},
+      {Ifd(one).Sub(kExifTag, one), "/app1/ifd/exif/{ushort=0xC000}"},
+      {Ifd(one).Sub(kExifTag, Ifd().Sub(kInteropTag, one)),
+       "/app1/ifd/exif/interop/{ushort=0xC000}"},
+      {WithCameraTags(one, OwnNote().Raw(kTag, kRationalField, 1, 8)),
+       "/app1/ifd/exif/makernote/{ushort=0xC000}"},
+  };
+  for (const auto& [ifd, other] : cases) {
+    const Document file(
+        SmallJpeg(ExifSegment(BuildTiff({ifd}, Endian::Little, {.lead = Le32(72) + Le32(1)}))));
+    Must(file.Set(kEdited, Scalar(VariantType::Rational, Ratio(300, 1))));
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(saved.Get(kEdited), "Rational 300/1") << other;
+    EXPECT_EQ(saved.Get(other), "Rational 72/1") << other;
+  }
+}
+
 TEST(JpegSave, ATargetGetsTheEditsAndTheRootKeepsThem) {
   for (const char* make : {"Zelnx", "Zelno and more"}) {
     for (const Blob& lead : {Blob(), Blob("lead")}) {

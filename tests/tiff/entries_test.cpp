@@ -167,9 +167,14 @@ TEST_P(EntryTest, OnlyAValueThatKeepsItsSizeOrItsRecordStaysInPlace) {
 
 TEST(Entry, AnEditOfSharedBytesLeavesTheOtherEntryAlone) {
   const Ifd one = Ifd().Raw(kTag, kRationalField, 1, 8);
+  // Directories that nobody has asked for, down to the maker's note and the one below Exif.
+  const Ifd interop = Ifd().Sub(kInteropTag, one);
   const std::pair<Ifd, const char*> cases[] = {
       {Ifd(one).Raw(kTag + 1, kRationalField, 1, 8), "/ifd/{ushort=0xC001}"},
       {Ifd(one).Sub(kGpsTag, one), "/ifd/gps/{ushort=0xC000}"},
+      {Ifd(one).Sub(kExifTag, interop), "/ifd/exif/interop/{ushort=0xC000}"},
+      {WithCameraTags(one, OwnNote().Raw(kTag, kRationalField, 1, 8)),
+       "/ifd/exif/makernote/{ushort=0xC000}"},
   };
   for (const auto& [ifd, other] : cases) {
     const Document file(

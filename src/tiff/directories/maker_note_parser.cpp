@@ -23,7 +23,7 @@ bool IsMovie(u32 format_code) {
   return family == kFormatMov || family == kFormatAvi || family == kFormatMp4;
 }
 
-/// Whether ProbeByteOrder tells both orders of a note that begins with this record.
+/// Whether ProbeNoteByteOrder tells both orders of a note that begins with this record.
 bool ShowsByteOrder(const IFDEntryRecord& record) {
   constexpr u16 kSwappedSettingsTag = Tag::NoteSettings << 8;
   return record.tag == Tag::NoteSettings ||
@@ -31,6 +31,42 @@ bool ShowsByteOrder(const IFDEntryRecord& record) {
 }
 
 }  // namespace
+
+std::optional<MakerNoteFooter> ReadNoteFooter(CuxStream_i& stream, u64 start, u64 length) {
+  if (length < kFooterSize) return std::nullopt;
+  return MakerNoteFooter::DecodeExact(
+      ReadArrayAt<kFooterSize>(stream, start + length - kFooterSize));
+}
+
+ByteOrder ProbeNoteByteOrder(CuxStream_i& stream, u64 start, u64 length) {
+  // A note begins with the tag 1. Failing that, the first record that is no padding has a type.
+  for (u64 skipped = 0;; skipped += kRecordSize) {
+    const auto head = ReadArrayAt<kCountAt>(stream, start + kCountSize + skipped);
+    if (LoadInt<u16>(head, 0, kHostOrder) == Tag::NotePadding) {
+      if (skipped >= length) return kLittleEndian;
+      continue;
+    }
+    for (const ByteOrder order : {kLittleEndian, kBigEndian}) {
+      if (skipped == 0 && LoadInt<u16>(head, 0, order) == Tag::NoteSettings) return order;
+    }
+    const auto has_type = [&](ByteOrder order) {
+      return TiffFieldType{LoadInt<u16>(head, kTypeAt, order)} <= TiffFieldType::Double;
+    };
+    return !has_type(kLittleEndian) && has_type(kBigEndian) ? kBigEndian : kLittleEndian;
+  }
+}
+
+u32 NoteShift(const std::optional<MakerNoteFooter>& footer, u32 offset, u32 correction) {
+  const u32 recorded = footer ? footer->ifd0_offset : offset;
+  return recorded != 0 ? offset - recorded : correction;
+}
+
+IFDEntryRecord NoteRecordMovedBy(const IFDEntryRecord& record, u32 shift) {
+  if (record.IsInline()) return record;
+  IFDEntryRecord moved = record;
+  moved.field = ToBytes(record.FieldAsOffset() + shift, record.order);
+  return moved;
+}
 
 Result CuxMakerNoteBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
   return stream ? CuxMetaBlockParser::Init(stream, order, base, length) : ParseResultNullArgument;
@@ -47,39 +83,15 @@ Result CuxMakerNoteBlockParser::Rebase(CuxStream_i* stream, u64 base) {
 }
 
 void CuxMakerNoteBlockParser::LoadDirectory() {
-  footer_ = ReadFooter();
-  byte_order_ = stored_order_ = footer_ ? footer_->order : ProbeByteOrder();
+  footer_ = ReadNoteFooter(*stream_, placement_.Start(), placement_.length);
+  byte_order_ = stored_order_ =
+      footer_ ? footer_->order
+              : ProbeNoteByteOrder(*stream_, placement_.Start(), placement_.length);
   ReadRecords();
   const auto is_makers = [this](const Slot& slot) { return IsMakersText(slot.record); };
   Require(footer_ || IsMovie(format_code_) || std::ranges::any_of(AllSlots(), is_makers),
           ParseResultBadFormat);
   ValidateDirectory();
-}
-
-std::optional<MakerNoteFooter> CuxMakerNoteBlockParser::ReadFooter() const {
-  if (placement_.length < kFooterSize) return std::nullopt;
-  const auto bytes = ReadArrayAt<kFooterSize>(*stream_, placement_.base + FooterOffset());
-  const ByteOrder order = bytes.front() == 'M' ? kBigEndian : kLittleEndian;
-  const MakerNoteFooter footer = {order, LoadInt<u32>(bytes, kFooterSize - sizeof(u32), order)};
-  return std::ranges::equal(footer.Encode(), bytes) ? std::optional(footer) : std::nullopt;
-}
-
-ByteOrder CuxMakerNoteBlockParser::ProbeByteOrder() const {
-  // A note begins with the tag 1. Failing that, the first record that is no padding has a type.
-  for (u64 skipped = 0;; skipped += kRecordSize) {
-    const auto head = ReadArrayAt<kCountAt>(*stream_, placement_.Start() + kCountSize + skipped);
-    if (LoadInt<u16>(head, 0, kHostOrder) == Tag::NotePadding) {
-      if (skipped >= placement_.length) return kLittleEndian;
-      continue;
-    }
-    for (const ByteOrder order : {kLittleEndian, kBigEndian}) {
-      if (skipped == 0 && LoadInt<u16>(head, 0, order) == Tag::NoteSettings) return order;
-    }
-    const auto has_type = [&](ByteOrder order) {
-      return TiffFieldType{LoadInt<u16>(head, kTypeAt, order)} <= TiffFieldType::Double;
-    };
-    return !has_type(kLittleEndian) && has_type(kBigEndian) ? kBigEndian : kLittleEndian;
-  }
 }
 
 bool CuxMakerNoteBlockParser::IsMakersText(const IFDEntryRecord& record) const {
@@ -97,13 +109,8 @@ bool CuxMakerNoteBlockParser::IsMakersText(const IFDEntryRecord& record) const {
 }
 
 IFDEntryRecord CuxMakerNoteBlockParser::Corrected(const IFDEntryRecord& record) const {
-  if (record.IsInline()) return record;
-  const auto offset = static_cast<u32>(Offset());
-  const u32 recorded = footer_ ? footer_->ifd0_offset : offset;
-  const u32 moved_by = recorded != 0 ? offset - recorded : offset_correction_;
-  IFDEntryRecord corrected = record;
-  corrected.field = ToBytes(record.FieldAsOffset() + moved_by, record.order);
-  return corrected;
+  return NoteRecordMovedBy(record,
+                           NoteShift(footer_, static_cast<u32>(Offset()), offset_correction_));
 }
 
 Result CuxMakerNoteBlockParser::SetOffsetCorrection(u32 correction) {

@@ -16,6 +16,16 @@ inline constexpr std::string_view kMakerName = "Zelno";
 /// The end of a note: a TIFF header whose offset is that at which the note was written.
 using MakerNoteFooter = TiffHeader;
 
+/// The footer of the note of `length` bytes at `start` of `stream`, where it ends in one.
+std::optional<MakerNoteFooter> ReadNoteFooter(CuxStream_i& stream, u64 start, u64 length);
+/// The byte order of a note that has no footer, told from its first records.
+ByteOrder ProbeNoteByteOrder(CuxStream_i& stream, u64 start, u64 length);
+/// How far the offsets of the note at `offset` are off: by as far as another program moved it
+/// since the footer was written, or else by `correction`, which the Exif directory records.
+u32 NoteShift(const std::optional<MakerNoteFooter>& footer, u32 offset, u32 correction);
+/// `record` of a note, with its value found `shift` bytes on.
+IFDEntryRecord NoteRecordMovedBy(const IFDEntryRecord& record, u32 shift);
+
 /// The maker's own note: a directory without a chain, whose values are not padded. It is written
 /// with a footer that records its byte order and offset, so that its values are still found after
 /// another program has moved it. One without a footer must show a text that only the maker writes.
@@ -58,10 +68,8 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
 
  private:
   u64 FooterOffset() const { return Offset() + placement_.length - MakerNoteFooter::kSize; }
-  std::optional<MakerNoteFooter> ReadFooter() const;
   /// Whether the note was read with a footer, or has been written since.
   bool HasFooter() const { return footer_ || placement_.writes.Newest(); }
-  ByteOrder ProbeByteOrder() const;
   /// Whether the record is a text inside the note that only the maker writes.
   bool IsMakersText(const IFDEntryRecord& record) const;
 

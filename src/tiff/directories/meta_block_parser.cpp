@@ -20,8 +20,6 @@ constexpr std::size_t kFirstReadSize = DirectorySize(42);
 /// What a structure may keep in memory: a multiple of its size, and so much more.
 constexpr u64 kHeldPerDataByte = 4;
 constexpr u64 kHeldAnyway = u64{4} << 20;
-/// What a nested directory counts for beside its records.
-constexpr u64 kHeldPerDirectory = 64;
 
 }  // namespace
 

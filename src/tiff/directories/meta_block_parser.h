@@ -17,6 +17,8 @@ namespace cux::tiff {
 
 /// How deep directories, or JPEG streams, may lie inside one another.
 constexpr u32 kMaxTiffNesting = 8;
+/// What a nested directory counts for, beside its records, of what a structure may hold in memory.
+constexpr u64 kHeldPerDirectory = 64;
 
 /// One TIFF directory, and through it the chain of those that follow. The records are read in one
 /// go; each becomes an entry when its tag is first asked for.
@@ -288,6 +290,13 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void ConvertRecordInPlace(const IFDEntryRecord& record, const TiffTarget& target);
   /// Claims what the directory that `record` points at took in the file.
   void ClaimStoredDirectory(const IFDEntryRecord& record, ByteClaims& claims);
+  /// Opens the directories below this one that nobody has asked for yet, or, for a save in place,
+  /// claims them from their records.
+  void ClaimDirectoriesBelow(ByteClaims& claims);
+  /// The starts of this directory and of those it lies in, for UnreadDirectories.
+  std::vector<u64> NestingStarts() const;
+  /// Whether the make that this directory holds is the maker's.
+  bool HasMakersMake();
 
   /// By ascending tag. Of the records of one tag the first counts.
   std::vector<Slot> slots_;

@@ -1,9 +1,12 @@
 #include <algorithm>
+#include <limits>
 
 #include "paths/parsers/answers.h"
 #include "runtime/object/scope_guard.h"
 #include "tiff/directories/foreign_note.h"
+#include "tiff/directories/maker_note_parser.h"
 #include "tiff/directories/meta_block_parser.h"
+#include "tiff/directories/unread_directories.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/tags.h"
 
@@ -55,10 +58,7 @@ void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
 
 void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   EnsureDirectory();
-  // An edited value may be shared with a directory that nobody has asked for yet.
-  for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd}) {
-    FindSoundEntry(tag);
-  }
+  ClaimDirectoriesBelow(claims);
 
   const bool converted = byte_order_ != stored_order_;
   // What a plan for a save that keeps the layout decided counts for that save alone.
@@ -70,19 +70,11 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   // empty directory would be read.
   if (next_offset_ >= data_size_) claims.Add({next_offset_, DirectorySize(0)}, false);
   const auto claim_value = [&](const IFDEntryRecord& record, bool modified) {
-    if (!record.IsInline()) {
-      claims.Add(Corrected(record).Value(), modified || converted);
-    } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
-      claims.Add(AsBlockRecord(record).Value(), modified);
-    }
-    if (LeadsToUnopenedData(record)) claims.AddUnopened(Source(), Corrected(record));
-    // A pointer to a directory beyond the data shields where it leads, as a link there does.
-    if (PointsPastTheData(record)) claims.Add({Corrected(record).FieldAsOffset(), 1}, false);
-    // The field of an unknown type may point at its value, which may well hold zeros.
-    if (claims.KeepsLayout() && record.ValueSize() == 0 && record.count != 0 &&
-        record.type != TiffFieldType::Ifd) {
-      claims.ShieldOnward(Corrected(record).FieldAsOffset());
-    }
+    ClaimRecordValue(Corrected(record), Source(),
+                     {.rewritten = modified,
+                      .converted = converted,
+                      .leads_to_unopened = LeadsToUnopenedData(record)},
+                     claims);
   };
   for (const Slot& slot : slots_) {
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
@@ -123,6 +115,48 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
     }
   }
   for (const IFDEntryRecord& record : duplicates_) claim_value(record, false);
+}
+
+void CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
+  // An edited value may be shared with a directory that nobody has asked for yet.
+  std::optional<UnreadDirectories> unread;
+  for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd}) {
+    const auto slot = SlotAtOrAfter(tag);
+    const bool unopened = slot != slots_.end() && slot->record.tag == tag && !slot->entry;
+    if (unopened && IsDirectoryTag(tag) && !claims.KeepsLayout()) {
+      if (!unread) {
+        const u64 held = std::min(*bytes_held_, MaxBytesHeld());
+        unread.emplace(Source(), NestingStarts(), claims, MaxBytesHeld() - held);
+      }
+      const bool makers_file = tag == Tag::ExifIfd && HasMakersMake();
+      if (unread->ClaimBelow(Corrected(slot->record), makers_file)) continue;
+    }
+    FindSoundEntry(tag);
+  }
+}
+
+std::vector<u64> CuxMetaBlockParser::NestingStarts() const {
+  // A directory of another stream is never this one's, whatever its start.
+  constexpr u64 kElsewhere = std::numeric_limits<u64>::max();
+  std::vector<u64> starts;
+  for (const auto* directory = this; directory; directory = directory->ParentDirectory()) {
+    starts.push_back(directory->stream_.Get() == stream_.Get() ? directory->placement_.Start()
+                                                               : kElsewhere);
+  }
+  std::ranges::reverse(starts);
+  return starts;
+}
+
+bool CuxMetaBlockParser::HasMakersMake() {
+  // A make that cannot be read as a text is no maker's, as the Exif directory takes it.
+  bool makers = false;
+  const Result result = ParserBoundary([&] {
+    CuxIFDEntryNode* const make = FindEntry(Tag::Make);
+    const std::optional<std::string_view> text = make ? make->Text() : std::nullopt;
+    makers = text && text->starts_with(kMakerName);
+  });
+  if (!IsContentFailure(result)) Check(result);
+  return makers;
 }
 
 void CuxMetaBlockParser::ClaimStoredDirectory(const IFDEntryRecord& record, ByteClaims& claims) {

@@ -1,0 +1,223 @@
+#include "tiff/directories/unread_directories.h"
+
+#include <algorithm>
+#include <array>
+#include <optional>
+
+#include "runtime/object/scope_guard.h"
+#include "tiff/directories/maker_note_parser.h"
+#include "tiff/entries/block_tags.h"
+#include "tiff/tags.h"
+
+namespace cux::tiff {
+namespace {
+
+/// So many records are read with the count, which is all of most directories.
+constexpr u64 kUsualRecords = 42;
+
+/// The tags whose directories are read below another; a note only below an Exif directory.
+constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote};
+
+/// The bit of `tag` among kTagsBelow, or 0 for another.
+u32 BitBelow(u16 tag) {
+  const auto* found = std::ranges::find(kTagsBelow, tag);
+  return found == std::end(kTagsBelow) ? 0 : 1U << (found - std::begin(kTagsBelow));
+}
+
+/// Runs `read`, and answers false where what it reads cannot be read.
+template <class Read>
+bool Readable(Read&& read) {
+  bool read_all = false;
+  const Result result = ParserBoundary([&] { read_all = read(); });
+  if (!IsContentFailure(result)) Check(result);
+  return Succeeded(result) && read_all;
+}
+
+}  // namespace
+
+void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& source, ValueClaim how,
+                      ByteClaims& claims) {
+  const u64 size = record.ValueSize();
+  if (size > kFieldSize) {
+    claims.Add({record.FieldAsOffset(), size}, how.rewritten || how.converted);
+  } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
+    claims.Add(AsBlockRecord(record).Value(), how.rewritten);
+  }
+  if (how.leads_to_unopened) claims.AddUnopened(source, record);
+  // A pointer to a directory beyond the data shields where it leads, as a link there does.
+  if (IsDirectoryTag(record.tag) && record.FieldAsOffset() >= source.size) {
+    claims.Add({record.FieldAsOffset(), 1}, false);
+  }
+  // The field of an unknown type may point at its value, which may well hold zeros.
+  if (claims.KeepsLayout() && size == 0 && record.count != 0 && record.type != TiffFieldType::Ifd) {
+    claims.ShieldOnward(record.FieldAsOffset());
+  }
+}
+
+struct UnreadDirectories::Directory {
+  u64 offset = 0;
+  /// The tag that leads to it, which tells its kind.
+  u16 tag = 0;
+  ByteOrder order = kLittleEndian;
+  /// For an Exif directory: whether the make of the directory above it is the maker's.
+  bool makers_file = false;
+  /// How far the offsets of its values are off.
+  u32 shift = 0;
+  /// In the order of the file.
+  std::vector<IFDEntryRecord> records;
+  std::optional<u32> link;
+
+  u64 RecordsEnd() const { return offset + DirectorySize(records.size()) - kLinkSize; }
+  /// The first record of `tag`, which is the one that counts.
+  const IFDEntryRecord* Find(u16 wanted) const {
+    const auto found = std::ranges::find(records, wanted, &IFDEntryRecord::tag);
+    return found == records.end() ? nullptr : &*found;
+  }
+};
+
+UnreadDirectories::UnreadDirectories(const TiffSource& source, std::vector<u64> starts,
+                                     ByteClaims& claims, u64 read_budget)
+    : source_(source), starts_(std::move(starts)), claims_(claims), reads_left_(read_budget) {}
+
+bool UnreadDirectories::ClaimBelow(const IFDEntryRecord& pointer, bool makers_file) {
+  const bool claimed = Readable([&] {
+    return ClaimDirectory(pointer.tag, pointer.FieldAsOffset(), source_.order, makers_file);
+  });
+  return claimed && !exhausted_;
+}
+
+void UnreadDirectories::Follow(const IFDEntryRecord& record, const Directory& holder) {
+  const TiffSource source = {source_.stream, source_.base, source_.size, holder.order};
+  const ValueClaim as_value = {.leads_to_unopened = record.type == TiffFieldType::Ifd};
+  if (record.tag == Tag::MakerNote) {
+    // A note is a run of bytes to any program that does not read it as the maker's.
+    ClaimRecordValue(record, source, as_value, claims_);
+    const std::optional<u32> correction = NoteCorrection(holder);
+    if (correction) Readable([&] { return ClaimNote(record, holder.offset, *correction); });
+    return;
+  }
+  const bool makers_file = record.tag == Tag::ExifIfd && HasMakersMake(holder);
+  const bool claimed = Readable([&] {
+    return ClaimDirectory(record.tag, record.FieldAsOffset(), holder.order, makers_file);
+  });
+  if (!claimed) ClaimRecordValue(record, source, as_value, claims_);
+}
+
+bool UnreadDirectories::ClaimDirectory(u16 tag, u64 offset, ByteOrder order, bool makers_file) {
+  Directory directory = {.offset = offset, .tag = tag, .order = order, .makers_file = makers_file};
+  if (!Read(directory)) return false;
+  claims_.Add({offset, directory.RecordsEnd() - offset}, false);
+  if (directory.link) {
+    claims_.Add({directory.RecordsEnd(), kLinkSize}, false);
+    // A link beyond the data ends the chain only while nothing new lands where it leads.
+    if (*directory.link >= source_.size) claims_.Add({*directory.link, DirectorySize(0)}, false);
+  }
+  ClaimRecords(directory);
+  return true;
+}
+
+bool UnreadDirectories::ClaimNote(const IFDEntryRecord& record, u64 holder_offset, u32 correction) {
+  // As the note's entry opens it: a run of bytes of its own, inside the data.
+  const Extent note = AsBlockRecord(record).Value();
+  if (note.offset == holder_offset || note.length <= kFieldSize ||
+      !Fits(note.offset, note.length, source_.size)) {
+    return false;
+  }
+  const u64 start = source_.base + note.offset;
+  const std::optional<MakerNoteFooter> footer = ReadNoteFooter(*source_.stream, start, note.length);
+  Directory directory = {
+      .offset = note.offset,
+      .tag = Tag::MakerNote,
+      .order = footer ? footer->order : ProbeNoteByteOrder(*source_.stream, start, note.length),
+      .shift = NoteShift(footer, static_cast<u32>(note.offset), correction),
+  };
+  if (!Read(directory) || note.length < directory.RecordsEnd() - note.offset) return false;
+  // A note has no link.
+  claims_.Add({note.offset, directory.RecordsEnd() - note.offset}, false);
+  if (footer) claims_.Add({note.End() - MakerNoteFooter::kSize, MakerNoteFooter::kSize}, false);
+  ClaimRecords(directory);
+  return true;
+}
+
+bool UnreadDirectories::Read(Directory& directory) {
+  // As a parser opens a directory: not inside one that it lies in, nor too deep.
+  const u64 start = source_.base + directory.offset;
+  if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end() ||
+      !Fits(directory.offset, kCountSize, source_.size)) {
+    return false;
+  }
+  // Most directories are read at one go.
+  std::array<u8, DirectorySize(kUsualRecords)> head;
+  ByteSpan bytes =
+      ReadSomeAt(*source_.stream, start,
+                 ByteSpan(head).first(std::min<u64>(head.size(), source_.size - directory.offset)));
+  Require(bytes.size() >= kCountSize, ParseResultBadData);
+  const auto count = LoadInt<u16>(bytes, 0, directory.order);
+  if (directory.offset + DirectorySize(count) - kLinkSize > source_.size) return false;
+  const u64 held = kHeldPerDirectory + DirectorySize(count);
+  if (exhausted_ || held > reads_left_) {
+    exhausted_ = true;
+    return false;
+  }
+  reads_left_ -= held;
+  const u64 size = std::min(DirectorySize(count), source_.size - directory.offset);
+  Bytes whole;
+  if (size > bytes.size()) bytes = whole = ReadRange(*source_.stream, start, size);
+
+  ByteReader reader(bytes.first(size).subspan(kCountSize), directory.order);
+  directory.records.resize(count);
+  for (IFDEntryRecord& record : directory.records) {
+    const auto position = static_cast<u32>(directory.offset + kCountSize + reader.Position());
+    DecodeRecord(reader.Take(kRecordSize), position, directory.order, record);
+  }
+  if (reader.Left() >= kLinkSize) directory.link = reader.U32();
+  return true;
+}
+
+void UnreadDirectories::ClaimRecords(const Directory& directory) {
+  starts_.push_back(source_.base + directory.offset);
+  const ScopeGuard left([&] { starts_.pop_back(); });
+  const TiffSource source = {source_.stream, source_.base, source_.size, directory.order};
+  u32 followed = 0;
+  for (const IFDEntryRecord& stored : directory.records) {
+    const IFDEntryRecord record =
+        directory.shift != 0 ? NoteRecordMovedBy(stored, directory.shift) : stored;
+    // Of the records of one tag the first counts; the others are values.
+    const u32 bit = BitBelow(record.tag);
+    if (bit != 0 && (followed & bit) == 0) {
+      followed |= bit;
+      Follow(record, directory);
+    } else {
+      ClaimRecordValue(record, source, {.leads_to_unopened = record.type == TiffFieldType::Ifd},
+                       claims_);
+    }
+  }
+}
+
+std::optional<u32> UnreadDirectories::NoteCorrection(const Directory& holder) const {
+  // Only an Exif directory of the maker's file holds the maker's note.
+  if (holder.tag != Tag::ExifIfd || !holder.makers_file) return std::nullopt;
+  const IFDEntryRecord* schema = holder.Find(Tag::OffsetSchema);
+  if (!schema) return 0;
+  // One of another form makes the note unreadable to the parsers.
+  if (schema->type != TiffFieldType::SLong || schema->count != 1) return std::nullopt;
+  return schema->FieldAsOffset();
+}
+
+bool UnreadDirectories::HasMakersMake(const Directory& holder) const {
+  const IFDEntryRecord* make = holder.Find(Tag::Make);
+  if (!make || (make->type != TiffFieldType::Ascii && make->type != TiffFieldType::Utf8)) {
+    return false;
+  }
+  const IFDEntryRecord value = NoteRecordMovedBy(*make, holder.shift);
+  const Extent text = value.Value();
+  if (text.length < kMakerName.size() || !Fits(text.offset, text.length, source_.size)) {
+    return false;
+  }
+  return Readable([&] {
+    const auto bytes = ReadArrayAt<kMakerName.size()>(*source_.stream, source_.base + text.offset);
+    return AsChars(bytes) == kMakerName;
+  });
+}
+
+}  // namespace cux::tiff

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "tiff/directories/byte_claims.h"
+#include "tiff/entries/entry_record.h"
+
+namespace cux::tiff {
+
+/// How a directory claims the value of one of its records.
+struct ValueClaim {
+  bool rewritten = false;
+  /// Whether the directory is written in another byte order.
+  bool converted = false;
+  /// Whether the record points at data that the library carries through a save but does not open.
+  bool leads_to_unopened = false;
+};
+
+/// Claims what the value of `record`, a record of a directory in `source` with its offsets as the
+/// directory reads them, takes.
+void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& source, ValueClaim how,
+                      ByteClaims& claims);
+
+/// The question whether a save in place writes over bytes that another part reads must take in
+/// the directories that nobody has asked for: the Exif, GPS and interoperability directories and
+/// the maker's own note. Their records tell enough for that, and reading them is far cheaper than
+/// opening each as a parser. What they claim is never less than the parsers would: where a parser
+/// could not open a directory, it claims its record as a value, as an entry that cannot be read
+/// does, and a note claims its whole run of bytes besides.
+class UnreadDirectories {
+ public:
+  /// For the directories below one of `source` that starts at `starts.back()`, under those that
+  /// start at the others (where one lies in another stream, at a start that none has here). It
+  /// reads as far as the parsers may still hold, `read_budget`, by their count.
+  UnreadDirectories(const TiffSource& source, std::vector<u64> starts, ByteClaims& claims,
+                    u64 read_budget);
+
+  /// Claims, as not rewritten, what the Exif, GPS or interoperability directory that `pointer`
+  /// leads to takes, with all below it. `makers_file` tells whether the make of the directory
+  /// that holds `pointer` is the maker's. False where that directory cannot be read, or the walk
+  /// has read as much as the parsers may hold: then they must open it.
+  bool ClaimBelow(const IFDEntryRecord& pointer, bool makers_file);
+
+ private:
+  struct Directory;
+
+  /// Claims the directory that `record` of `holder` leads to, or else the record as a value.
+  void Follow(const IFDEntryRecord& record, const Directory& holder);
+  /// Whether the directory of the kind of `tag` at `offset` could be read, and is claimed.
+  bool ClaimDirectory(u16 tag, u64 offset, ByteOrder order, bool makers_file);
+  /// The same for the maker's own note of `record`, whose offsets are off by `correction` where
+  /// no footer tells.
+  bool ClaimNote(const IFDEntryRecord& record, u64 holder_offset, u32 correction);
+  /// Reads the records of `directory`; false where the data does not hold them, where it lies
+  /// inside one that it is read for or too deep, or where the walk has read its fill.
+  bool Read(Directory& directory);
+  /// Claims the values of `directory` and follows the records that lead below it.
+  void ClaimRecords(const Directory& directory);
+  /// What the offsets of the maker's note below `holder` are off by where no footer tells; nothing
+  /// where the parsers would not read it as the maker's.
+  std::optional<u32> NoteCorrection(const Directory& holder) const;
+  /// Whether the make in `holder` is the maker's.
+  bool HasMakersMake(const Directory& holder) const;
+
+  TiffSource source_;
+  /// Of the directories that the one being read lies in.
+  std::vector<u64> starts_;
+  ByteClaims& claims_;
+  u64 reads_left_;
+  bool exhausted_ = false;
+};
+
+}  // namespace cux::tiff
