@@ -17,18 +17,6 @@ std::vector<Extent> Union(std::vector<Extent> extents) {
   return joined;
 }
 
-void ByteClaims::Add(Extent extent, bool rewritten) {
-  rewritten = (rewritten && !keeping_) || replacing_;
-  // A part that follows on one of its kind extends it; bytes that are only shielded take no part.
-  Claim* last = claims_.empty() ? nullptr : &claims_.back();
-  if (last && last->extent.End() == extent.offset && extent.End() <= data_size_ &&
-      last->rewritten == rewritten && !last->shields) {
-    last->extent.length += extent.length;
-  } else {
-    Push(extent, rewritten, false);
-  }
-}
-
 void ByteClaims::Shield(Extent extent) { Push(extent, false, true); }
 
 void ByteClaims::Keep(Extent extent) { Push(extent, false, false); }

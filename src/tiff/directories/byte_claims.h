@@ -37,7 +37,18 @@ class ByteClaims {
   bool Covers(const CuxStream_i* stream) const { return stream == source_; }
 
   /// A part that runs on beyond the data claims what the data holds of it, and leads to the rest.
-  void Add(Extent extent, bool rewritten);
+  void Add(Extent extent, bool rewritten) {
+    rewritten = (rewritten && !keeping_) || replacing_;
+    // A part that follows on one of its kind extends it; bytes that are only shielded take no
+    // part.
+    Claim* last = claims_.empty() ? nullptr : &claims_.back();
+    if (last && last->extent.End() == extent.offset && extent.End() <= data_size_ &&
+        last->rewritten == rewritten && !last->shields) {
+      last->extent.length += extent.length;
+    } else {
+      Push(extent, rewritten, false);
+    }
+  }
   /// Bytes that may belong to a part, or may not: nothing new is put there, and nothing that is
   /// released there is kept for their sake.
   void Shield(Extent extent);

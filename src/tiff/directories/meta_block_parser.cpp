@@ -283,7 +283,8 @@ void CuxMetaBlockParser::RequireSoundEntries() {
   for (Slot& slot : ListedSlots()) {
     if (MayHoldBlock(slot.record.tag)) {
       EntryOf(slot);
-    } else {
+    } else if (!slot.record.IsInline()) {
+      // A value in its record lies inside the directory.
       Source().RequireInside(Corrected(slot.record).Value());
     }
   }

@@ -35,25 +35,6 @@ bool Readable(Read&& read) {
 
 }  // namespace
 
-void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& source, ValueClaim how,
-                      ByteClaims& claims) {
-  const u64 size = record.ValueSize();
-  if (size > kFieldSize) {
-    claims.Add({record.FieldAsOffset(), size}, how.rewritten || how.converted);
-  } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
-    claims.Add(AsBlockRecord(record).Value(), how.rewritten);
-  }
-  if (how.leads_to_unopened) claims.AddUnopened(source, record);
-  // A pointer to a directory beyond the data shields where it leads, as a link there does.
-  if (IsDirectoryTag(record.tag) && record.FieldAsOffset() >= source.size) {
-    claims.Add({record.FieldAsOffset(), 1}, false);
-  }
-  // The field of an unknown type may point at its value, which may well hold zeros.
-  if (claims.KeepsLayout() && size == 0 && record.count != 0 && record.type != TiffFieldType::Ifd) {
-    claims.ShieldOnward(record.FieldAsOffset());
-  }
-}
-
 struct UnreadDirectories::Directory {
   u64 offset = 0;
   /// The tag that leads to it, which tells its kind.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tiff/directories/byte_claims.h"
+#include "tiff/entries/block_tags.h"
 #include "tiff/entries/entry_record.h"
 
 namespace cux::tiff {
@@ -19,8 +20,24 @@ struct ValueClaim {
 
 /// Claims what the value of `record`, a record of a directory in `source` with its offsets as the
 /// directory reads them, takes.
-void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& source, ValueClaim how,
-                      ByteClaims& claims);
+inline void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& source, ValueClaim how,
+                             ByteClaims& claims) {
+  const u64 size = record.ValueSize();
+  if (size > kFieldSize) {
+    claims.Add({record.FieldAsOffset(), size}, how.rewritten || how.converted);
+  } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
+    claims.Add(AsBlockRecord(record).Value(), how.rewritten);
+  }
+  if (how.leads_to_unopened) claims.AddUnopened(source, record);
+  // A pointer to a directory beyond the data shields where it leads, as a link there does.
+  if (IsDirectoryTag(record.tag) && record.FieldAsOffset() >= source.size) {
+    claims.Add({record.FieldAsOffset(), 1}, false);
+  }
+  // The field of an unknown type may point at its value, which may well hold zeros.
+  if (claims.KeepsLayout() && size == 0 && record.count != 0 && record.type != TiffFieldType::Ifd) {
+    claims.ShieldOnward(record.FieldAsOffset());
+  }
+}
 
 /// The question whether a save in place writes over bytes that another part reads must take in
 /// the directories that nobody has asked for: the Exif, GPS and interoperability directories and

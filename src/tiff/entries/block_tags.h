@@ -28,8 +28,12 @@ inline constexpr BlockTag kBlockTags[] = {
     {Tag::ImageResources, ClassId::PSIRParser, CuxBasePSIRBlockParsePrivate_i::kIid},
 };
 
-inline bool MayHoldBlock(u16 tag) {
-  return tag == Tag::Heap || std::ranges::count(kBlockTags, tag, &BlockTag::tag) != 0;
+constexpr bool MayHoldBlock(u16 tag) {
+  // Read for every record of a directory, so asked of the few tags above the least of them.
+  constexpr u16 kLeast = std::ranges::min(kBlockTags, {}, &BlockTag::tag).tag;
+  static_assert(Tag::Heap >= kLeast);
+  return tag >= kLeast &&
+         (tag == Tag::Heap || std::ranges::count(kBlockTags, tag, &BlockTag::tag) != 0);
 }
 
 /// Whether the tag points at a directory of one of the kinds that have no successors.
