@@ -8,12 +8,12 @@
 #include "metablocks/classes.h"
 #include "movie/classes.h"
 #include "paths/classes.h"
-#include "raw1/classes.h"
-#include "raw3/classes.h"
 #include "runtime/classes.h"
 #include "runtime/object/managed_global.h"
 #include "tiff/classes.h"
 #include "trailer/classes.h"
+#include "zr3/classes.h"
+#include "zrw/classes.h"
 
 namespace cux {
 namespace {
@@ -21,7 +21,7 @@ namespace {
 /// The most asked for come first.
 constexpr ClassTable (*kFolders[])() = {
     RuntimeClasses, FrameworkClasses, JpegClasses, TiffClasses, MetablockClasses,
-    TrailerClasses, MovieClasses,     Raw3Classes, Raw1Classes, BitmapClasses,
+    TrailerClasses, MovieClasses,     Zr3Classes,  ZrwClasses,  BitmapClasses,
 };
 
 /// Every folder's rows in a table searched by id, built once: a program creates a few classes for

@@ -97,7 +97,7 @@ void ApplyPathOptions(Text options, CuxPathBlockListInternal_i& list) {
 
 NameTable FirstTable(PathContext context, u32 format_code) {
   if (context == PathContext::Xmp) return NameTable::XmpContext;
-  return FormatFamily(format_code) == kFormatZr3 ? NameTable::Raw3 : NameTable::Top;
+  return FormatFamily(format_code) == kFormatZr3 ? NameTable::Zr3 : NameTable::Top;
 }
 
 void ParsePath(const char16_t* text, CuxPathBlockList_i& target, u32 format_code,

@@ -24,7 +24,7 @@ enum class NameTable : u8 {
   OptionalData,
   XmpContext,
   Mpf,
-  Raw3,
+  Zr3,
 };
 
 /// The name of a code in one table or, without one, in the first table that has it.

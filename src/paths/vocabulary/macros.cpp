@@ -1,33 +1,11 @@
 #include "cux/formats.h"
+#include "paths/vocabulary/macro_variant.h"
 #include "paths/vocabulary/tables.h"
 
 namespace cux {
 namespace {
 
-constexpr MacroRow kTiffMacros[] = {
-    {u"IFD", u"ifd"},
-    {u"MAKERNOTE", u"$(EXIF)/makernote"},
-    {u"EXIF", u"$(IFD)/exif"},
-    {u"XMP", u"$(IFD)/xmp"},
-    {u"IPTC", u"$(IFD)/iptc"},
-    {u"PSIR", u"$(IFD)/psir"},
-    {u"GPS", u"$(IFD)/gps"},
-    {u"IIM-HASH", u"$(PSIR)/{int=1061}"},
-    {u"1stIFD", u"[1]ifd"},
-    {u"2ndIFD", u"[2]ifd"},
-    {u"3rdIFD", u"[3]ifd"},
-    {u"OPTIONALDATA", u"optionaldata"},
-    {u"HEAP", u"$(IFD)/heap"},
-    {u"IMGPROP", u"$(HEAP)"},
-    {u"DECAMERA", u"$(IMGPROP)/DeCamera"},
-    {u"DEZELNOPVT", u"$(IMGPROP)/DeZelnoPrivate"},
-    {u"DECAMERASPEC", u"$(DECAMERA)/CameraSpecification"},
-    {u"DECONFIG", u"$(IMGPROP)/DeConfiguration"},
-    {u"DEMEASUREDINFO", u"$(IMGPROP)/DeMeasuredInfo"},
-    {u"MODELID", u"$(MAKERNOTE)/{ushort=0x10}"},
-    {u"MODELNAME", u"$(IFD)/{uint=272}"},
-};
-
+// The tables of TIFF and the movies are written as their changes to this one.
 constexpr MacroRow kJpegMacros[] = {
     {u"IFD", u"app1/tiff/ifd"},
     {u"MAKERNOTE", u"$(EXIF)/makernote"},
@@ -54,21 +32,24 @@ constexpr MacroRow kJpegMacros[] = {
     {u"MODELNAME", u"$(IFD)/{uint=272}"},
 };
 
-constexpr MacroRow kTiffRawMacros[] = {
+constexpr MacroRow kTiffChanges[] = {
+    // The directories are the file's own.
     {u"IFD", u"ifd"},
-    {u"MAKERNOTE", u"$(EXIF)/makernote"},
-    {u"EXIF", u"$(IFD)/exif"},
-    {u"XMP", u"$(IFD)/xmp"},
-    {u"IPTC", u"$(IFD)/iptc"},
-    {u"PSIR", u"$(IFD)/psir"},
-    {u"GPS", u"$(IFD)/gps"},
-    {u"OPTIONALDATA", u"optionaldata"},
     {u"1stIFD", u"[1]ifd"},
     {u"2ndIFD", u"[2]ifd"},
     {u"3rdIFD", u"[3]ifd"},
-    {u"MODELID", u"$(MAKERNOTE)/{ushort=0x10}"},
-    {u"MODELNAME", u"$(IFD)/{uint=272}"},
+    // XMP and IPTC are entries of the first directory, and the hash of IPTC an image resource.
+    {u"XMP", u"$(IFD)/xmp"},
+    {u"IPTC", u"$(IFD)/iptc"},
+    {u"IIM-HASH", u"$(PSIR)/{int=1061}"},
 };
+constexpr auto kTiffMacros = MacroVariant(kJpegMacros).Without({u"IRB", u"IIM"}).With(kTiffChanges);
+
+// A raw file built on TIFF has neither a heap of image properties nor the hash of IPTC.
+constexpr auto kTiffRawMacros =
+    MacroVariant(kTiffMacros)
+        .Without({u"IIM-HASH", u"HEAP", u"IMGPROP", u"DECAMERA", u"DEZELNOPVT", u"DECAMERASPEC",
+                  u"DECONFIG", u"DEMEASUREDINFO"});
 
 constexpr MacroRow kZrwMacros[] = {
     {u"IMGPROP", u"ImageProp"},
@@ -89,57 +70,27 @@ constexpr MacroRow kBitmapMacros[] = {
     {u"BMPINFO", u"$(BMPHDR)/bmpinfoheader"},
 };
 
-constexpr MacroRow kMovMacros[] = {
+constexpr MacroRow kMovChanges[] = {
+    // The thumbnail is a JPEG in a box of the maker's, and its segments hold the metadata.
     {u"THM", u"moov/udta/ZLTH/ZLDA"},
-    {u"XMP", u"moov/udta/XMP_"},
     {u"IFD", u"$(THM)/app1/tiff/ifd"},
-    {u"EXIF", u"$(IFD)/exif"},
-    {u"MAKERNOTE", u"$(EXIF)/makernote"},
-    {u"IPTC", u"$(IIM)"},
-    {u"PSIR", u"$(IFD)/psir"},
-    {u"GPS", u"$(IFD)/gps"},
-    {u"IRB", u"$(THM)/app13/irb"},
-    {u"IIM", u"$(IRB)/iim"},
     {u"1stIFD", u"$(THM)/app1/tiff/[1]ifd"},
     {u"2ndIFD", u"$(THM)/app1/tiff/[2]ifd"},
     {u"3rdIFD", u"$(THM)/app1/tiff/[3]ifd"},
+    {u"IRB", u"$(THM)/app13/irb"},
     {u"IIM-HASH", u"$(THM)/app13/{int=1061}"},
-    {u"HEAP", u"$(IFD)/heap"},
-    {u"IMGPROP", u"$(HEAP)"},
-    {u"DECAMERA", u"$(IMGPROP)/DeCamera"},
-    {u"DEZELNOPVT", u"$(IMGPROP)/DeZelnoPrivate"},
-    {u"DECAMERASPEC", u"$(DECAMERA)/CameraSpecification"},
-    {u"DECONFIG", u"$(IMGPROP)/DeConfiguration"},
-    {u"DEMEASUREDINFO", u"$(IMGPROP)/DeMeasuredInfo"},
-    {u"MODELID", u"$(MAKERNOTE)/{ushort=0x10}"},
-    {u"MODELNAME", u"$(IFD)/{uint=272}"},
+    // XMP has a box of its own.
+    {u"XMP", u"moov/udta/XMP_"},
 };
+constexpr auto kMovMacros = MacroVariant(kJpegMacros).Without({u"OPTIONALDATA"}).With(kMovChanges);
 
-constexpr MacroRow kMp4Macros[] = {
+// An MP4 keeps in a uuid box what a MOV keeps in its user data.
+constexpr MacroRow kMp4Changes[] = {
     {u"THM", u"moov/uuid/ZLTH/ZLDA"},
     {u"XMP", u"moov/uuid/XMP_"},
     {u"IFD", u"$(THM)/app1/ifd"},
-    {u"EXIF", u"$(IFD)/exif"},
-    {u"MAKERNOTE", u"$(EXIF)/makernote"},
-    {u"IPTC", u"$(IIM)"},
-    {u"PSIR", u"$(IFD)/psir"},
-    {u"GPS", u"$(IFD)/gps"},
-    {u"IRB", u"$(THM)/app13/irb"},
-    {u"IIM", u"$(IRB)/iim"},
-    {u"1stIFD", u"$(THM)/app1/tiff/[1]ifd"},
-    {u"2ndIFD", u"$(THM)/app1/tiff/[2]ifd"},
-    {u"3rdIFD", u"$(THM)/app1/tiff/[3]ifd"},
-    {u"IIM-HASH", u"$(THM)/app13/{int=1061}"},
-    {u"HEAP", u"$(IFD)/heap"},
-    {u"IMGPROP", u"$(HEAP)"},
-    {u"DECAMERA", u"$(IMGPROP)/DeCamera"},
-    {u"DEZELNOPVT", u"$(IMGPROP)/DeZelnoPrivate"},
-    {u"DECAMERASPEC", u"$(DECAMERA)/CameraSpecification"},
-    {u"DECONFIG", u"$(IMGPROP)/DeConfiguration"},
-    {u"DEMEASUREDINFO", u"$(IMGPROP)/DeMeasuredInfo"},
-    {u"MODELID", u"$(MAKERNOTE)/{ushort=0x10}"},
-    {u"MODELNAME", u"$(IFD)/{uint=272}"},
 };
+constexpr auto kMp4Macros = MacroVariant(kMovMacros).With(kMp4Changes);
 
 constexpr MacroRow kZr3Macros[] = {
     {u"IFD", u"moov/ZelnoMetadata/ZMT1/TiffData/ifd"},

@@ -38,7 +38,7 @@ struct MacroTable {
   std::span<const MacroRow> rows;
 };
 
-constexpr std::size_t kNameTableCount = static_cast<std::size_t>(NameTable::Raw3) + 1;
+constexpr std::size_t kNameTableCount = static_cast<std::size_t>(NameTable::Zr3) + 1;
 constexpr std::size_t kMacroTableCount = 9;
 
 /// In the order of NameTable.

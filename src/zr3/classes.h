@@ -1,0 +1,10 @@
+#pragma once
+
+#include "runtime/object/class_table.h"
+
+namespace cux {
+
+/// This folder's rows of the class table.
+ClassTable Zr3Classes();
+
+}  // namespace cux
