@@ -8,15 +8,12 @@
 
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
-#include "tiff/directories/byte_claims.h"
 #include "tiff/directories/directory_interfaces.h"
 #include "tiff/directories/value_area.h"
+#include "tiff/layout/byte_claims.h"
 #include "tiff/layout/kept_plan.h"
 
 namespace cux::tiff {
-
-/// How deep directories, or JPEG streams, may lie inside one another.
-constexpr u32 kMaxTiffNesting = 8;
 
 /// One TIFF directory, and through it the chain of those that follow. The records are read in one
 /// go; each becomes an entry when its tag is first asked for.

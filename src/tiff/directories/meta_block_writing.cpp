@@ -2,9 +2,9 @@
 
 #include "paths/parsers/answers.h"
 #include "runtime/object/scope_guard.h"
-#include "tiff/directories/foreign_note.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/block_tags.h"
+#include "tiff/layout/foreign_note.h"
 #include "tiff/tags.h"
 
 // The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
