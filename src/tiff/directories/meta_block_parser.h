@@ -21,6 +21,10 @@ namespace cux::tiff {
 ///
 /// Of the operations on a chain only WriteTo, the sizes and the modification status concern this
 /// directory alone. Rebase cannot fail: it forgets every entry, and the saved file is read anew.
+///
+/// Each way of saving is a DirectoryWriter that the chain hands its directories to (WriteChain):
+/// it asks a directory through the hooks below what to write, and each kind of directory says
+/// there what it writes beside its entries.
 class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
  public:
   /// The directory that `object` is a face of, or null. The caller keeps it alive.

@@ -10,7 +10,8 @@
 #include "tiff/writing/in_place_writer.h"
 #include "tiff/writing/rebuilt_writer.h"
 
-// The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
+// The write side of a directory: its changes, the bytes it claims, its sizes, what the writers of
+// tiff/writing/ call to write it, and re-basing.
 
 namespace cux::tiff {
 namespace {
