@@ -68,12 +68,8 @@ Result CuxIFDBlockParserZR2::GetWriteLayout(u16* layout) {
 }
 
 Result CuxIFDBlockParserZR2::WriteImageFirst(CuxStream_i* stream, u64 base, u32* written_offset) {
-  return ParserBoundary([&] {
-    if (written_offset) *written_offset = 0;
-    RebuiltWriter writer(Required(stream), base);
-    const u32 first = WriteChain(writer);
-    if (written_offset) *written_offset = first;
-  });
+  // That is the layout of a rebuild, which this class does not offer by WriteAt.
+  return CuxMetaBlockParser::WriteAt(stream, base, written_offset);
 }
 
 Result CuxIFDBlockParserZR2::WriteChainFirst(CuxStream_i* stream, u64 base, u32* written_offset) {
