@@ -13,8 +13,8 @@ class CuxMetaBlockParser;
 /// and links each that it writes to the next.
 class DirectoryWriter {
  public:
-  /// Writes `directory` and returns its offset from the base, or nothing for one that the chain
-  /// written leaves out.
+  /// Writes `directory` and returns its offset from the base, or nothing where the chain that it
+  /// writes leaves the directory out, as it does a removed one.
   virtual std::optional<u32> Write(CuxMetaBlockParser& directory) = 0;
   /// Points the link of `directory`, as just written, at `next_offset`; 0 ends the chain.
   virtual void Link(const CuxMetaBlockParser& directory, u32 next_offset) = 0;

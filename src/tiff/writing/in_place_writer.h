@@ -13,6 +13,7 @@ class InPlaceWriter : public DirectoryWriter {
 
   /// Writes a removed directory as well, which then refuses.
   std::optional<u32> Write(CuxMetaBlockParser& directory) override;
+  /// Links stay as they are: no directory moves.
   void Link(const CuxMetaBlockParser& /*directory*/, u32 /*next_offset*/) override {}
 
  private:

@@ -13,7 +13,7 @@ class RebuiltWriter : public DirectoryWriter {
   std::optional<u32> Write(CuxMetaBlockParser& directory) override;
   void Link(const CuxMetaBlockParser& directory, u32 next_offset) override;
 
- protected:
+ private:
   CuxStream_i& stream_;
   u64 base_;
 };
