@@ -123,12 +123,11 @@ EntryList CuxExifBlockParser::KeptEntries(KeptPlan& plan) {
   return note && (OpaqueNote() || !note->IsKeptBy(plan)) ? RebuiltEntries() : LiveEntries();
 }
 
-u32 CuxExifBlockParser::PlaceKept(KeptPlan& plan) {
-  const u32 offset = CuxMetaBlockParser::PlaceKept(plan);
+void CuxExifBlockParser::PlaceOwnData(KeptPlan& plan) {
+  // The note has its place now.
   if (const std::optional<TiffTarget> target = plan.Writer(byte_order_)) {
     PatchOffsetSchema(*target);
   }
-  return offset;
 }
 
 }  // namespace cux::tiff

@@ -56,7 +56,7 @@ class CuxExifBlockParser : public DirectoryClass<CuxExifBlockParser, CuxMetaBloc
   u64 RebuiltSize() override;
   void WriteOwn(const TiffTarget& target) override;
   EntryList KeptEntries(KeptPlan& plan) override;
-  u32 PlaceKept(KeptPlan& plan) override;
+  void PlaceOwnData(KeptPlan& plan) override;
   bool HoldsForeignNote() override { return OpaqueNote() != nullptr; }
   void ForgetEntries() noexcept override;
 

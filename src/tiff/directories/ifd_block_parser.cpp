@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "paths/parsers/answers.h"
-#include "tiff/directories/unopened_data.h"
+#include "tiff/layout/unopened_data.h"
 
 // An image directory's data: finding it and writing it. ifd_image_paths.cpp has the element
 // "image".

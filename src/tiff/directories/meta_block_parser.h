@@ -8,15 +8,14 @@
 
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
-#include "tiff/directories/byte_claims.h"
 #include "tiff/directories/directory_interfaces.h"
-#include "tiff/directories/value_area.h"
+#include "tiff/layout/byte_claims.h"
 #include "tiff/layout/kept_plan.h"
+#include "tiff/writing/directory_writer.h"
+#include "tiff/writing/value_area.h"
 
 namespace cux::tiff {
 
-/// How deep directories, or JPEG streams, may lie inside one another.
-constexpr u32 kMaxTiffNesting = 8;
 /// What a nested directory counts for, beside its records, of what a structure may hold in memory.
 constexpr u64 kHeldPerDirectory = 64;
 
@@ -25,6 +24,10 @@ constexpr u64 kHeldPerDirectory = 64;
 ///
 /// Of the operations on a chain only WriteTo, the sizes and the modification status concern this
 /// directory alone. Rebase cannot fail: it forgets every entry, and the saved file is read anew.
+///
+/// Each way of saving is a DirectoryWriter that the chain hands its directories to (WriteChain):
+/// it asks a directory through the hooks below what to write, and each kind of directory says
+/// there what it writes beside its entries.
 class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
  public:
   /// The directory that `object` is a face of, or null. The caller keeps it alive.
@@ -97,14 +100,6 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// For a directory of a chain whose link, or whose follower, moves.
   void SetMoving(bool moving) { moving_ = moving; }
   bool Moving() const { return moving_; }
-  /// Writes the directory anew in room of the plan, with what its entries change; returns its new
-  /// offset. Its link is 0 until PlaceLink.
-  virtual u32 PlaceKept(KeptPlan& plan);
-  /// Places each directory of the chain from this one that is not removed, and links them. Returns
-  /// the offset of the first, or 0.
-  u32 PlaceChainKept(KeptPlan& plan);
-  /// Fills in the link of the directory as last placed.
-  void PlaceLink(const KeptPlan& plan, u32 next_offset) const;
   /// Where the file holds the link, from the base, and what it says.
   u64 StoredLinkOffset() {
     EnsureDirectory();
@@ -147,6 +142,35 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// Likewise what WriteAt writes: every directory that is not removed, with the pad bytes between.
   u64 RebuiltChainSize();
 
+  /// Hands `writer` each directory of the chain from this one, and links those that it writes.
+  /// Returns the offset of the first that it writes, or 0.
+  u32 WriteChain(DirectoryWriter& writer);
+
+  // What the writers of a directory ask of it, and the parts of writing that its kind overrides.
+  /// Of this directory alone.
+  virtual ChangeFlags OwnFlags();
+  virtual void DropOwnRecords(Drop how);
+  /// Writes the RebuiltSize bytes of this directory.
+  virtual void WriteOwn(const TiffTarget& target);
+  /// Rewrites what changed where it lies.
+  virtual void WriteOwnInPlace(const TiffTarget& target);
+  /// The entries of a directory that a save keeping the layout writes anew.
+  virtual EntryList KeptEntries(KeptPlan& /*plan*/) { return LiveEntries(); }
+  /// Places what the directory locates besides its entries' values, after them.
+  virtual void PlaceOwnData(KeptPlan& /*plan*/) {}
+  /// Writes the records at the next even offset, with the link 0, and records that offset.
+  void WriteDirectory(const TiffTarget& target, const EntryList& entries);
+  /// Fills in the link of the directory last written.
+  void PatchLink(CuxStream_i& stream, u32 next_offset) const;
+  /// Whether the link leads on to a directory of the same kind. One that does not is never
+  /// followed, and a save that keeps the layout carries it as the file has it.
+  virtual bool IsChained() const { return true; }
+  /// Whether the link, as the file has it, leads nowhere, or past the data, where a save may put
+  /// what it appends.
+  bool LinkDangles() const;
+  /// The link as the file has it, once the directory is read.
+  u32 NextOffset() const { return next_offset_; }
+
  protected:
   struct Slot {
     IFDEntryRecord record;
@@ -159,9 +183,6 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual u32 GetBlockTag() const { return 0; }
   /// An entry of the class that suits the tag, and so decides which tags are nested blocks.
   virtual std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag);
-  /// Whether the link leads on to a directory of the same kind. One that does not is never
-  /// followed, and a save that keeps the layout carries it as the file has it.
-  virtual bool IsChained() const { return true; }
 
   // Reading.
   void Bind(const TiffSource& source, Extent extent);
@@ -194,14 +215,11 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
 
   // What a chain-wide operation does with each directory.
   virtual void LoadOwn();
-  virtual ChangeFlags OwnFlags();
   virtual void ClaimOwn(ByteClaims& claims);
   /// Whether a record points at data that the library carries through a save but does not open.
   virtual bool LeadsToUnopenedData(const IFDEntryRecord& record) const {
     return record.type == TiffFieldType::Ifd;
   }
-  virtual void WriteOwnInPlace(const TiffTarget& target);
-  virtual void DropOwnRecords(Drop how);
   virtual void ForgetEntries() noexcept;
   /// Whether the directory or one below it locates data that a rebuild would leave behind.
   virtual bool HasUnmovableData();
@@ -212,42 +230,14 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   // Writing.
   /// The entries that are not removed, by ascending tag.
   EntryList LiveEntries();
-  /// The entries of a directory that a save keeping the layout writes anew.
-  virtual EntryList KeptEntries(KeptPlan& /*plan*/) { return LiveEntries(); }
-  /// Places what the directory locates besides its entries' values.
-  virtual void PlaceOwnData(KeptPlan& /*plan*/) {}
-  /// The same for a rebuilt file, where an entry that depends on the layout has a stand-in.
+  /// The entries of a rebuilt file, where an entry that depends on the layout has a stand-in.
   virtual EntryList RebuiltEntries() { return LiveEntries(); }
   /// The entries in the order of their values in a rebuilt file.
   virtual EntryList InValueOrder(EntryList entries) const { return entries; }
-  /// Writes the records at the next even offset, with the link 0, and records that offset.
-  void WriteDirectory(const TiffTarget& target, const EntryList& entries);
-  /// Writes the RebuiltSize bytes of this directory.
-  virtual void WriteOwn(const TiffTarget& target);
-  void WriteWholeChain(CuxStream_i& stream, u64 base, u32* written_offset);
   /// The body of WriteTo, and its size.
   virtual void WriteStandalone(const TiffTarget& copy, const EntryList& entries);
   virtual u64 StandaloneSize();
-  /// Fills in the link of the directory last written.
-  void PatchLink(CuxStream_i& stream, u32 next_offset) const;
   void ReportWrittenOffset(u32* written_offset) const;
-
-  /// Calls `write` on each directory that is not removed, and links what it wrote.
-  template <class Write>
-  void WriteChain(CuxStream_i& stream, u32* written_offset, Write&& write) {
-    if (written_offset) *written_offset = 0;
-    const CuxMetaBlockParser* previous = nullptr;
-    for (CuxMetaBlockParser* directory = this; directory; directory = directory->Next()) {
-      if (directory->Removed()) continue;
-      write(*directory);
-      if (previous) {
-        previous->PatchLink(stream, static_cast<u32>(directory->placement_.LatestOffset()));
-      } else {
-        directory->ReportWrittenOffset(written_offset);
-      }
-      previous = directory;
-    }
-  }
 
   /// The order in which the file holds the directory; `byte_order_` is that of the next save.
   ByteOrder stored_order_ = kLittleEndian;
@@ -264,9 +254,6 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   void OpenFollowers();
   u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
-  /// Whether the link, as the file has it, leads nowhere, or past the data, where a save may put
-  /// what it appends.
-  bool LinkDangles() const;
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
   /// Whether `test` holds for a directory of a chain that an entry points to.
   template <class Test>

@@ -3,26 +3,24 @@
 
 #include "paths/parsers/answers.h"
 #include "runtime/object/scope_guard.h"
-#include "tiff/directories/foreign_note.h"
 #include "tiff/directories/maker_note_parser.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/directories/unread_directories.h"
 #include "tiff/entries/block_tags.h"
+#include "tiff/layout/foreign_note.h"
 #include "tiff/tags.h"
+#include "tiff/writing/directory_block.h"
+#include "tiff/writing/in_place_writer.h"
+#include "tiff/writing/rebuilt_writer.h"
 
-// The write side of a directory: its changes, its sizes, the three ways to write it, and re-basing.
+// The write side of a directory: its changes, the bytes it claims, its sizes, what the writers of
+// tiff/writing/ call to write it, and re-basing.
 
 namespace cux::tiff {
 namespace {
 
 /// How far another maker's note is taken to reach behind its count: some run a value on so far.
 constexpr u64 kNoteOverrun = 16;
-
-/// Whether readers know the type of the entry's record.
-bool HasKnownType(const CuxIFDEntryNode* entry) {
-  const TiffFieldType type = entry->Type();
-  return (type >= TiffFieldType::Byte && type <= TiffFieldType::Ifd) || type == TiffFieldType::Utf8;
-}
 
 }  // namespace
 
@@ -248,29 +246,27 @@ u64 CuxMetaBlockParser::RebuiltChainSize() {
   return size;
 }
 
-void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryList& entries) {
-  const u32 position = target.Offset();
-  const u32 padding = EvenPadding(position);
-  const u64 size = DirectorySize(entries.size());
-  const u32 end = Narrow<u32>(u64{position} + padding + size);
-  placement_.writes.Add({position + padding, size});
-
-  // Some readers take a directory whose first record has a type they do not know for damaged
-  // as a whole. So the first record of a known type comes first, out of the order of the tags.
-  Bytes bytes;
-  bytes.reserve(padding + size);
-  ByteWriter(bytes, target.order).Zeros(padding).U16(Narrow<u16>(entries.size()));
-  const auto write = [&](CuxIFDEntryNode* entry) {
-    entry->WriteRecord(bytes, position + static_cast<u32>(bytes.size()), target.order);
-  };
-  const auto first = std::ranges::find_if(entries, HasKnownType);
-  if (first != entries.end()) write(*first);
-  for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-    if (entry != first) write(*entry);
+u32 CuxMetaBlockParser::WriteChain(DirectoryWriter& writer) {
+  u32 first = 0;
+  const CuxMetaBlockParser* last = nullptr;
+  for (auto* directory = this; directory; directory = directory->Next()) {
+    const std::optional<u32> offset = writer.Write(*directory);
+    if (!offset) continue;
+    if (last) {
+      writer.Link(*last, *offset);
+    } else {
+      first = *offset;
+    }
+    last = directory;
   }
-  ByteWriter(bytes, target.order).U32(0);
-  WriteExact(target.stream, bytes);
-  link_position_ = target.base + end - kLinkSize;
+  if (last) writer.Link(*last, 0);
+  return first;
+}
+
+void CuxMetaBlockParser::WriteDirectory(const TiffTarget& target, const EntryList& entries) {
+  const DirectoryBlock block(target.Offset(), entries);
+  placement_.writes.Add(block.Place());
+  link_position_ = block.Write(target);
 }
 
 void CuxMetaBlockParser::PatchLink(CuxStream_i& stream, u32 next_offset) const {
@@ -289,12 +285,11 @@ void CuxMetaBlockParser::WriteOwn(const TiffTarget& target) {
 }
 
 Result CuxMetaBlockParser::WriteAt(CuxStream_i* stream, u64 base, u32* written_offset) {
-  return ParserBoundary([&] { WriteWholeChain(Required(stream), base, written_offset); });
-}
-
-void CuxMetaBlockParser::WriteWholeChain(CuxStream_i& stream, u64 base, u32* written_offset) {
-  WriteChain(stream, written_offset, [&](CuxMetaBlockParser& directory) {
-    directory.WriteOwn({stream, base, directory.byte_order_});
+  return ParserBoundary([&] {
+    if (written_offset) *written_offset = 0;
+    RebuiltWriter writer(Required(stream), base);
+    const u32 first = WriteChain(writer);
+    if (written_offset) *written_offset = first;
   });
 }
 
@@ -335,14 +330,8 @@ Ref<CuxMetaBlockParser> CuxMetaBlockParser::Clone() {
 
 Result CuxMetaBlockParser::WriteInPlace(CuxStream_i* stream) {
   return ParserBoundary([&] {
-    CuxStream_i& target = Required(stream);
-    for (auto* directory = this; directory; directory = directory->Next()) {
-      const ChangeFlags flags = directory->OwnFlags();
-      Require(!flags.size_changed, ParseResultNotOpened);
-      directory->DropOwnRecords(Drop::All);
-      if (!flags.modified || !directory->stream_) continue;
-      directory->WriteOwnInPlace({target, directory->placement_.base, directory->byte_order_});
-    }
+    InPlaceWriter writer(Required(stream));
+    WriteChain(writer);
   });
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tiff/entries/embedded_entries.h"
+#include "tiff/writing/rebuilt_writer.h"
 
 namespace cux::tiff {
 namespace {
@@ -16,6 +17,34 @@ void MoveXmp(EntryList& entries, EntryList& packets) {
 }
 
 }  // namespace
+
+/// Writes each directory with its values but the XMP packet, which WritePackets writes behind the
+/// chain, last first. All are written in the order of the first.
+class CuxIFDBlockParserZR2::ChainFirstWriter : public RebuiltWriter {
+ public:
+  ChainFirstWriter(CuxStream_i& stream, u64 base, ByteOrder order)
+      : RebuiltWriter(stream, base), target_{stream, base, order} {}
+
+  std::optional<u32> Write(CuxMetaBlockParser& directory) override {
+    if (directory.Removed()) return std::nullopt;
+    auto& ifd = dynamic_cast<CuxIFDBlockParserZR2&>(directory);
+    ifd.RequireMovable();
+    EntryList entries = ifd.RebuiltEntries();
+    ifd.WriteDirectory(target_, entries);
+    MoveXmp(entries, packets_);
+    WriteValues(target_, entries);
+    return static_cast<u32>(ifd.LatestOffset());
+  }
+
+  void WritePackets() {
+    std::ranges::reverse(packets_);
+    WriteValues(target_, packets_);
+  }
+
+ private:
+  TiffTarget target_;
+  EntryList packets_;
+};
 
 std::unique_ptr<CuxIFDEntryNode> RawIfdParser::CreateEntryNode(u16 tag) {
   if (tag == Tag::Xmp) return std::make_unique<CuxIFDEntryRawBlockNode>(*this, tag);
@@ -39,23 +68,17 @@ Result CuxIFDBlockParserZR2::GetWriteLayout(u16* layout) {
 }
 
 Result CuxIFDBlockParserZR2::WriteImageFirst(CuxStream_i* stream, u64 base, u32* written_offset) {
-  return ParserBoundary([&] { WriteWholeChain(Required(stream), base, written_offset); });
+  // That is the layout of a rebuild, which this class does not offer by WriteAt.
+  return CuxMetaBlockParser::WriteAt(stream, base, written_offset);
 }
 
 Result CuxIFDBlockParserZR2::WriteChainFirst(CuxStream_i* stream, u64 base, u32* written_offset) {
   return ParserBoundary([&] {
-    const TiffTarget target = {Required(stream), base, byte_order_};
-    EntryList packets;
-    WriteChain(target.stream, written_offset, [&](CuxMetaBlockParser& directory) {
-      auto& ifd = dynamic_cast<CuxIFDBlockParserZR2&>(directory);
-      ifd.RequireMovable();
-      EntryList entries = ifd.RebuiltEntries();
-      ifd.WriteDirectory(target, entries);
-      MoveXmp(entries, packets);
-      WriteValues(target, entries);
-    });
-    std::ranges::reverse(packets);
-    WriteValues(target, packets);
+    if (written_offset) *written_offset = 0;
+    ChainFirstWriter writer(Required(stream), base, byte_order_);
+    const u32 first = WriteChain(writer);
+    if (written_offset) *written_offset = first;
+    writer.WritePackets();
   });
 }
 

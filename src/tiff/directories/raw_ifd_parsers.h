@@ -33,6 +33,9 @@ class CuxIFDBlockParserZR2
   /// Exactly what WriteChainFirst writes from an even position. RebuiltChainSize tells the same of
   /// WriteImageFirst.
   u64 ChainFirstSize();
+
+ private:
+  class ChainFirstWriter;
 };
 
 }  // namespace cux::tiff

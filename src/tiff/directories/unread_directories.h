@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "tiff/directories/byte_claims.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/entries/entry_record.h"
+#include "tiff/layout/byte_claims.h"
 
 namespace cux::tiff {
 

@@ -3,7 +3,7 @@
 #include "paths/parsers/child_requests.h"
 #include "tiff/directories/meta_block_parser.h"
 #include "tiff/entries/block_tags.h"
-#include "tiff/layout/kept_plan.h"
+#include "tiff/writing/kept_writer.h"
 
 namespace cux::tiff {
 namespace {
@@ -58,7 +58,8 @@ void DirectoryPointerNode::PlaceKept(KeptPlan& plan, ByteOrder order) {
   };
   if (!child || (IsKeptBy(plan) && !moves())) return CuxIFDEntryNode::PlaceKept(plan, order);
   Require(child->GetByteOrder() == order, ParseResultUnsupportedLayout);
-  const u32 offset = child->PlaceChainKept(plan);
+  KeptWriter writer(plan);
+  const u32 offset = child->WriteChain(writer);
   if (const std::optional<TiffTarget> target = plan.Writer(order)) LinkValue(*target, offset);
 }
 

@@ -81,6 +81,9 @@ inline void DecodeRecord(ByteView bytes, u32 position, ByteOrder order, IFDEntry
   record.order = order;
 }
 
+/// How deep directories, or JPEG streams, may lie inside one another.
+constexpr u32 kMaxTiffNesting = 8;
+
 /// The TIFF structure that a directory is read from.
 struct TiffSource {
   static constexpr u64 kWholeStream = std::numeric_limits<u64>::max();

@@ -3,8 +3,8 @@
 #include <span>
 #include <vector>
 
-#include "tiff/directories/byte_claims.h"
 #include "tiff/entries/entry_record.h"
+#include "tiff/layout/byte_claims.h"
 
 namespace cux::tiff {
 

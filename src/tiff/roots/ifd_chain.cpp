@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "tiff/writing/kept_writer.h"
+
 namespace cux::tiff {
 namespace {
 
@@ -143,14 +145,13 @@ IfdChain::Kept IfdChain::PlaceKept(KeptPlan& plan) {
   const std::vector<Ifd*> ifds = Live();
   std::vector<u32> offsets(ifds.size());
   std::vector<bool> moved(ifds.size());
+  KeptWriter writer(plan);
   for (std::size_t i = 0; i < ifds.size(); ++i) {
     moved[i] = ifds[i]->MovesIn(plan);
-    offsets[i] = moved[i] ? ifds[i]->PlaceKept(plan) : static_cast<u32>(ifds[i]->Offset());
+    offsets[i] = moved[i] ? writer.Place(*ifds[i]) : static_cast<u32>(ifds[i]->Offset());
   }
   for (std::size_t i = 0; i < ifds.size(); ++i) {
-    if (moved[i]) {
-      ifds[i]->PlaceLink(plan, i + 1 < ifds.size() ? offsets[i + 1] : 0);
-    }
+    if (moved[i]) writer.Link(*ifds[i], i + 1 < ifds.size() ? offsets[i + 1] : 0);
   }
   Kept kept = {offsets.empty() ? 0 : offsets.front()};
   if (relinked_) {

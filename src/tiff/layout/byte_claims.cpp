@@ -1,4 +1,4 @@
-#include "tiff/directories/byte_claims.h"
+#include "tiff/layout/byte_claims.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "tiff/directories/value_area.h"
+#include "tiff/writing/value_area.h"
 
 namespace cux::tiff {
 namespace {

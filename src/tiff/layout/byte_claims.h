@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "paths/changes/placement.h"
-#include "tiff/directories/unopened_data.h"
+#include "tiff/layout/unopened_data.h"
 #include "tiff/tiff_header.h"
 
 namespace cux::tiff {

@@ -1,10 +1,10 @@
-#include "tiff/directories/foreign_note.h"
+#include "tiff/layout/foreign_note.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "runtime/io/stream_io.h"
-#include "tiff/directories/byte_claims.h"
+#include "tiff/layout/byte_claims.h"
 #include "tiff/tiff_header.h"
 
 namespace cux::tiff {

@@ -1,13 +1,12 @@
-#include "tiff/directories/unopened_data.h"
+#include "tiff/layout/unopened_data.h"
 
 #include <algorithm>
 #include <limits>
 #include <numeric>
 #include <optional>
 
-#include "tiff/directories/byte_claims.h"
-#include "tiff/directories/meta_block_parser.h"
 #include "tiff/image/image_data.h"
+#include "tiff/layout/byte_claims.h"
 
 namespace cux::tiff {
 namespace {
