@@ -37,6 +37,8 @@ class ByteClaims {
   bool Covers(const CuxStream_i* stream) const { return stream == source_; }
 
   /// A part that runs on beyond the data claims what the data holds of it, and leads to the rest.
+  /// A save in place appends nothing, and takes such a part, which no reader can read whole, for
+  /// none: it claims nothing.
   void Add(Extent extent, bool rewritten) {
     rewritten = (rewritten && !keeping_) || replacing_;
     // A part that follows on one of its kind extends it; bytes that are only shielded take no
