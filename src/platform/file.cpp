@@ -186,12 +186,16 @@ bool CuxFile::Open(const std::string& name, const FileAccess& access) {
   descriptor_ = OpenOrCreate(name, access, created_);
   if (!IsOpen()) return false;
   access_ = access;
-  // The claim comes first, so that no writer whom it keeps out can outdate the length.
+  // The claim comes first, so that no writer whom it keeps out can outdate the length. A writer
+  // keeps the version, by which its saves know the file to be as they left it.
+  const bool takes_status = !access.reads_at_once || access.write;
   struct stat status = {};
-  if (ClaimShare(descriptor_, access) && GetStatus(descriptor_, status) &&
-      S_ISREG(status.st_mode) && (!access.truncate || SetLength(0))) {
-    version_at_open_ = VersionOf(status);
-    if (access.truncate) version_at_open_.length = 0;
+  if (ClaimShare(descriptor_, access) &&
+      (!takes_status || (GetStatus(descriptor_, status) && S_ISREG(status.st_mode))) &&
+      (!access.truncate || SetLength(0))) {
+    version_at_open_.reset();
+    if (takes_status) version_at_open_ = VersionOf(status);
+    if (access.truncate) version_at_open_->length = 0;
     return true;
   }
   if (created_) RemoveIfEmpty(name, descriptor_);
@@ -213,7 +217,7 @@ bool CuxFile::OpenUnnamed(const std::string& folder) {
   }
   access_ = {.read = true, .write = true};
   named_ = false;
-  version_at_open_ = {};
+  version_at_open_.reset();
   return true;
 }
 
@@ -331,7 +335,7 @@ bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& 
   successor.access_ = file.access_;
   successor.access_.truncate = false;
   successor.named_ = true;
-  successor.version_at_open_ = {};
+  successor.version_at_open_.reset();
   permissions_ = old.st_mode & kPermissionBits;
   return KeepOwnership(successor.descriptor_, old) &&
          CopyAttributes(file.descriptor_, successor.descriptor_) &&

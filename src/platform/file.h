@@ -39,6 +39,10 @@ struct FileAccess {
   bool share_read = false;
   bool share_write = false;
   Creation creation = Creation::Never;
+  /// For a reader that reads the file at once, to which a folder or a pipe answers with a failure.
+  /// Its open takes no status of the file, a system call of its own, and so knows neither the
+  /// file's length nor its version.
+  bool reads_at_once = false;
 };
 
 /// An open regular file. Transfers are repeated until they are whole, and take their own offsets.
@@ -70,10 +74,12 @@ class CuxFile {
   std::size_t Write(std::uint64_t offset, std::span<const std::uint8_t> bytes) const;
 
   std::optional<std::uint64_t> Length() const;
-  /// Costs no system call.
-  std::uint64_t LengthAtOpen() const { return version_at_open_.length; }
+  /// Costs no system call; nothing where the open took no status.
+  std::optional<std::uint64_t> LengthAtOpen() const {
+    return version_at_open_ ? std::optional(version_at_open_->length) : std::nullopt;
+  }
   /// As the file was when it was opened; costs no system call.
-  const FileVersion& VersionAtOpen() const { return version_at_open_; }
+  const std::optional<FileVersion>& VersionAtOpen() const { return version_at_open_; }
   /// Nothing once a file that was opened by name has lost its last name.
   std::optional<FileVersion> Version() const;
   /// The bytes that the volume has left for this user.
@@ -97,7 +103,7 @@ class CuxFile {
   friend class CuxSuccessor;
 
   int descriptor_ = -1;
-  FileVersion version_at_open_;
+  std::optional<FileVersion> version_at_open_;
   FileAccess access_;
   bool named_ = true;
   bool created_ = false;

@@ -225,14 +225,25 @@ TEST(FileStream, SharingProtectsAFileInUse) {
 
 TEST(FileStream, ReadingAheadGivesTheBytesOfTheFile) {
   const TempFolder folder;
-  for (const u64 size : {0, 5000, 24576, 45000}) {
+  for (const u64 size : {0, 4000, 4096, 5000, 24576, 45000}) {
     Blob bytes = Pattern(size);
+    const std::u16string name = folder.Add("file", bytes).u16string();
+    {
+      // A reader takes no status of the file, and learns its length from its reads.
+      const Ref<CuxFileStream> reader = MakeObject<CuxFileStream>();
+      Must(reader->OpenReadingAhead(name.c_str(), kOpenRead));
+      for (const u64 offset : {4090, 0, 4096, 50000}) {
+        Must(reader->SetPosition(offset));
+        EXPECT_EQ(Read(*reader, 20), bytes.substr(std::min(offset, bytes.size()), 20)) << size;
+      }
+      EXPECT_EQ(ContentOf(*reader), bytes);
+    }
+
     const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
-    Must(file->Open(folder.Add("file", bytes).u16string().c_str(), kOpenReadWrite, true));
-    file->EnableReadAhead();
+    Must(file->OpenReadingAhead(name.c_str(), kOpenReadWrite));
     const auto expect_bytes = [&] {
       EXPECT_EQ(ContentOf(*file), bytes);
-      for (const u64 offset : {0, 4990, 24570, 24576, 28670, 44990, 25000, 50000}) {
+      for (const u64 offset : {0, 4090, 4990, 24570, 24576, 28670, 44990, 25000, 50000}) {
         for (const u64 count : {8, 20, 4095, 6000}) {
           Must(file->SetPosition(offset));
           EXPECT_EQ(Read(*file, count), bytes.substr(std::min(offset, bytes.size()), count));
@@ -248,6 +259,13 @@ TEST(FileStream, ReadingAheadGivesTheBytesOfTheFile) {
     Must(file->SetSize(bytes.size()));
     expect_bytes();
   }
+  // Without a status, the first read is what refuses a folder or a pipe.
+  const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
+  EXPECT_EQ(file->OpenReadingAhead(folder.Path().u16string().c_str(), kOpenRead), ResultOpenFailed);
+  ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0600), 0);
+  EXPECT_EQ(file->OpenReadingAhead((folder / "pipe").u16string().c_str(), kOpenRead),
+            ResultOpenFailed);
+  EXPECT_FALSE(file->IsOpen());
 }
 
 TEST(TemporaryFileStream, LeavesNothingBehind) {

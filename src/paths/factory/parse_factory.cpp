@@ -42,9 +42,11 @@ Result CuxBaseParseFactory::ParseFile(const char16_t* path, u32 open_mode,
   if (!path) return ResultFailed;
   return RuntimeBoundary([&] {
     const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
-    const Result result = file->Open(path, open_mode, true);
+    // A file that others of the library may write is read as it is each time.
+    const Result result = (open_mode & kOpenShareWrite) == 0
+                              ? file->OpenReadingAhead(path, open_mode)
+                              : file->Open(path, open_mode, true);
     if (Failed(result)) return result;
-    if ((open_mode & kOpenShareWrite) == 0) file->EnableReadAhead();
     const Result parsed = ParseStream(Query<CuxStream_i>(*file).Get(), out);
     if (Failed(parsed)) file->Discard();
     return parsed;

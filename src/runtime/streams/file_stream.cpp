@@ -17,7 +17,7 @@ bool ClaimSaveIfShared(const platform::CuxFile& file) {
 }  // namespace
 
 Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
-                platform::Creation creation) {
+                platform::Creation creation, bool reads_at_once) {
   return RuntimeBoundary([&] {
     const bool write = (mode & kOpenWrite) != 0;
     const bool truncate = write && (mode & kOpenTruncate) != 0;
@@ -28,6 +28,7 @@ Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
         .share_read = (mode & kOpenShareRead) != 0,
         .share_write = (mode & kOpenShareWrite) != 0,
         .creation = write && !truncate ? creation : platform::Creation::Never,
+        .reads_at_once = reads_at_once,
     };
     const std::optional<std::string> name = platform::ToFileName(path);
     return name && file.Open(*name, access) ? ResultOk : ResultOpenFailed;
@@ -51,11 +52,29 @@ Result CuxFileStream::OpenUnnamed(const std::string& folder) {
   return file_.OpenUnnamed(folder) ? ResultOk : ResultOpenFailed;
 }
 
+Result CuxFileStream::OpenReadingAhead(const char16_t* path, u32 mode) {
+  Ignore(Close());
+  return RuntimeBoundary([&] {
+    path_.Assign(path);
+    mode_ = mode;
+    const Result result = OpenNow(true);
+    if (Failed(result)) return result;
+    read_ahead_ = std::make_unique<ReadAhead>(file_);
+    if (read_ahead_->ReadHead()) return ResultOk;
+    Discard();
+    return ResultOpenFailed;
+  });
+}
+
 Result CuxFileStream::Reopen(u32 mode) {
   if (IsOpen()) return ResultWrongOpenState;
   if (mode != 0) mode_ = mode;
+  return OpenNow(false);
+}
+
+Result CuxFileStream::OpenNow(bool reads_at_once) {
   position_ = 0;
-  const Result result = OpenFile(file_, path_.Text(), mode_, creation_);
+  const Result result = OpenFile(file_, path_.Text(), mode_, creation_, reads_at_once);
   if (Succeeded(result)) {
     creation_ = platform::Creation::IfMissing;
     seen_version_.reset();
@@ -161,7 +180,8 @@ Result CuxFileStream::GetPath(char16_t* buffer, u32* length) {
 }
 
 std::optional<platform::FileVersion> CuxFileStream::VersionAsSeen() {
-  if (!seen_version_ && IsOpen()) seen_version_ = file_.Version();
+  // Only a writer changes the file; a reader that took no status at its open needs none.
+  if (!seen_version_ && IsOpen() && file_.Access().write) seen_version_ = file_.Version();
   return seen_version_;
 }
 

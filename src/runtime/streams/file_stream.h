@@ -11,8 +11,10 @@ namespace cux {
 
 /// Opens the file that `path` names as the OpenMode bits ask. `creation` is how a writer that does
 /// not truncate treats a missing file.
+/// `reads_at_once` as in FileAccess.
 Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
-                platform::Creation creation = platform::Creation::IfMissing);
+                platform::Creation creation = platform::Creation::IfMissing,
+                bool reads_at_once = false);
 
 /// A stream on a file. It buffers nothing unless told to, and keeps its position without asking the
 /// system.
@@ -59,11 +61,13 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   /// that fails leaves nothing behind.
   void Discard();
 
-  /// Lets small reads share system calls until the file is closed. Only for a stream that no client
-  /// holds, on a file that no other stream may write.
-  void EnableReadAhead() { read_ahead_ = std::make_unique<ReadAhead>(file_); }
+  /// Opens the file as Open does, and lets small reads share system calls until it is closed: the
+  /// head of the file is read at once, which also refuses a folder or a pipe. Only for a stream
+  /// that no client holds, on a file that no other stream may write.
+  Result OpenReadingAhead(const char16_t* path, u32 mode);
 
  private:
+  Result OpenNow(bool reads_at_once);
   Result Copy(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
   Result Copy64(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
 

@@ -19,6 +19,9 @@ bool ReadAhead::Fill(Window& window, u64 offset) {
   const std::optional<std::size_t> length = file_.Read(offset, {window.room.get(), wanted});
   window.offset = offset;
   window.length = length.value_or(0);
+  // A read that comes short has found the end of the file, unless it began beyond the end.
+  const bool found_end = length && *length < wanted && (*length != 0 || offset == 0);
+  if (found_end && !length_) length_ = offset + *length;
   return length.has_value();
 }
 

@@ -11,7 +11,8 @@ namespace cux {
 /// Spares the system calls of a parser's many small reads from a file that nobody else writes. It
 /// keeps the file's length, its head, to which parsers keep coming back, and the page that
 /// was last read elsewhere. Both operations answer as those of the file do. A small file, or one
-/// that is read only in its head, takes no more memory than it has bytes there.
+/// that is read only in its head, takes no more memory than it has bytes there, once its length
+/// is known: from the open, or from a read that comes short.
 class ReadAhead {
  public:
   /// The file has just been opened.
@@ -19,6 +20,8 @@ class ReadAhead {
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
+  /// Reads the head; false where the file cannot be read there, as a folder or a pipe cannot.
+  bool ReadHead() { return Fill(head_, 0); }
   std::optional<std::size_t> Read(u64 offset, ByteSpan buffer);
   std::optional<u64> Length();
 

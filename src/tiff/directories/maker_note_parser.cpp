@@ -68,6 +68,22 @@ IFDEntryRecord NoteRecordMovedBy(const IFDEntryRecord& record, u32 shift) {
   return moved;
 }
 
+bool IsMakersNoteText(CuxStream_i& stream, u64 base, Extent note, const IFDEntryRecord& record) {
+  if (record.tag != Tag::NoteImageType && record.tag != Tag::NoteFirmware) return false;
+  const u32 offset = record.FieldAsOffset();
+  const bool inside =
+      offset >= note.offset && Fits(offset - note.offset, record.count, note.length);
+  if (record.type != TiffFieldType::Ascii || record.IsInline() || !inside) return false;
+
+  std::array<u8, kFirmwareText.size()> buffer;
+  const std::string_view text =
+      AsChars(ReadSomeAt(stream, base + offset, buffer)).substr(0, record.count);
+  if (record.tag == Tag::NoteFirmware) return text == kFirmwareText;
+  return text.starts_with("IMG:") || text.starts_with("MVI:") || text.starts_with(kMakerName);
+}
+
+bool NeedsMakersText(u32 format_code) { return !IsMovie(format_code); }
+
 Result CuxMakerNoteBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, u32 length) {
   return stream ? CuxMetaBlockParser::Init(stream, order, base, length) : ParseResultNullArgument;
 }
@@ -88,24 +104,12 @@ void CuxMakerNoteBlockParser::LoadDirectory() {
       footer_ ? footer_->order
               : ProbeNoteByteOrder(*stream_, placement_.Start(), placement_.length);
   ReadRecords();
-  const auto is_makers = [this](const Slot& slot) { return IsMakersText(slot.record); };
-  Require(footer_ || IsMovie(format_code_) || std::ranges::any_of(AllSlots(), is_makers),
+  const auto is_makers = [this](const Slot& slot) {
+    return IsMakersNoteText(*stream_, placement_.base, {Offset(), placement_.length}, slot.record);
+  };
+  Require(footer_ || !NeedsMakersText(format_code_) || std::ranges::any_of(AllSlots(), is_makers),
           ParseResultBadFormat);
   ValidateDirectory();
-}
-
-bool CuxMakerNoteBlockParser::IsMakersText(const IFDEntryRecord& record) const {
-  if (record.tag != Tag::NoteImageType && record.tag != Tag::NoteFirmware) return false;
-  const u32 offset = record.FieldAsOffset();
-  const bool inside =
-      offset >= Offset() && Fits(offset - Offset(), record.count, placement_.length);
-  if (record.type != TiffFieldType::Ascii || record.IsInline() || !inside) return false;
-
-  std::array<u8, kFirmwareText.size()> buffer;
-  const std::string_view text =
-      AsChars(ReadSomeAt(*stream_, placement_.base + offset, buffer)).substr(0, record.count);
-  if (record.tag == Tag::NoteFirmware) return text == kFirmwareText;
-  return text.starts_with("IMG:") || text.starts_with("MVI:") || text.starts_with(kMakerName);
 }
 
 IFDEntryRecord CuxMakerNoteBlockParser::Corrected(const IFDEntryRecord& record) const {

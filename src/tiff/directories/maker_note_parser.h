@@ -25,6 +25,11 @@ ByteOrder ProbeNoteByteOrder(CuxStream_i& stream, u64 start, u64 length);
 u32 NoteShift(const std::optional<MakerNoteFooter>& footer, u32 offset, u32 correction);
 /// `record` of a note, with its value found `shift` bytes on.
 IFDEntryRecord NoteRecordMovedBy(const IFDEntryRecord& record, u32 shift);
+/// Whether `record` of the note at `note` of the TIFF data at `base` is a text inside the note
+/// that only the maker writes. A note without a footer is the maker's only with such a text.
+bool IsMakersNoteText(CuxStream_i& stream, u64 base, Extent note, const IFDEntryRecord& record);
+/// Whether the notes of a file of `format_code` show such texts: those of movies lack them.
+bool NeedsMakersText(u32 format_code);
 
 /// The maker's own note: a directory without a chain, whose values are not padded. It is written
 /// with a footer that records its byte order and offset, so that its values are still found after
@@ -70,8 +75,6 @@ class CuxMakerNoteBlockParser : public DirectoryClass<CuxMakerNoteBlockParser, C
   u64 FooterOffset() const { return Offset() + placement_.length - MakerNoteFooter::kSize; }
   /// Whether the note was read with a footer, or has been written since.
   bool HasFooter() const { return footer_ || placement_.writes.Newest(); }
-  /// Whether the record is a text inside the note that only the maker writes.
-  bool IsMakersText(const IFDEntryRecord& record) const;
 
   /// As the file holds it.
   std::optional<MakerNoteFooter> footer_;

@@ -278,8 +278,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// Claims what the directory that `record` points at took in the file.
   void ClaimStoredDirectory(const IFDEntryRecord& record, ByteClaims& claims);
   /// Opens the directories below this one that nobody has asked for yet, or, for a save in place,
-  /// claims them from their records.
-  void ClaimDirectoriesBelow(ByteClaims& claims);
+  /// claims them from their records. Returns which of them it claimed so, a bit each.
+  u32 ClaimDirectoriesBelow(ByteClaims& claims);
   /// The starts of this directory and of those it lies in, for UnreadDirectories.
   std::vector<u64> NestingStarts() const;
   /// Whether the make that this directory holds is the maker's.

@@ -19,6 +19,9 @@
 namespace cux::tiff {
 namespace {
 
+/// The directories below one that a save asks about, whether anybody has opened them or not.
+constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd};
+
 /// How far another maker's note is taken to reach behind its count: some run a value on so far.
 constexpr u64 kNoteOverrun = 16;
 
@@ -56,7 +59,12 @@ void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
 
 void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   EnsureDirectory();
-  ClaimDirectoriesBelow(claims);
+  const u32 read_below = ClaimDirectoriesBelow(claims);
+  // A directory claimed from its records takes the place of its pointer, as an opened one does.
+  const auto was_read = [&](u16 tag) {
+    const auto* found = std::ranges::find(kTagsBelow, tag);
+    return found != std::end(kTagsBelow) && (read_below >> (found - std::begin(kTagsBelow)) & 1);
+  };
 
   const bool converted = byte_order_ != stored_order_;
   // What a plan for a save that keeps the layout decided counts for that save alone.
@@ -75,6 +83,7 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
                      claims);
   };
   for (const Slot& slot : slots_) {
+    if (was_read(slot.record.tag)) continue;
     if (CuxMetaBlockParser* below = slot.entry ? slot.entry->ChildDirectory() : nullptr) {
       // A note that has not changed stays as the run of bytes it is, and so does all it holds.
       const bool note_stays = claims.KeepsLayout() && slot.record.tag == Tag::MakerNote &&
@@ -115,22 +124,28 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
   for (const IFDEntryRecord& record : duplicates_) claim_value(record, false);
 }
 
-void CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
+u32 CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
   // An edited value may be shared with a directory that nobody has asked for yet.
   std::optional<UnreadDirectories> unread;
-  for (const u16 tag : {Tag::ExifIfd, Tag::GpsIfd, Tag::MakerNote, Tag::InteropIfd}) {
+  u32 read = 0;
+  for (std::size_t i = 0; i < std::size(kTagsBelow); ++i) {
+    const u16 tag = kTagsBelow[i];
     const auto slot = SlotAtOrAfter(tag);
     const bool unopened = slot != slots_.end() && slot->record.tag == tag && !slot->entry;
     if (unopened && IsDirectoryTag(tag) && !claims.KeepsLayout()) {
       if (!unread) {
         const u64 held = std::min(*bytes_held_, MaxBytesHeld());
-        unread.emplace(Source(), NestingStarts(), claims, MaxBytesHeld() - held);
+        unread.emplace(Source(), format_code_, NestingStarts(), claims, MaxBytesHeld() - held);
       }
       const bool makers_file = tag == Tag::ExifIfd && HasMakersMake();
-      if (unread->ClaimBelow(Corrected(slot->record), makers_file)) continue;
+      if (unread->ClaimBelow(Corrected(slot->record), makers_file)) {
+        read |= 1U << i;
+        continue;
+      }
     }
     FindSoundEntry(tag);
   }
+  return read;
 }
 
 std::vector<u64> CuxMetaBlockParser::NestingStarts() const {

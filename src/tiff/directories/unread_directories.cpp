@@ -18,10 +18,11 @@ constexpr u64 kUsualRecords = 42;
 /// The tags whose directories are read below another; a note only below an Exif directory.
 constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote};
 
-/// The bit of `tag` among kTagsBelow, or 0 for another.
-u32 BitBelow(u16 tag) {
+/// The bit of `tag` among kTagsBelow, or 0 for another, and for a note outside Exif directories.
+u32 BitBelow(u16 tag, bool in_exif) {
   const auto* found = std::ranges::find(kTagsBelow, tag);
-  return found == std::end(kTagsBelow) ? 0 : 1U << (found - std::begin(kTagsBelow));
+  if (found == std::end(kTagsBelow) || (tag == Tag::MakerNote && !in_exif)) return 0;
+  return 1U << (found - std::begin(kTagsBelow));
 }
 
 /// Runs `read`, and answers false where what it reads cannot be read.
@@ -46,6 +47,8 @@ struct UnreadDirectories::Directory {
   u32 shift = 0;
   /// In the order of the file.
   std::vector<IFDEntryRecord> records;
+  /// Whether their tags ascend, as they do in all but a few files.
+  bool ascending = true;
   std::optional<u32> link;
 
   u64 RecordsEnd() const { return offset + DirectorySize(records.size()) - kLinkSize; }
@@ -54,39 +57,54 @@ struct UnreadDirectories::Directory {
     const auto found = std::ranges::find(records, wanted, &IFDEntryRecord::tag);
     return found == records.end() ? nullptr : &*found;
   }
+  bool IsFirstOfTag(const IFDEntryRecord& record) const {
+    return ascending || Find(record.tag) == &record;
+  }
 };
 
-UnreadDirectories::UnreadDirectories(const TiffSource& source, std::vector<u64> starts,
-                                     ByteClaims& claims, u64 read_budget)
-    : source_(source), starts_(std::move(starts)), claims_(claims), reads_left_(read_budget) {}
+UnreadDirectories::UnreadDirectories(const TiffSource& source, u32 format_code,
+                                     std::vector<u64> starts, ByteClaims& claims, u64 read_budget)
+    : source_(source),
+      format_code_(format_code),
+      starts_(std::move(starts)),
+      claims_(claims),
+      reads_left_(read_budget) {}
 
 bool UnreadDirectories::ClaimBelow(const IFDEntryRecord& pointer, bool makers_file) {
   const bool claimed = Readable([&] {
     return ClaimDirectory(pointer.tag, pointer.FieldAsOffset(), source_.order, makers_file);
   });
-  return claimed && !exhausted_;
+  return claimed && !abandoned_;
 }
 
 void UnreadDirectories::Follow(const IFDEntryRecord& record, const Directory& holder) {
-  const TiffSource source = {source_.stream, source_.base, source_.size, holder.order};
-  const ValueClaim as_value = {.leads_to_unopened = record.type == TiffFieldType::Ifd};
+  bool claimed = false;
   if (record.tag == Tag::MakerNote) {
-    // A note is a run of bytes to any program that does not read it as the maker's.
-    ClaimRecordValue(record, source, as_value, claims_);
     const std::optional<u32> correction = NoteCorrection(holder);
-    if (correction) Readable([&] { return ClaimNote(record, holder.offset, *correction); });
-    return;
+    claimed = correction && Readable([&] { return ClaimNote(record, holder.offset, *correction); });
+  } else {
+    const bool makers_file = record.tag == Tag::ExifIfd && HasMakersMake(holder);
+    claimed = Readable([&] {
+      return ClaimDirectory(record.tag, record.FieldAsOffset(), holder.order, makers_file);
+    });
   }
-  const bool makers_file = record.tag == Tag::ExifIfd && HasMakersMake(holder);
-  const bool claimed = Readable([&] {
-    return ClaimDirectory(record.tag, record.FieldAsOffset(), holder.order, makers_file);
-  });
-  if (!claimed) ClaimRecordValue(record, source, as_value, claims_);
+  // What a parser cannot open is a value to it, as a run of bytes is to any program that does not
+  // read another maker's note. Once the walk is given up, the parsers claim the rest.
+  if (!claimed && !abandoned_) {
+    const TiffSource source = {source_.stream, source_.base, source_.size, holder.order};
+    ClaimRecordValue(record, source, {.leads_to_unopened = record.type == TiffFieldType::Ifd},
+                     claims_);
+  }
 }
 
 bool UnreadDirectories::ClaimDirectory(u16 tag, u64 offset, ByteOrder order, bool makers_file) {
   Directory directory = {.offset = offset, .tag = tag, .order = order, .makers_file = makers_file};
   if (!Read(directory)) return false;
+  // A directory whose link the data lacks is read only where the stream still holds it.
+  if (!directory.link &&
+      SizeOf(*source_.stream) < source_.base + directory.RecordsEnd() + kLinkSize) {
+    return false;
+  }
   claims_.Add({offset, directory.RecordsEnd() - offset}, false);
   if (directory.link) {
     claims_.Add({directory.RecordsEnd(), kLinkSize}, false);
@@ -101,7 +119,7 @@ bool UnreadDirectories::ClaimNote(const IFDEntryRecord& record, u64 holder_offse
   // As the note's entry opens it: a run of bytes of its own, inside the data.
   const Extent note = AsBlockRecord(record).Value();
   if (note.offset == holder_offset || note.length <= kFieldSize ||
-      !Fits(note.offset, note.length, source_.size)) {
+      !Fits(note.offset, note.length, source_.size) || !Spend(note.length)) {
     return false;
   }
   const u64 start = source_.base + note.offset;
@@ -112,11 +130,42 @@ bool UnreadDirectories::ClaimNote(const IFDEntryRecord& record, u64 holder_offse
       .order = footer ? footer->order : ProbeNoteByteOrder(*source_.stream, start, note.length),
       .shift = NoteShift(footer, static_cast<u32>(note.offset), correction),
   };
-  if (!Read(directory) || note.length < directory.RecordsEnd() - note.offset) return false;
+  if (!Read(directory) || note.length < DirectorySize(directory.records.size()) - kCountSize ||
+      !IsSoundNote(directory, note, footer)) {
+    return false;
+  }
   // A note has no link.
   claims_.Add({note.offset, directory.RecordsEnd() - note.offset}, false);
   if (footer) claims_.Add({note.End() - MakerNoteFooter::kSize, MakerNoteFooter::kSize}, false);
   ClaimRecords(directory);
+  return true;
+}
+
+bool UnreadDirectories::IsSoundNote(const Directory& directory, Extent note,
+                                    const std::optional<MakerNoteFooter>& footer) {
+  const auto is_makers = [&](const IFDEntryRecord& record) {
+    return directory.IsFirstOfTag(record) &&
+           IsMakersNoteText(*source_.stream, source_.base, note, record);
+  };
+  if (!footer && NeedsMakersText(format_code_) &&
+      std::ranges::none_of(directory.records, is_makers)) {
+    return false;
+  }
+  // Its entry reads each value as it stands before the Exif directory tells how far they are off.
+  const u32 shift = NoteShift(footer, static_cast<u32>(note.offset), 0);
+  for (const IFDEntryRecord& record : directory.records) {
+    // Of the records of one tag the first counts, and the padding is none.
+    if (record.tag == Tag::NotePadding || !directory.IsFirstOfTag(record)) continue;
+    // A block in a note is opened with it, which only its parser does.
+    if (MayHoldBlock(record.tag)) {
+      abandoned_ = true;
+      return false;
+    }
+    if (!record.IsInline() &&
+        !Fits(record.FieldAsOffset() + u64{shift}, record.ValueSize(), source_.size)) {
+      return false;
+    }
+  }
   return true;
 }
 
@@ -134,13 +183,10 @@ bool UnreadDirectories::Read(Directory& directory) {
                  ByteSpan(head).first(std::min<u64>(head.size(), source_.size - directory.offset)));
   Require(bytes.size() >= kCountSize, ParseResultBadData);
   const auto count = LoadInt<u16>(bytes, 0, directory.order);
-  if (directory.offset + DirectorySize(count) - kLinkSize > source_.size) return false;
-  const u64 held = kHeldPerDirectory + DirectorySize(count);
-  if (exhausted_ || held > reads_left_) {
-    exhausted_ = true;
+  if (directory.offset + DirectorySize(count) - kLinkSize > source_.size ||
+      !Spend(kHeldPerDirectory + DirectorySize(count))) {
     return false;
   }
-  reads_left_ -= held;
   const u64 size = std::min(DirectorySize(count), source_.size - directory.offset);
   Bytes whole;
   if (size > bytes.size()) bytes = whole = ReadRange(*source_.stream, start, size);
@@ -152,6 +198,18 @@ bool UnreadDirectories::Read(Directory& directory) {
     DecodeRecord(reader.Take(kRecordSize), position, directory.order, record);
   }
   if (reader.Left() >= kLinkSize) directory.link = reader.U32();
+  directory.ascending = std::ranges::adjacent_find(directory.records, std::greater_equal(),
+                                                   &IFDEntryRecord::tag) == directory.records.end();
+  return true;
+}
+
+bool UnreadDirectories::Spend(u64 held) {
+  // The parsers would refuse to hold more; they are left to do so.
+  if (abandoned_ || held > reads_left_) {
+    abandoned_ = true;
+    return false;
+  }
+  reads_left_ -= held;
   return true;
 }
 
@@ -164,7 +222,7 @@ void UnreadDirectories::ClaimRecords(const Directory& directory) {
     const IFDEntryRecord record =
         directory.shift != 0 ? NoteRecordMovedBy(stored, directory.shift) : stored;
     // Of the records of one tag the first counts; the others are values.
-    const u32 bit = BitBelow(record.tag);
+    const u32 bit = BitBelow(record.tag, directory.tag == Tag::ExifIfd);
     if (bit != 0 && (followed & bit) == 0) {
       followed |= bit;
       Follow(record, directory);

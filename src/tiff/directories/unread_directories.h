@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "tiff/directories/maker_note_parser.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/entries/entry_record.h"
 #include "tiff/layout/byte_claims.h"
@@ -47,16 +48,18 @@ inline void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& sou
 /// does, and a note claims its whole run of bytes besides.
 class UnreadDirectories {
  public:
-  /// For the directories below one of `source` that starts at `starts.back()`, under those that
-  /// start at the others (where one lies in another stream, at a start that none has here). It
-  /// reads as far as the parsers may still hold, `read_budget`, by their count.
-  UnreadDirectories(const TiffSource& source, std::vector<u64> starts, ByteClaims& claims,
-                    u64 read_budget);
+  /// For the directories below one of `source`, in a file of `format_code`, that starts at
+  /// `starts.back()`, under those that start at the others (where one lies in another stream, at a
+  /// start that none has here). It reads as far as the parsers may still hold, `read_budget`, by
+  /// their count.
+  UnreadDirectories(const TiffSource& source, u32 format_code, std::vector<u64> starts,
+                    ByteClaims& claims, u64 read_budget);
 
   /// Claims, as not rewritten, what the Exif, GPS or interoperability directory that `pointer`
-  /// leads to takes, with all below it. `makers_file` tells whether the make of the directory
-  /// that holds `pointer` is the maker's. False where that directory cannot be read, or the walk
-  /// has read as much as the parsers may hold: then they must open it.
+  /// leads to takes, with all below it, just as the parsers would. `makers_file` tells whether the
+  /// make of the directory that holds `pointer` is the maker's. False where that directory cannot
+  /// be read, or where the walk has given up, for what only the parsers can tell or for what they
+  /// may not hold: then they must open it, and what was claimed so far they claim too.
   bool ClaimBelow(const IFDEntryRecord& pointer, bool makers_file);
 
  private:
@@ -69,9 +72,16 @@ class UnreadDirectories {
   /// The same for the maker's own note of `record`, whose offsets are off by `correction` where
   /// no footer tells.
   bool ClaimNote(const IFDEntryRecord& record, u64 holder_offset, u32 correction);
+  /// Whether the parsers would read the note of `directory` as the maker's, found at `note` with
+  /// or without `footer`: with a text that only the maker writes, where it needs one, and with
+  /// every value inside the data.
+  bool IsSoundNote(const Directory& directory, Extent note,
+                   const std::optional<MakerNoteFooter>& footer);
   /// Reads the records of `directory`; false where the data does not hold them, where it lies
   /// inside one that it is read for or too deep, or where the walk has read its fill.
   bool Read(Directory& directory);
+  /// Counts what the parsers would hold; false, and the walk given up, beyond what they may.
+  bool Spend(u64 held);
   /// Claims the values of `directory` and follows the records that lead below it.
   void ClaimRecords(const Directory& directory);
   /// What the offsets of the maker's note below `holder` are off by where no footer tells; nothing
@@ -81,11 +91,12 @@ class UnreadDirectories {
   bool HasMakersMake(const Directory& holder) const;
 
   TiffSource source_;
+  u32 format_code_;
   /// Of the directories that the one being read lies in.
   std::vector<u64> starts_;
   ByteClaims& claims_;
   u64 reads_left_;
-  bool exhausted_ = false;
+  bool abandoned_ = false;
 };
 
 }  // namespace cux::tiff
