@@ -151,6 +151,12 @@ TEST(JpegSave, AnEditInPlaceLeavesAloneWhatADirectoryNobodyReadShares) {
        "/app1/ifd/exif/interop/{ushort=0xC000}"},
       {WithCameraTags(one, OwnNote().Raw(kTag, kRationalField, 1, 8)),
        "/app1/ifd/exif/makernote/{ushort=0xC000}"},
+      // A note that another program moved nearer the header, whose offsets are now too large.
+      {Ifd(one)
+           .Ascii(0x010F, "Zelno")
+           .Sub(kExifTag,
+                Ifd().MakerNote(OwnNote().Raw(kTag, kRationalField, 1, 8 + 20), {.moved_by = -20})),
+       "/app1/ifd/exif/makernote/{ushort=0xC000}"},
   };
   for (const auto& [ifd, other] : cases) {
     const Document file(
