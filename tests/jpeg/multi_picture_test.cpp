@@ -2,6 +2,7 @@
 
 #include "support/client.h"
 #include "support/jpeg_builder.h"
+#include "support/tiff_builder.h"
 #include "support/trailer_builder.h"
 
 namespace cux::test {
@@ -207,6 +208,20 @@ TEST(MultiPicture, RecordsThatLieOverTheirDirectoryAreLeftAlone) {
     EXPECT_EQ(saved.GetBytes("/app2/unknown"), index);
     EXPECT_TRUE(saved.Content().ends_with(Vga()));
   }
+}
+
+TEST(MultiPicture, AnIndexEntryWithTheTagOfADirectoryIsANumberToAnEditInPlace) {
+  // The index opens no directory below it, so the rational that the Exif tag would lead to is
+  // shared with nothing, and the edit of the one at offset 8 stays where it lies.
+  const Ifd one = Ifd().Raw(0xC000, kRationalField, 1, 8);
+  const Ifd index = Ifd(one).Data(0xB000, "0100").Longs(0xB001, {0}).Sub(kExifTag, one);
+  const Blob tiff = BuildTiff({index}, Endian::Little, {.lead = Le32(72) + Le32(1)});
+  const Blob original = SmallJpeg(Segment(kApp2, "MPF" + Zeros(1) + tiff));
+  const Document file(original);
+  EXPECT_EQ(file.Names("/app2/mpf/ifd"), "{uint=34665} {uint=45056} {uint=45057} {uint=49152}");
+  Must(file.Set("/app2/mpf/ifd/{ushort=0xC000}", Scalar(VariantType::Rational, Ratio(300, 1))));
+  Must(file.Save());
+  EXPECT_EQ(file.Content(), Patched(original, original.find(tiff) + 8, Le32(300) + Le32(1)));
 }
 
 TEST(MultiPicture, AScanWithoutEndMarkerStopsAtTheFirstImage) {
