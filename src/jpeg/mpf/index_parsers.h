@@ -25,6 +25,8 @@ class CuxMPFIFDBlockParser
 
  protected:
   std::unique_ptr<tiff::CuxIFDEntryNode> CreateEntryNode(u16 tag) override;
+  /// Its other entries hold numbers, whatever their tags.
+  bool OpensDirectory(u16 /*tag*/) const override { return false; }
 };
 
 }  // namespace cux::jpeg

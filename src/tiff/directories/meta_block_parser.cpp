@@ -205,6 +205,8 @@ std::unique_ptr<CuxIFDEntryNode> CuxMetaBlockParser::CreateEntryNode(u16 tag) {
   }
 }
 
+bool CuxMetaBlockParser::OpensDirectory(u16 tag) const { return IsDirectoryTag(tag); }
+
 std::span<CuxMetaBlockParser::Slot> CuxMetaBlockParser::ListedSlots() {
   EnsureDirectory();
   return slots_;

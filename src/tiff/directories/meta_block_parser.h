@@ -183,6 +183,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual u32 GetBlockTag() const { return 0; }
   /// An entry of the class that suits the tag, and so decides which tags are nested blocks.
   virtual std::unique_ptr<CuxIFDEntryNode> CreateEntryNode(u16 tag);
+  /// Whether the entry that CreateEntryNode makes for `tag` opens an Exif, GPS or
+  /// interoperability directory.
+  virtual bool OpensDirectory(u16 tag) const;
 
   // Reading.
   void Bind(const TiffSource& source, Extent extent);

@@ -132,7 +132,7 @@ u32 CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
     const u16 tag = kTagsBelow[i];
     const auto slot = SlotAtOrAfter(tag);
     const bool unopened = slot != slots_.end() && slot->record.tag == tag && !slot->entry;
-    if (unopened && IsDirectoryTag(tag) && !claims.KeepsLayout()) {
+    if (unopened && OpensDirectory(tag) && !claims.KeepsLayout()) {
       if (!unread) {
         const u64 held = std::min(*bytes_held_, MaxBytesHeld());
         unread.emplace(Source(), format_code_, NestingStarts(), claims, MaxBytesHeld() - held);

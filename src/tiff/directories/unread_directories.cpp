@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
 
 #include "runtime/object/scope_guard.h"
@@ -64,11 +65,10 @@ struct UnreadDirectories::Directory {
 
 UnreadDirectories::UnreadDirectories(const TiffSource& source, u32 format_code,
                                      std::vector<u64> starts, ByteClaims& claims, u64 read_budget)
-    : source_(source),
-      format_code_(format_code),
-      starts_(std::move(starts)),
-      claims_(claims),
-      reads_left_(read_budget) {}
+    : source_(source), format_code_(format_code), starts_(std::move(starts)), claims_(claims) {
+  // One count serves all the walks of a pass, as the parsers share theirs.
+  if (!claims_.UnreadRoom()) claims_.UnreadRoom() = read_budget;
+}
 
 bool UnreadDirectories::ClaimBelow(const IFDEntryRecord& pointer, bool makers_file) {
   const bool claimed = Readable([&] {
@@ -99,10 +99,11 @@ void UnreadDirectories::Follow(const IFDEntryRecord& record, const Directory& ho
 
 bool UnreadDirectories::ClaimDirectory(u16 tag, u64 offset, ByteOrder order, bool makers_file) {
   Directory directory = {.offset = offset, .tag = tag, .order = order, .makers_file = makers_file};
-  if (!Read(directory)) return false;
   // A directory whose link the data lacks is read only where the stream still holds it.
-  if (!directory.link &&
-      SizeOf(*source_.stream) < source_.base + directory.RecordsEnd() + kLinkSize) {
+  if (!Read(directory) ||
+      (!directory.link &&
+       SizeOf(*source_.stream) < source_.base + directory.RecordsEnd() + kLinkSize) ||
+      !Spend(kHeldPerDirectory + DirectorySize(directory.records.size()))) {
     return false;
   }
   claims_.Add({offset, directory.RecordsEnd() - offset}, false);
@@ -116,22 +117,12 @@ bool UnreadDirectories::ClaimDirectory(u16 tag, u64 offset, ByteOrder order, boo
 }
 
 bool UnreadDirectories::ClaimNote(const IFDEntryRecord& record, u64 holder_offset, u32 correction) {
-  // As the note's entry opens it: a run of bytes of its own, inside the data.
   const Extent note = AsBlockRecord(record).Value();
-  if (note.offset == holder_offset || note.length <= kFieldSize ||
-      !Fits(note.offset, note.length, source_.size) || !Spend(note.length)) {
-    return false;
-  }
-  const u64 start = source_.base + note.offset;
-  const std::optional<MakerNoteFooter> footer = ReadNoteFooter(*source_.stream, start, note.length);
-  Directory directory = {
-      .offset = note.offset,
-      .tag = Tag::MakerNote,
-      .order = footer ? footer->order : ProbeNoteByteOrder(*source_.stream, start, note.length),
-      .shift = NoteShift(footer, static_cast<u32>(note.offset), correction),
-  };
-  if (!Read(directory) || note.length < DirectorySize(directory.records.size()) - kCountSize ||
-      !IsSoundNote(directory, note, footer)) {
+  Directory directory;
+  std::optional<MakerNoteFooter> footer;
+  if (!Readable([&] { return ReadNote(note, holder_offset, correction, directory, footer); })) {
+    // Its entry keeps a note that it cannot read as the bytes it is, and holds them.
+    if (!abandoned_ && Fits(note.offset, note.length, source_.size)) Spend(note.length);
     return false;
   }
   // A note has no link.
@@ -141,18 +132,34 @@ bool UnreadDirectories::ClaimNote(const IFDEntryRecord& record, u64 holder_offse
   return true;
 }
 
-bool UnreadDirectories::IsSoundNote(const Directory& directory, Extent note,
-                                    const std::optional<MakerNoteFooter>& footer) {
+bool UnreadDirectories::ReadNote(Extent note, u64 holder_offset, u32 correction,
+                                 Directory& directory, std::optional<MakerNoteFooter>& footer) {
+  // As the note's entry opens it, step by step: a run of bytes of its own inside the data, a
+  // directory that reads as the maker's, the bytes it holds, and every value inside the data.
+  if (note.offset == holder_offset || !Fits(note.offset, note.length, source_.size) ||
+      note.length <= kFieldSize) {
+    return false;
+  }
+  const u64 start = source_.base + note.offset;
+  footer = ReadNoteFooter(*source_.stream, start, note.length);
+  directory = {
+      .offset = note.offset,
+      .tag = Tag::MakerNote,
+      .order = footer ? footer->order : ProbeNoteByteOrder(*source_.stream, start, note.length),
+  };
   const auto is_makers = [&](const IFDEntryRecord& record) {
     return directory.IsFirstOfTag(record) &&
            IsMakersNoteText(*source_.stream, source_.base, note, record);
   };
-  if (!footer && NeedsMakersText(format_code_) &&
-      std::ranges::none_of(directory.records, is_makers)) {
+  if (!Read(directory) ||
+      (!footer && NeedsMakersText(format_code_) &&
+       std::ranges::none_of(directory.records, is_makers)) ||
+      note.length < DirectorySize(directory.records.size()) - kCountSize ||
+      !Spend(kHeldPerDirectory + DirectorySize(directory.records.size())) || !Spend(note.length)) {
     return false;
   }
-  // Its entry reads each value as it stands before the Exif directory tells how far they are off.
-  const u32 shift = NoteShift(footer, static_cast<u32>(note.offset), 0);
+  // The entry checks each value as it stands before the Exif directory tells how far they are off.
+  const u32 unshifted = NoteShift(footer, static_cast<u32>(note.offset), 0);
   for (const IFDEntryRecord& record : directory.records) {
     // Of the records of one tag the first counts, and the padding is none.
     if (record.tag == Tag::NotePadding || !directory.IsFirstOfTag(record)) continue;
@@ -161,16 +168,16 @@ bool UnreadDirectories::IsSoundNote(const Directory& directory, Extent note,
       abandoned_ = true;
       return false;
     }
-    if (!record.IsInline() &&
-        !Fits(record.FieldAsOffset() + u64{shift}, record.ValueSize(), source_.size)) {
-      return false;
-    }
+    const Extent value = NoteRecordMovedBy(record, unshifted).Value();
+    if (!record.IsInline() && !Fits(value.offset, value.length, source_.size)) return false;
   }
+  directory.shift = NoteShift(footer, static_cast<u32>(note.offset), correction);
   return true;
 }
 
 bool UnreadDirectories::Read(Directory& directory) {
-  // As a parser opens a directory: not inside one that it lies in, nor too deep.
+  // As a parser opens a directory: not inside one that it lies in, nor too deep, and with the
+  // positions of its records within what an offset can say.
   const u64 start = source_.base + directory.offset;
   if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end() ||
       !Fits(directory.offset, kCountSize, source_.size)) {
@@ -183,10 +190,8 @@ bool UnreadDirectories::Read(Directory& directory) {
                  ByteSpan(head).first(std::min<u64>(head.size(), source_.size - directory.offset)));
   Require(bytes.size() >= kCountSize, ParseResultBadData);
   const auto count = LoadInt<u16>(bytes, 0, directory.order);
-  if (directory.offset + DirectorySize(count) - kLinkSize > source_.size ||
-      !Spend(kHeldPerDirectory + DirectorySize(count))) {
-    return false;
-  }
+  const u64 records_end = directory.offset + DirectorySize(count) - kLinkSize;
+  if (records_end > source_.size || records_end > std::numeric_limits<u32>::max()) return false;
   const u64 size = std::min(DirectorySize(count), source_.size - directory.offset);
   Bytes whole;
   if (size > bytes.size()) bytes = whole = ReadRange(*source_.stream, start, size);
@@ -205,11 +210,12 @@ bool UnreadDirectories::Read(Directory& directory) {
 
 bool UnreadDirectories::Spend(u64 held) {
   // The parsers would refuse to hold more; they are left to do so.
-  if (abandoned_ || held > reads_left_) {
+  u64& room = *claims_.UnreadRoom();
+  if (abandoned_ || held > room) {
     abandoned_ = true;
     return false;
   }
-  reads_left_ -= held;
+  room -= held;
   return true;
 }
 

@@ -50,8 +50,8 @@ class UnreadDirectories {
  public:
   /// For the directories below one of `source`, in a file of `format_code`, that starts at
   /// `starts.back()`, under those that start at the others (where one lies in another stream, at a
-  /// start that none has here). It reads as far as the parsers may still hold, `read_budget`, by
-  /// their count.
+  /// start that none has here). It reads as far as the parsers may still hold, `read_budget` by
+  /// their count, over all the walks for `claims`.
   UnreadDirectories(const TiffSource& source, u32 format_code, std::vector<u64> starts,
                     ByteClaims& claims, u64 read_budget);
 
@@ -72,13 +72,12 @@ class UnreadDirectories {
   /// The same for the maker's own note of `record`, whose offsets are off by `correction` where
   /// no footer tells.
   bool ClaimNote(const IFDEntryRecord& record, u64 holder_offset, u32 correction);
-  /// Whether the parsers would read the note of `directory` as the maker's, found at `note` with
-  /// or without `footer`: with a text that only the maker writes, where it needs one, and with
-  /// every value inside the data.
-  bool IsSoundNote(const Directory& directory, Extent note,
-                   const std::optional<MakerNoteFooter>& footer);
-  /// Reads the records of `directory`; false where the data does not hold them, where it lies
-  /// inside one that it is read for or too deep, or where the walk has read its fill.
+  /// Reads the note at `note` as the parsers would open it below the directory at
+  /// `holder_offset`, into `directory` and `footer`; false where they would keep it as bytes.
+  bool ReadNote(Extent note, u64 holder_offset, u32 correction, Directory& directory,
+                std::optional<MakerNoteFooter>& footer);
+  /// Reads the records of `directory`; false where the data does not hold them, or where it lies
+  /// inside one that it is read for or too deep.
   bool Read(Directory& directory);
   /// Counts what the parsers would hold; false, and the walk given up, beyond what they may.
   bool Spend(u64 held);
@@ -95,7 +94,6 @@ class UnreadDirectories {
   /// Of the directories that the one being read lies in.
   std::vector<u64> starts_;
   ByteClaims& claims_;
-  u64 reads_left_;
   bool abandoned_ = false;
 };
 

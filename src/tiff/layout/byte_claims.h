@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -102,6 +103,10 @@ class ByteClaims {
     With(keeping_, std::forward<Claim>(claim));
   }
 
+  /// What the walks over directories that nobody has opened may still count of what the parsers
+  /// may hold, over all the walks of these claims: nothing until the first walk sets it.
+  std::optional<u64>& UnreadRoom() { return unread_room_; }
+
   /// Whether a part that is to be rewritten overlaps another.
   bool Collide();
   /// Whether some of these bytes of one part belong to another as well.
@@ -153,6 +158,7 @@ class ByteClaims {
   bool keeping_ = false;
   bool unknown_reach_ = false;
   u64 release_budget_ = kMaxReleasedImageData;
+  std::optional<u64> unread_room_;
 };
 
 }  // namespace cux::tiff
