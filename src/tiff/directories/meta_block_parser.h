@@ -45,6 +45,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
   Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
+  /// HostedRoot::ReadNoteLongAt for "exif/makernote/{tag}" below this directory, which tells it
+  /// while nobody has opened the Exif directory.
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& out);
 
   Result LoadAll() override;
   u32 GetByteOrder() override { return byte_order_; }

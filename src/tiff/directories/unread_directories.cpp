@@ -37,6 +37,40 @@ bool Readable(Read&& read) {
 
 }  // namespace
 
+bool ReadStoredRecords(const TiffSource& source, u64 offset, std::vector<IFDEntryRecord>& records,
+                       std::optional<u32>& link) {
+  if (!Fits(offset, kCountSize, source.size)) return false;
+  const u64 start = source.base + offset;
+  // Most directories are read at one go.
+  std::array<u8, DirectorySize(kUsualRecords)> head;
+  ByteSpan bytes =
+      ReadSomeAt(*source.stream, start,
+                 ByteSpan(head).first(std::min<u64>(head.size(), source.size - offset)));
+  Require(bytes.size() >= kCountSize, ParseResultBadData);
+  const auto count = LoadInt<u16>(bytes, 0, source.order);
+  // With the positions of the records within what an offset can say.
+  const u64 records_end = offset + DirectorySize(count) - kLinkSize;
+  if (records_end > source.size || records_end > std::numeric_limits<u32>::max()) return false;
+  const u64 size = std::min(DirectorySize(count), source.size - offset);
+  Bytes whole;
+  if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
+
+  ByteReader reader(bytes.first(size).subspan(kCountSize), source.order);
+  records.resize(count);
+  for (IFDEntryRecord& record : records) {
+    const auto position = static_cast<u32>(offset + kCountSize + reader.Position());
+    DecodeRecord(reader.Take(kRecordSize), position, source.order, record);
+  }
+  link.reset();
+  if (reader.Left() >= kLinkSize) link = reader.U32();
+  return true;
+}
+
+const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {
+  const auto found = std::ranges::find(records, tag, &IFDEntryRecord::tag);
+  return found == records.end() ? nullptr : &*found;
+}
+
 struct UnreadDirectories::Directory {
   u64 offset = 0;
   /// The tag that leads to it, which tells its kind.
@@ -54,10 +88,7 @@ struct UnreadDirectories::Directory {
 
   u64 RecordsEnd() const { return offset + DirectorySize(records.size()) - kLinkSize; }
   /// The first record of `tag`, which is the one that counts.
-  const IFDEntryRecord* Find(u16 wanted) const {
-    const auto found = std::ranges::find(records, wanted, &IFDEntryRecord::tag);
-    return found == records.end() ? nullptr : &*found;
-  }
+  const IFDEntryRecord* Find(u16 wanted) const { return FirstOfTag(records, wanted); }
   bool IsFirstOfTag(const IFDEntryRecord& record) const {
     return ascending || Find(record.tag) == &record;
   }
@@ -176,33 +207,13 @@ bool UnreadDirectories::ReadNote(Extent note, u64 holder_offset, u32 correction,
 }
 
 bool UnreadDirectories::Read(Directory& directory) {
-  // As a parser opens a directory: not inside one that it lies in, nor too deep, and with the
-  // positions of its records within what an offset can say.
+  // As a parser opens a directory: not inside one that it lies in, nor too deep.
   const u64 start = source_.base + directory.offset;
-  if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end() ||
-      !Fits(directory.offset, kCountSize, source_.size)) {
+  if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end()) {
     return false;
   }
-  // Most directories are read at one go.
-  std::array<u8, DirectorySize(kUsualRecords)> head;
-  ByteSpan bytes =
-      ReadSomeAt(*source_.stream, start,
-                 ByteSpan(head).first(std::min<u64>(head.size(), source_.size - directory.offset)));
-  Require(bytes.size() >= kCountSize, ParseResultBadData);
-  const auto count = LoadInt<u16>(bytes, 0, directory.order);
-  const u64 records_end = directory.offset + DirectorySize(count) - kLinkSize;
-  if (records_end > source_.size || records_end > std::numeric_limits<u32>::max()) return false;
-  const u64 size = std::min(DirectorySize(count), source_.size - directory.offset);
-  Bytes whole;
-  if (size > bytes.size()) bytes = whole = ReadRange(*source_.stream, start, size);
-
-  ByteReader reader(bytes.first(size).subspan(kCountSize), directory.order);
-  directory.records.resize(count);
-  for (IFDEntryRecord& record : directory.records) {
-    const auto position = static_cast<u32>(directory.offset + kCountSize + reader.Position());
-    DecodeRecord(reader.Take(kRecordSize), position, directory.order, record);
-  }
-  if (reader.Left() >= kLinkSize) directory.link = reader.U32();
+  const TiffSource source = {source_.stream, source_.base, source_.size, directory.order};
+  if (!ReadStoredRecords(source, directory.offset, directory.records, directory.link)) return false;
   directory.ascending = std::ranges::adjacent_find(directory.records, std::greater_equal(),
                                                    &IFDEntryRecord::tag) == directory.records.end();
   return true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "tiff/directories/maker_note_parser.h"
@@ -9,6 +10,15 @@
 #include "tiff/layout/byte_claims.h"
 
 namespace cux::tiff {
+
+/// The records of the directory at `offset` of `source`, in the order of the file, as a parser
+/// reads them, and behind them the link where the data holds it. False where the data does not hold
+/// the records.
+bool ReadStoredRecords(const TiffSource& source, u64 offset, std::vector<IFDEntryRecord>& records,
+                       std::optional<u32>& link);
+
+/// The first of `records` of `tag`, which is the one that a parser reads; null when there is none.
+const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag);
 
 /// How a directory claims the value of one of its records.
 struct ValueClaim {

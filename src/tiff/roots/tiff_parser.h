@@ -34,6 +34,7 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   Result LoadAll() override;
 
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
