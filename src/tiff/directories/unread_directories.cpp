@@ -21,6 +21,9 @@ constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::M
 
 /// The bit of `tag` among kTagsBelow, or 0 for another, and for a note outside Exif directories.
 u32 BitBelow(u16 tag, bool in_exif) {
+  // Asked of every record, and most have a tag below them all.
+  constexpr u16 kLeast = std::ranges::min(kTagsBelow);
+  if (tag < kLeast) return 0;
   const auto* found = std::ranges::find(kTagsBelow, tag);
   if (found == std::end(kTagsBelow) || (tag == Tag::MakerNote && !in_exif)) return 0;
   return 1U << (found - std::begin(kTagsBelow));

@@ -34,6 +34,8 @@ struct ValueClaim {
 inline void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& source, ValueClaim how,
                              ByteClaims& claims) {
   const u64 size = record.ValueSize();
+  // Most values lie in their record, and lead nowhere.
+  if (size - 1 < kFieldSize && !how.leads_to_unopened && !IsDirectoryTag(record.tag)) return;
   if (size > kFieldSize) {
     claims.Add({record.FieldAsOffset(), size}, how.rewritten || how.converted);
   } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
