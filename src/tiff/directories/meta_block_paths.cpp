@@ -5,8 +5,8 @@
 #include "paths/vocabulary/element_names.h"
 #include "tiff/directories/exif_parsers.h"
 #include "tiff/directories/meta_block_parser.h"
+#include "tiff/directories/stored_directories.h"
 #include "tiff/directories/unopened_note.h"
-#include "tiff/directories/unread_directories.h"
 
 // The path operations of a directory: an element names a tag, and its entry answers.
 
@@ -54,7 +54,8 @@ Result CuxMetaBlockParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& ou
     }
 
     const u64 held = std::min(*bytes_held_, MaxBytesHeld());
-    UnopenedNote unopened(Source(), format_code_, NestingStarts(), MaxBytesHeld() - held);
+    UnopenedNote unopened(Source(), format_code_, NestingStarts(), MaxBytesHeld() - held,
+                          stored_below_);
     const std::optional<UnopenedNote::Exif> exif = unopened.ReadExif(Corrected(slot->record));
     if (!exif) return ResultOk;
     // Only the maker's note is opened; another is a value, which has no entries.

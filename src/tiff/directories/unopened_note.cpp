@@ -1,11 +1,10 @@
 #include "tiff/directories/unopened_note.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "tiff/directories/maker_note_parser.h"
 #include "tiff/directories/meta_block_parser.h"
-#include "tiff/directories/unread_directories.h"
+#include "tiff/directories/stored_directories.h"
 #include "tiff/entries/block_tags.h"
 
 namespace cux::tiff {
@@ -17,11 +16,6 @@ Answer OrElse(Answer unknown, Read&& read) {
   Answer answer = unknown;
   const Result result = ParserBoundary([&] { answer = read(); });
   return Succeeded(result) ? answer : unknown;
-}
-
-bool TagsAscend(const std::vector<IFDEntryRecord>& records) {
-  return std::ranges::adjacent_find(records, std::greater_equal(), &IFDEntryRecord::tag) ==
-         records.end();
 }
 
 }  // namespace
@@ -44,13 +38,12 @@ std::optional<UnopenedNote::Exif> UnopenedNote::ReadExif(const IFDEntryRecord& p
 std::optional<UnopenedNote::Exif> UnopenedNote::TryReadExif(const IFDEntryRecord& pointer) {
   // As the pointer's entry opens the directory, whatever the record's type.
   Exif exif = {.source = source_, .offset = pointer.FieldAsOffset()};
-  std::optional<u32> link;
-  if (!MayNest(exif.offset) || !ReadStoredRecords(exif.source, exif.offset, exif.records, link)) {
-    return std::nullopt;
-  }
+  const StoredRecords* stored = MayNest(exif.offset) ? stored_.Read(source_, exif.offset) : nullptr;
+  if (!stored) return std::nullopt;
+  exif.records = stored->records;
   // A directory whose link the data lacks is read only where the stream still holds it.
   const u64 records_end = exif.offset + DirectorySize(exif.records.size()) - kLinkSize;
-  if (!link && SizeOf(*source_.stream) < source_.base + records_end + kLinkSize) {
+  if (!stored->link && SizeOf(*source_.stream) < source_.base + records_end + kLinkSize) {
     return std::nullopt;
   }
   if (!Spend(kHeldPerDirectory + DirectorySize(exif.records.size()))) return std::nullopt;
@@ -76,14 +69,11 @@ NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& recor
   const u64 start = exif.source.base + note.offset;
   const std::optional<MakerNoteFooter> footer = ReadNoteFooter(stream, start, note.length);
   const ByteOrder order = footer ? footer->order : ProbeNoteByteOrder(stream, start, note.length);
-  std::vector<IFDEntryRecord> records;
-  std::optional<u32> link;
+  const StoredRecords* directory =
+      stored_.Read({exif.source.stream, exif.source.base, exif.source.size, order}, note.offset);
   // Of the records of one tag only the first counts, which a note whose tags ascend makes plain.
-  if (!ReadStoredRecords({exif.source.stream, exif.source.base, exif.source.size, order},
-                         note.offset, records, link) ||
-      !TagsAscend(records)) {
-    return {};
-  }
+  if (!directory || !directory->ascending) return {};
+  const std::span<const IFDEntryRecord> records = directory->records;
   const auto is_makers = [&](const IFDEntryRecord& stored) {
     return IsMakersNoteText(stream, exif.source.base, note, stored);
   };

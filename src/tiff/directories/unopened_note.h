@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "paths/interfaces/parser_interfaces.h"
+#include "tiff/directories/stored_directories.h"
 #include "tiff/entries/entry_record.h"
 
 namespace cux::tiff {
@@ -17,14 +18,19 @@ class UnopenedNote {
  public:
   /// Below the directory of `source` that starts at `starts.back()`, under those that start at the
   /// others, in a file of `format_code`, while the parsers may still hold `room` bytes.
-  UnopenedNote(const TiffSource& source, u32 format_code, std::vector<u64> starts, u64 room)
-      : source_(source), format_code_(format_code), starts_(std::move(starts)), room_(room) {}
+  UnopenedNote(const TiffSource& source, u32 format_code, std::vector<u64> starts, u64 room,
+               StoredDirectories& stored)
+      : source_(source),
+        format_code_(format_code),
+        starts_(std::move(starts)),
+        room_(room),
+        stored_(stored) {}
 
   /// The Exif directory that `pointer` leads to, as its parser reads it.
   struct Exif {
     TiffSource source;
     u64 offset = 0;
-    std::vector<IFDEntryRecord> records;
+    std::span<const IFDEntryRecord> records;
   };
   /// Nothing where its parser would not open it.
   std::optional<Exif> ReadExif(const IFDEntryRecord& pointer);
@@ -46,6 +52,7 @@ class UnopenedNote {
   u32 format_code_;
   std::vector<u64> starts_;
   u64 room_;
+  StoredDirectories& stored_;
 };
 
 }  // namespace cux::tiff

@@ -13,9 +13,6 @@
 namespace cux::tiff {
 namespace {
 
-/// So many records are read with the count, which is all of most directories.
-constexpr u64 kUsualRecords = 42;
-
 /// The tags whose directories are read below another; a note only below an Exif directory.
 constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote};
 
@@ -40,40 +37,6 @@ bool Readable(Read&& read) {
 
 }  // namespace
 
-bool ReadStoredRecords(const TiffSource& source, u64 offset, std::vector<IFDEntryRecord>& records,
-                       std::optional<u32>& link) {
-  if (!Fits(offset, kCountSize, source.size)) return false;
-  const u64 start = source.base + offset;
-  // Most directories are read at one go.
-  std::array<u8, DirectorySize(kUsualRecords)> head;
-  ByteSpan bytes =
-      ReadSomeAt(*source.stream, start,
-                 ByteSpan(head).first(std::min<u64>(head.size(), source.size - offset)));
-  Require(bytes.size() >= kCountSize, ParseResultBadData);
-  const auto count = LoadInt<u16>(bytes, 0, source.order);
-  // With the positions of the records within what an offset can say.
-  const u64 records_end = offset + DirectorySize(count) - kLinkSize;
-  if (records_end > source.size || records_end > std::numeric_limits<u32>::max()) return false;
-  const u64 size = std::min(DirectorySize(count), source.size - offset);
-  Bytes whole;
-  if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
-
-  ByteReader reader(bytes.first(size).subspan(kCountSize), source.order);
-  records.resize(count);
-  for (IFDEntryRecord& record : records) {
-    const auto position = static_cast<u32>(offset + kCountSize + reader.Position());
-    DecodeRecord(reader.Take(kRecordSize), position, source.order, record);
-  }
-  link.reset();
-  if (reader.Left() >= kLinkSize) link = reader.U32();
-  return true;
-}
-
-const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {
-  const auto found = std::ranges::find(records, tag, &IFDEntryRecord::tag);
-  return found == records.end() ? nullptr : &*found;
-}
-
 struct UnreadDirectories::Directory {
   u64 offset = 0;
   /// The tag that leads to it, which tells its kind.
@@ -84,7 +47,7 @@ struct UnreadDirectories::Directory {
   /// How far the offsets of its values are off.
   u32 shift = 0;
   /// In the order of the file.
-  std::vector<IFDEntryRecord> records;
+  std::span<const IFDEntryRecord> records;
   /// Whether their tags ascend, as they do in all but a few files.
   bool ascending = true;
   std::optional<u32> link;
@@ -98,8 +61,13 @@ struct UnreadDirectories::Directory {
 };
 
 UnreadDirectories::UnreadDirectories(const TiffSource& source, u32 format_code,
-                                     std::vector<u64> starts, ByteClaims& claims, u64 read_budget)
-    : source_(source), format_code_(format_code), starts_(std::move(starts)), claims_(claims) {
+                                     std::vector<u64> starts, ByteClaims& claims, u64 read_budget,
+                                     StoredDirectories& stored)
+    : source_(source),
+      format_code_(format_code),
+      starts_(std::move(starts)),
+      claims_(claims),
+      stored_(stored) {
   // One count serves all the walks of a pass, as the parsers share theirs.
   if (!claims_.UnreadRoom()) claims_.UnreadRoom() = read_budget;
 }
@@ -215,10 +183,12 @@ bool UnreadDirectories::Read(Directory& directory) {
   if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end()) {
     return false;
   }
-  const TiffSource source = {source_.stream, source_.base, source_.size, directory.order};
-  if (!ReadStoredRecords(source, directory.offset, directory.records, directory.link)) return false;
-  directory.ascending = std::ranges::adjacent_find(directory.records, std::greater_equal(),
-                                                   &IFDEntryRecord::tag) == directory.records.end();
+  const StoredRecords* stored =
+      stored_.Read({source_.stream, source_.base, source_.size, directory.order}, directory.offset);
+  if (!stored) return false;
+  directory.records = stored->records;
+  directory.link = stored->link;
+  directory.ascending = stored->ascending;
   return true;
 }
 

@@ -1,24 +1,15 @@
 #pragma once
 
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "tiff/directories/maker_note_parser.h"
+#include "tiff/directories/stored_directories.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/entries/entry_record.h"
 #include "tiff/layout/byte_claims.h"
 
 namespace cux::tiff {
-
-/// The records of the directory at `offset` of `source`, in the order of the file, as a parser
-/// reads them, and behind them the link where the data holds it. False where the data does not hold
-/// the records.
-bool ReadStoredRecords(const TiffSource& source, u64 offset, std::vector<IFDEntryRecord>& records,
-                       std::optional<u32>& link);
-
-/// The first of `records` of `tag`, which is the one that a parser reads; null when there is none.
-const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag);
 
 /// How a directory claims the value of one of its records.
 struct ValueClaim {
@@ -65,7 +56,7 @@ class UnreadDirectories {
   /// start that none has here). It reads as far as the parsers may still hold, `read_budget` by
   /// their count, over all the walks for `claims`.
   UnreadDirectories(const TiffSource& source, u32 format_code, std::vector<u64> starts,
-                    ByteClaims& claims, u64 read_budget);
+                    ByteClaims& claims, u64 read_budget, StoredDirectories& stored);
 
   /// Claims, as not rewritten, what the Exif, GPS or interoperability directory that `pointer`
   /// leads to takes, with all below it, just as the parsers would. `makers_file` tells whether the
@@ -106,6 +97,7 @@ class UnreadDirectories {
   /// Of the directories that the one being read lies in.
   std::vector<u64> starts_;
   ByteClaims& claims_;
+  StoredDirectories& stored_;
   bool abandoned_ = false;
 };
 

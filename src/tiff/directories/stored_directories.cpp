@@ -1,0 +1,64 @@
+#include "tiff/directories/stored_directories.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <limits>
+
+namespace cux::tiff {
+namespace {
+
+/// So many records are read with the count, which is all of most directories.
+constexpr u64 kUsualRecords = 42;
+
+}  // namespace
+
+bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stored) {
+  if (!Fits(offset, kCountSize, source.size)) return false;
+  const u64 start = source.base + offset;
+  // Most directories are read at one go.
+  std::array<u8, DirectorySize(kUsualRecords)> head;
+  ByteSpan bytes =
+      ReadSomeAt(*source.stream, start,
+                 ByteSpan(head).first(std::min<u64>(head.size(), source.size - offset)));
+  Require(bytes.size() >= kCountSize, ParseResultBadData);
+  const auto count = LoadInt<u16>(bytes, 0, source.order);
+  // With the positions of the records within what an offset can say.
+  const u64 records_end = offset + DirectorySize(count) - kLinkSize;
+  if (records_end > source.size || records_end > std::numeric_limits<u32>::max()) return false;
+  const u64 size = std::min(DirectorySize(count), source.size - offset);
+  Bytes whole;
+  if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
+
+  ByteReader reader(bytes.first(size).subspan(kCountSize), source.order);
+  stored.records.resize(count);
+  for (IFDEntryRecord& record : stored.records) {
+    const auto position = static_cast<u32>(offset + kCountSize + reader.Position());
+    DecodeRecord(reader.Take(kRecordSize), position, source.order, record);
+  }
+  stored.link.reset();
+  if (reader.Left() >= kLinkSize) stored.link = reader.U32();
+  stored.ascending = std::ranges::adjacent_find(stored.records, std::greater_equal(),
+                                                &IFDEntryRecord::tag) == stored.records.end();
+  return true;
+}
+
+const StoredRecords* StoredDirectories::Read(const TiffSource& source, u64 offset) {
+  const auto same = [&](const Entry& read) {
+    return read.offset == offset && read.size == source.size && read.order == source.order;
+  };
+  if (const auto found = std::ranges::find_if(read_, same); found != read_.end()) {
+    return found->stored.get();
+  }
+  auto stored = std::make_unique<StoredRecords>();
+  if (!ReadStoredRecords(source, offset, *stored)) stored.reset();
+  read_.push_back({offset, source.size, source.order, std::move(stored)});
+  return read_.back().stored.get();
+}
+
+const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {
+  const auto found = std::ranges::find(records, tag, &IFDEntryRecord::tag);
+  return found == records.end() ? nullptr : &*found;
+}
+
+}  // namespace cux::tiff
