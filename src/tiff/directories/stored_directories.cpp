@@ -10,6 +10,8 @@ namespace {
 
 /// So many records are read with the count, which is all of most directories.
 constexpr u64 kUsualRecords = 42;
+/// So many directories a save reads without a parser in most files.
+constexpr std::size_t kUsualDirectories = 4;
 
 }  // namespace
 
@@ -50,6 +52,8 @@ const StoredRecords* StoredDirectories::Read(const TiffSource& source, u64 offse
   if (const auto found = std::ranges::find_if(read_, same); found != read_.end()) {
     return found->stored.get();
   }
+  // A save reads the Exif, GPS and interoperability directories and the note.
+  if (read_.empty()) read_.reserve(kUsualDirectories);
   auto stored = std::make_unique<StoredRecords>();
   if (!ReadStoredRecords(source, offset, *stored)) stored.reset();
   read_.push_back({offset, source.size, source.order, std::move(stored)});
