@@ -44,6 +44,8 @@ Result CuxMetaBlockParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& ou
     if (!NamesPlainly(exif_step, Tag::ExifIfd)) return ResultOk;
     const auto slot = SlotAtOrAfter(Tag::ExifIfd);
     if (slot == slots_.end() || slot->record.tag != Tag::ExifIfd) return ParseResultNotFound;
+    // Where the Exif directory is open, so is its note as a rule, since claiming the bytes that the
+    // directory takes opens it: the path tells.
     if (slot->entry) return slot->entry->IsRemoved() ? ParseResultNotFound : ResultOk;
     const PathStep note_step(path);
     const PathStep tag_step(path);
