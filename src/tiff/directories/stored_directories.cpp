@@ -4,6 +4,7 @@
 #include <array>
 #include <functional>
 #include <limits>
+#include <type_traits>
 
 namespace cux::tiff {
 namespace {
@@ -46,18 +47,21 @@ bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stor
 }
 
 const StoredRecords* StoredDirectories::Read(const TiffSource& source, u64 offset) {
+  // Records that a walk holds stay where they are when the entries move.
+  static_assert(std::is_nothrow_move_constructible_v<Entry>);
   const auto same = [&](const Entry& read) {
     return read.offset == offset && read.size == source.size && read.order == source.order;
   };
-  if (const auto found = std::ranges::find_if(read_, same); found != read_.end()) {
-    return found->stored.get();
+  auto found = std::ranges::find_if(read_, same);
+  if (found == read_.end()) {
+    StoredRecords stored;
+    const bool held = ReadStoredRecords(source, offset, stored);
+    // A save reads the Exif, GPS and interoperability directories and the note.
+    if (read_.empty()) read_.reserve(kUsualDirectories);
+    found = read_.insert(read_.end(), {offset, source.size, source.order,
+                                       held ? std::optional(std::move(stored)) : std::nullopt});
   }
-  // A save reads the Exif, GPS and interoperability directories and the note.
-  if (read_.empty()) read_.reserve(kUsualDirectories);
-  auto stored = std::make_unique<StoredRecords>();
-  if (!ReadStoredRecords(source, offset, *stored)) stored.reset();
-  read_.push_back({offset, source.size, source.order, std::move(stored)});
-  return read_.back().stored.get();
+  return found->stored ? &*found->stored : nullptr;
 }
 
 const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {

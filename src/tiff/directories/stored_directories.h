@@ -1,6 +1,5 @@
 #pragma once
 
-#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -29,8 +28,8 @@ bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stor
 /// keeps this is bound to the file.
 class StoredDirectories {
  public:
-  /// ReadStoredRecords; null where the data does not hold the records. The answer stays until
-  /// Forget.
+  /// ReadStoredRecords; null where the data does not hold the records. The answer holds until the
+  /// next Read, the records it has until Forget.
   const StoredRecords* Read(const TiffSource& source, u64 offset);
   void Forget() noexcept { read_.clear(); }
 
@@ -39,8 +38,8 @@ class StoredDirectories {
     u64 offset;
     u64 size;
     ByteOrder order;
-    /// Null where the data does not hold the records.
-    std::unique_ptr<const StoredRecords> stored;
+    /// Nothing where the data does not hold the records.
+    std::optional<StoredRecords> stored;
   };
   std::vector<Entry> read_;
 };
