@@ -33,14 +33,16 @@ bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stor
   Bytes whole;
   if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
 
-  ByteReader reader(bytes.first(size).subspan(kCountSize), source.order);
+  // The data holds every record, as records_end tells.
+  const ByteView held = bytes.first(size).subspan(kCountSize);
   stored.records.resize(count);
-  for (IFDEntryRecord& record : stored.records) {
-    const auto position = static_cast<u32>(offset + kCountSize + reader.Position());
-    DecodeRecord(reader.Take(kRecordSize), position, source.order, record);
+  for (u32 i = 0; i < count; ++i) {
+    const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
+    DecodeRecord(held.subspan(u64{i} * kRecordSize), position, source.order, stored.records[i]);
   }
+  const u64 link_at = u64{count} * kRecordSize;
   stored.link.reset();
-  if (reader.Left() >= kLinkSize) stored.link = reader.U32();
+  if (held.size() >= link_at + kLinkSize) stored.link = LoadInt<u32>(held, link_at, source.order);
   stored.ascending = std::ranges::adjacent_find(stored.records, std::greater_equal(),
                                                 &IFDEntryRecord::tag) == stored.records.end();
   return true;
