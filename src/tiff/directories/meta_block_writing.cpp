@@ -131,8 +131,8 @@ u32 CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
   for (std::size_t i = 0; i < std::size(kTagsBelow); ++i) {
     const u16 tag = kTagsBelow[i];
     const auto slot = SlotAtOrAfter(tag);
-    const bool unopened = slot != slots_.end() && slot->record.tag == tag && !slot->entry;
-    if (unopened && OpensDirectory(tag) && !claims.KeepsLayout()) {
+    if (slot == slots_.end() || slot->record.tag != tag) continue;
+    if (!slot->entry && OpensDirectory(tag) && !claims.KeepsLayout()) {
       if (!unread) {
         const u64 held = std::min(*bytes_held_, MaxBytesHeld());
         unread.emplace(Source(), format_code_, NestingStarts(), claims, MaxBytesHeld() - held,
