@@ -287,6 +287,72 @@ TEST(JpegTrailer, RemovingItKeepsTheScanAndClearsTheMakerNote) {
   }
 }
 
+/// A camera's file with a trailer, whose Exif directory holds `note` as `form` says.
+Blob CameraWithTrailer(const Ifd& note, const Ifd::NoteForm& form = {},
+                       std::string_view make = "Zelno", std::uint16_t schema_type = 0) {
+  Ifd exif;
+  exif.Data(0x9000, "0230").MakerNote(note, form);
+  if (schema_type != 0) exif.Values(0xEA1D, schema_type, {8});
+  const Ifd ifd = Ifd().Ascii(0x010F, make).Shorts(0x0112, {1}).Sub(kExifTag, exif);
+  return SmallJpeg(ExifSegment(BuildTiff({ifd}))) + SampleTrailer();
+}
+
+TEST(JpegTrailer, AnEditInPlaceReadsTheOffsetAsTheParsersWould) {
+  // While nobody has opened the Exif directory, a save in place reads the note's offset from the
+  // records; once it is open, from the parsers. The two must agree on every kind of note.
+  const Ifd stale = OwnNote().Longs(0xD0, {1234});
+  const Ifd no_texts = Ifd().Shorts(1, {6}).Longs(0xD0, {1234});
+  struct Case {
+    const char* name;
+    Blob file;
+    bool patched;
+  };
+  const Case cases[] = {
+      {"the maker's note", CameraWithTrailer(stale), true},
+      {"a moved note", CameraWithTrailer(stale, {.moved_by = 20}), true},
+      {"a note without footer in the other order",
+       CameraWithTrailer(stale, {.footer = false, .order = Endian::Big}), true},
+      {"an offset schema", CameraWithTrailer(stale, {}, "Zelno", kSLongField), true},
+      {"a repeated tag",
+       CameraWithTrailer(OwnNote().AsGiven().Longs(0xD0, {1234}).Longs(0xD0, {5})), true},
+      {"another maker's note", CameraWithTrailer(stale, {}, "Other Inc"), false},
+      {"an offset schema of another type", CameraWithTrailer(stale, {}, "Zelno", kShortField),
+       false},
+      {"a note that no text shows for the maker's", CameraWithTrailer(no_texts, {.footer = false}),
+       false},
+      {"a Short", CameraWithTrailer(OwnNote().Shorts(0xD0, {1234})), false},
+      {"two Longs", CameraWithTrailer(OwnNote().Longs(0xD0, {1234, 5})), false},
+      {"a zero", CameraWithTrailer(OwnNote().Longs(0xD0, {0})), false},
+  };
+  for (const auto& [name, original, patched] : cases) {
+    const std::string trailer_start =
+        "Long " + std::to_string(original.size() - SampleTrailer().size());
+    const std::string before = Document(original).Get(kTrailerTag);
+    std::vector<Blob> saved;
+    for (const bool opened : {false, true}) {
+      const Document file(original);
+      if (opened) {
+        EXPECT_EQ(file.Get("/$(EXIF)/{ushort=0x9000}"), "Undefined[48,50,51,48]");
+      }
+      Must(file.Set("/$(IFD)/{ushort=0x0112}", Short(6)));
+      Must(file.Save());
+      saved.push_back(file.Content());
+    }
+    EXPECT_TRUE(saved[0] == saved[1]) << name;
+    EXPECT_EQ(Document(saved[0]).Get(kTrailerTag), patched ? trailer_start : before) << name;
+    EXPECT_EQ(saved[0].size(), original.size()) << name;
+  }
+}
+
+TEST(JpegTrailer, AnOffsetEditedBeforeAnEditInPlaceIsSetRight) {
+  const Blob original = CameraWithTrailer(OwnNote().Longs(0xD0, {1234}));
+  const Document file(original);
+  Must(file.Set(kTrailerTag, Long(99)));
+  Must(file.Set("/$(IFD)/{ushort=0x0112}", Short(6)));
+  EXPECT_EQ(file.SavedAndReopened().Get(kTrailerTag),
+            "Long " + std::to_string(original.size() - SampleTrailer().size()));
+}
+
 TEST(JpegTrailer, AnOffsetThatLeadsToNoneIsClearedInPlace) {
   const Ifd note = OwnNote().Longs(0xD0, {1234});
   const Blob original = SmallJpeg(ExifSegment(BuildTiff({WithCameraTags({}, note)})));

@@ -35,6 +35,15 @@ Result CuxJPEGMarkerBlockNode::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i
   return parser_->GetValueAt(path, &value);
 }
 
+Result CuxJPEGMarkerBlockNode::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& out) {
+  // A path that ends at a shared segment reads its bytes.
+  if (IsSharedApp(marker_) && !GoesDeeper(marker_, path)) {
+    out = {};
+    return ResultOk;
+  }
+  return SegmentsOf(*parser_)->ReadNoteLongAt(path, &out);
+}
+
 Result CuxJPEGMarkerBlockNode::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return parser_->SetValueAt(path, &Required(value));
 }

@@ -24,6 +24,7 @@ class CuxJPEGMarkerBlockNode final : public SegmentNode {
   /// The path must go deeper: a value for the whole segment makes a new node.
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& out) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i& names) override;
   Result ExistsAt(CuxPathBlockList_i* path, bool& exists) override;
   Result GetOffsetOf(CuxPathBlockList_i* path, u32& offset, bool& found) override;

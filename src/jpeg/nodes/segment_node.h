@@ -18,6 +18,11 @@ class SegmentNode {
   virtual Result RemoveAt(CuxPathBlockList_i* path) = 0;
   virtual Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i& names) = 0;
   virtual Result ExistsAt(CuxPathBlockList_i* path, bool& exists) = 0;
+  /// HostedRoot::ReadNoteLongAt; a node tells nothing unless its parser does.
+  virtual Result ReadNoteLongAt(CuxPathBlockList_i* /*path*/, NoteLong& out) {
+    out = {};
+    return ResultOk;
+  }
   /// Counts from the start of the JPEG, and tells of the newest write if there is one.
   virtual Result GetOffsetOf(CuxPathBlockList_i* path, u32& offset, bool& found) = 0;
 

@@ -36,6 +36,7 @@ class CuxJPEGParser : public Extended<HostableRootParser, CuxBaseJpegParsePrivat
 
   // Requests by path: jpeg_paths.cpp.
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;

@@ -48,6 +48,20 @@ Result CuxJPEGParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
   });
 }
 
+Result CuxJPEGParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) {
+  return ParserBoundary([&] {
+    Required(out) = {};
+    // As GetValueAt goes, as far as a segment.
+    if (removed_) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step || step.Is(Key::OptionalData) || MpTypeOfElement(step.KeyValue())) return ResultOk;
+    if (step.HasIndexes()) return ParseResultOutOfRange;
+    return OnSegment(step, [&](SegmentHit hit, SegmentAddress /*address*/) {
+      return hit ? hit.Node().ReadNoteLongAt(path, *out) : ParseResultNotFound;
+    });
+  });
+}
+
 Result CuxJPEGParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     if (emptied_) return ParseResultNotOpened;

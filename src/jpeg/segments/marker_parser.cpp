@@ -34,6 +34,10 @@ Result CuxJPEGMarkerParser::GetSegmentCount(u32* /*count*/) { return ParseResult
 
 Result CuxJPEGMarkerParser::GetExtendedXmpGuid(char* /*guid*/) { return ParseResultNotImplemented; }
 
+Result CuxJPEGMarkerParser::ReadNoteLongAt(CuxPathBlockList_i* /*path*/, NoteLong* out) {
+  return ParserBoundary([&] { Required(out) = {}; });
+}
+
 Result CuxJPEGMarkerParser::GetSegmentData(i32 /*index*/, CuxVariant_i* /*out*/) {
   return ParseResultNotImplemented;
 }

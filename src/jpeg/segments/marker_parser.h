@@ -22,6 +22,8 @@ class CuxJPEGMarkerParser
   Result GetSegmentCount(u32* count) override;
   Result GetExtendedXmpGuid(char* guid) override;
   Result GetSegmentData(i32 index, CuxVariant_i* out) override;
+  /// Tells nothing.
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) override;
 
  protected:
   CuxJPEGMarkerParser(ParserType parser_type, u32 block_id);

@@ -19,6 +19,8 @@ struct CuxBaseJPEGMarkerParsePrivate_i : CuxUnknown_i {
   virtual Result GetExtendedXmpGuid(char* guid) = 0;
   /// The payload of one of the segments, as an Undefined array; a negative index is the first.
   virtual Result GetSegmentData(i32 index, CuxVariant_i* out) = 0;
+  /// HostedRoot::ReadNoteLongAt, for the path that stands at the segment's first element.
+  virtual Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) = 0;
 };
 
 struct CuxBaseJPEGSOFParserPrivate_i : CuxUnknown_i {

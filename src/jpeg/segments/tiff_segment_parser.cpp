@@ -58,6 +58,16 @@ Result TiffSegmentParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* val
   });
 }
 
+Result TiffSegmentParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) {
+  return ParserBoundary([&] {
+    Required(out) = {};
+    // As GetValueAt goes.
+    const PathStep step(path);
+    const Result routed = RouteToLiveRoot(step);
+    return Failed(routed) ? routed : root_->ReadNoteLongAt(path, out);
+  });
+}
+
 Result TiffSegmentParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     CuxVariant_i& new_value = Required(value);

@@ -28,6 +28,7 @@ class TiffSegmentParser : public CuxJPEGMarkerParser {
 
   Result GetSegmentCount(u32* count) override;
   Result GetSegmentData(i32 index, CuxVariant_i* out) override;
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) override;
 
  protected:
   struct Format {

@@ -65,6 +65,15 @@ struct CuxBaseParsePrivate_i : CuxUnknown_i {
 /// Which write records to forget.
 enum class Drop : u32 { Newest = 1, All = 2 };
 
+/// What a path to a Long of the maker's note reads, as told by a root that can tell it without
+/// opening the directories on the way. It answers only what reading the path would answer.
+struct NoteLong {
+  /// False where only reading the path can tell.
+  bool known = false;
+  /// The Long, where the path leads to a sole one; nothing where it leads to no Long at all.
+  std::optional<u32> value;
+};
+
 struct CuxBaseBlockParsePrivate_i : CuxBaseBlockParse_i {
   using Extends = CuxBaseBlockParse_i;
   static constexpr GUID kIid = MakeGuid("C6CDBFB6-FF11-3B43-A56B-E1B00B161057");
@@ -145,6 +154,12 @@ struct CuxBaseFileBlockParsePrivate_i : CuxRootBlockParsePrivate_i {
   virtual Result OpenOptionalData() = 0;
   virtual Result CollectBlockIndexes(BlockInfo_i* block, u32* occurrence,
                                      std::vector<u32>* indexes) = 0;
+  /// What GetValueAt of `path` would give, where that is a Long of the maker's note and the root
+  /// can tell it from the records of the directories that nobody has opened. A failure is that
+  /// which GetValueAt would give; `out` stays unknown wherever the root cannot tell.
+  virtual Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) = 0;
+  /// The same for a path text, with the macros of the file kind.
+  virtual Result ReadNoteLong(const char16_t* path, NoteLong* out) = 0;
 };
 
 // Short names for the interfaces through which parsers hold one another.

@@ -17,17 +17,31 @@ ByteOrder OrderOfLongRecord(CuxStream_i& written, u64 value_position) {
   return order;
 }
 
+/// Whether reading the path gives no value, and that is all it tells.
+bool FindsNoValue(Result result) {
+  const bool has_no_macro = result == ResultPathNoMacroTable || result == ResultPathMacroNotFound;
+  return has_no_macro || IsContentFailure(result);
+}
+
+std::optional<u32> NonZero(std::optional<u32> offset) {
+  return offset != 0 ? offset : std::nullopt;
+}
+
 }  // namespace
 
 std::optional<u32> OffsetTag::Read(HostedRoot& root) const {
+  // Most roots tell it without opening the directories on the way, which costs far more.
+  NoteLong stored;
+  const Result told = root.ReadNoteLong(path_, &stored);
+  if (Succeeded(told) && stored.known) return NonZero(stored.value);
+  if (FindsNoValue(told)) return std::nullopt;
+
   const Ref<CuxVariant_i> value = NewVariant();
   const Result result = root.GetValue(path_, value.Get());
-  const bool has_no_macro = result == ResultPathNoMacroTable || result == ResultPathMacroNotFound;
-  if (has_no_macro || IsContentFailure(result)) return std::nullopt;
+  if (FindsNoValue(result)) return std::nullopt;
   Check(result);
   if (!ShapeOf(*value).IsScalar(VariantType::Long)) return std::nullopt;
-  const auto offset = static_cast<u32>(IntegerOf(*value, VariantType::Long));
-  return offset != 0 ? std::optional(offset) : std::nullopt;
+  return NonZero(static_cast<u32>(IntegerOf(*value, VariantType::Long)));
 }
 
 void OffsetTag::Store(HostedRoot& root, CuxStream_i& written, u64 start, u32 present,

@@ -86,6 +86,18 @@ Result CuxRootParser::CollectBlockIndexes(BlockInfo_i* block, u32* occurrence,
   return GetBlockOccurrenceAndIndexes(block, occurrence, indexes);
 }
 
+Result CuxRootParser::ReadNoteLongAt(CuxPathBlockList_i* /*path*/, NoteLong* out) {
+  if (out == nullptr) return ParseResultNullArgument;
+  *out = {};
+  return ResultOk;
+}
+
+Result CuxRootParser::ReadNoteLong(const char16_t* path, NoteLong* out) {
+  if (out == nullptr) return ParseResultNullArgument;
+  *out = {};
+  return PlainSuccess(OnText(path, [&](auto* list) { return ReadNoteLongAt(list, out); }));
+}
+
 Result CuxRootParser::NotifyChange(u16 code, bool flag) {
   if (!host_) file_kind_stale_ = true;
   return host_.NotifyChange(code, flag);

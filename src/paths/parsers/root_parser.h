@@ -63,6 +63,9 @@ class CuxRootParser
   Result OpenOptionalData() override { return ResultOk; }
   Result CollectBlockIndexes(BlockInfo_i* block, u32* occurrence,
                              std::vector<u32>* indexes) override;
+  /// Tells nothing.
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) override;
+  Result ReadNoteLong(const char16_t* path, NoteLong* out) override;
 
   /// Goes on to the host; without one it marks the file kind as stale.
   Result NotifyChange(u16 code, bool flag) override;

@@ -87,13 +87,15 @@ std::vector<Change> FindChanges(StagedStream& staged, u64 size, const WriteOrder
     find(start, std::min(start + run.size(), kept), changes);
   }
   find(kept, size, changes);
-  std::ranges::stable_sort(changes, {}, &Change::turn);
+  // Most saves in place change one run, which needs no sort, nor the buffer that it takes.
+  if (changes.size() > 1) std::ranges::stable_sort(changes, {}, &Change::turn);
   return changes;
 }
 
 /// Makes one write of the changes of a turn that lie close together, with nothing of another turn
 /// between them: the bytes between them are the same before and after, and go as they are.
 std::vector<Change> Joined(CuxStream_i& source, std::vector<Change> changes) {
+  if (changes.size() <= 1) return changes;
   // Each change's place among all of them by position.
   std::vector<std::size_t> order(changes.size());
   std::iota(order.begin(), order.end(), 0);

@@ -165,11 +165,13 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
     // nothing new lands there. Uncompressed samples fill the piece with as many bytes as its
     // rows take, and no reader goes on behind them; compressed ones may take more than that,
     // and then the whole count is heeded.
-    const std::optional<u64> raw = RawPieceSize(pair);
+    // Asked only of a directory that has such pieces, which most have not.
+    std::optional<std::optional<u64>> raw;
     for (std::size_t i = 0; i < std::min(pieces.offsets.size(), pieces.byte_counts.size()); ++i) {
       if (pieces.offsets[i] == 0) continue;
       Extent piece = {pieces.offsets[i], pieces.byte_counts[i]};
-      if (raw) piece = claims.CutBeyondData(piece, *raw);
+      if (!raw) raw = RawPieceSize(pair);
+      if (*raw) piece = claims.CutBeyondData(piece, **raw);
       if (keep) {
         claims.Keep(piece);
       } else {

@@ -56,18 +56,6 @@ ByteOrder ProbeNoteByteOrder(CuxStream_i& stream, u64 start, u64 length) {
   }
 }
 
-u32 NoteShift(const std::optional<MakerNoteFooter>& footer, u32 offset, u32 correction) {
-  const u32 recorded = footer ? footer->ifd0_offset : offset;
-  return recorded != 0 ? offset - recorded : correction;
-}
-
-IFDEntryRecord NoteRecordMovedBy(const IFDEntryRecord& record, u32 shift) {
-  if (record.IsInline()) return record;
-  IFDEntryRecord moved = record;
-  moved.field = ToBytes(record.FieldAsOffset() + shift, record.order);
-  return moved;
-}
-
 bool IsMakersNoteText(CuxStream_i& stream, u64 base, Extent note, const IFDEntryRecord& record) {
   if (record.tag != Tag::NoteImageType && record.tag != Tag::NoteFirmware) return false;
   const u32 offset = record.FieldAsOffset();

@@ -22,9 +22,17 @@ std::optional<MakerNoteFooter> ReadNoteFooter(CuxStream_i& stream, u64 start, u6
 ByteOrder ProbeNoteByteOrder(CuxStream_i& stream, u64 start, u64 length);
 /// How far the offsets of the note at `offset` are off: by as far as another program moved it
 /// since the footer was written, or else by `correction`, which the Exif directory records.
-u32 NoteShift(const std::optional<MakerNoteFooter>& footer, u32 offset, u32 correction);
+inline u32 NoteShift(const std::optional<MakerNoteFooter>& footer, u32 offset, u32 correction) {
+  const u32 recorded = footer ? footer->ifd0_offset : offset;
+  return recorded != 0 ? offset - recorded : correction;
+}
 /// `record` of a note, with its value found `shift` bytes on.
-IFDEntryRecord NoteRecordMovedBy(const IFDEntryRecord& record, u32 shift);
+inline IFDEntryRecord NoteRecordMovedBy(const IFDEntryRecord& record, u32 shift) {
+  if (shift == 0 || record.IsInline()) return record;
+  IFDEntryRecord moved = record;
+  moved.field = ToBytes(record.FieldAsOffset() + shift, record.order);
+  return moved;
+}
 /// Whether `record` of the note at `note` of the TIFF data at `base` is a text inside the note
 /// that only the maker writes. A note without a footer is the maker's only with such a text.
 bool IsMakersNoteText(CuxStream_i& stream, u64 base, Extent note, const IFDEntryRecord& record);

@@ -9,6 +9,7 @@
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
 #include "tiff/directories/directory_interfaces.h"
+#include "tiff/directories/stored_directories.h"
 #include "tiff/layout/byte_claims.h"
 #include "tiff/layout/kept_plan.h"
 #include "tiff/writing/directory_writer.h"
@@ -45,6 +46,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
   Result ExistsAt(CuxPathBlockList_i* path, bool* exists) override;
   Result GetOffsetOf(CuxPathBlockList_i* path, u32* offset, bool* found) override;
+  /// HostedRoot::ReadNoteLongAt for "exif/makernote/{tag}" below this directory, which tells it
+  /// while nobody has opened the Exif directory.
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& out);
 
   Result LoadAll() override;
   u32 GetByteOrder() override { return byte_order_; }
@@ -294,6 +298,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   Ref<CuxMetaBlockParser> next_;
   /// One count for all the directories of a TIFF structure; null until one is read.
   std::shared_ptr<u64> bytes_held_;
+  /// What the walks of a save have read of the directories below that nobody has opened.
+  StoredDirectories stored_below_;
   u64 data_size_ = 0;
   u64 link_position_ = 0;  ///< In the stream last written to.
   u16 record_count_ = 0;

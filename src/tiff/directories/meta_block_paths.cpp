@@ -1,6 +1,12 @@
+#include <algorithm>
+#include <limits>
+
 #include "paths/parsers/answers.h"
 #include "paths/vocabulary/element_names.h"
+#include "tiff/directories/exif_parsers.h"
 #include "tiff/directories/meta_block_parser.h"
+#include "tiff/directories/stored_directories.h"
+#include "tiff/directories/unopened_note.h"
 
 // The path operations of a directory: an element names a tag, and its entry answers.
 
@@ -22,7 +28,49 @@ u32 NamingContext(CuxPathBlockList_i* path) {
   return element ? element->GetId() : u32{ElementId::None};
 }
 
+/// Whether the step names the entry of `tag` alone, with neither occurrence nor indexes.
+bool NamesPlainly(const PathStep& step, u32 tag) {
+  return step.Is(tag) && !step.HasOccurrence() && !step.HasIndexes();
+}
+
 }  // namespace
+
+Result CuxMetaBlockParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& out) {
+  return ParserBoundary([&] {
+    out = {};
+    // As GetValueAt goes, through the Exif directory and the note, while nobody has opened them.
+    if (Removed()) return ParseResultNotFound;
+    const PathStep exif_step(path);
+    if (!NamesPlainly(exif_step, Tag::ExifIfd)) return ResultOk;
+    const auto slot = SlotAtOrAfter(Tag::ExifIfd);
+    if (slot == slots_.end() || slot->record.tag != Tag::ExifIfd) return ParseResultNotFound;
+    // Where the Exif directory is open, so is its note as a rule, since claiming the bytes that the
+    // directory takes opens it: the path tells.
+    if (slot->entry) return slot->entry->IsRemoved() ? ParseResultNotFound : ResultOk;
+    const PathStep note_step(path);
+    const PathStep tag_step(path);
+    const u32 tag = tag_step ? tag_step.KeyValue() : 0;
+    if (!NamesPlainly(note_step, Tag::MakerNote) || !NamesPlainly(tag_step, tag) ||
+        !tag_step.IsLast() || tag == Tag::NotePadding || tag > std::numeric_limits<u16>::max()) {
+      return ResultOk;
+    }
+
+    const u64 held = std::min(*bytes_held_, MaxBytesHeld());
+    UnopenedNote unopened(Source(), format_code_, NestingStarts(), MaxBytesHeld() - held,
+                          stored_below_);
+    const std::optional<UnopenedNote::Exif> exif = unopened.ReadExif(Corrected(slot->record));
+    if (!exif) return ResultOk;
+    // Only the maker's note is opened; another is a value, which has no entries.
+    const IFDEntryRecord* note = FirstOfTag(exif->records, Tag::MakerNote);
+    if (!note || !HoldsMakersMake(*this)) return ParseResultNotFound;
+    const IFDEntryRecord* schema = FirstOfTag(exif->records, Tag::OffsetSchema);
+    if (schema && (schema->type != TiffFieldType::SLong || schema->count != 1)) {
+      return kWrongFieldType;
+    }
+    out = unopened.ReadLong(*exif, *note, static_cast<u16>(tag));
+    return ResultOk;
+  });
+}
 
 Result CuxMetaBlockParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {

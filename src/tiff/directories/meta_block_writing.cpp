@@ -131,11 +131,12 @@ u32 CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
   for (std::size_t i = 0; i < std::size(kTagsBelow); ++i) {
     const u16 tag = kTagsBelow[i];
     const auto slot = SlotAtOrAfter(tag);
-    const bool unopened = slot != slots_.end() && slot->record.tag == tag && !slot->entry;
-    if (unopened && OpensDirectory(tag) && !claims.KeepsLayout()) {
+    if (slot == slots_.end() || slot->record.tag != tag) continue;
+    if (!slot->entry && OpensDirectory(tag) && !claims.KeepsLayout()) {
       if (!unread) {
         const u64 held = std::min(*bytes_held_, MaxBytesHeld());
-        unread.emplace(Source(), format_code_, NestingStarts(), claims, MaxBytesHeld() - held);
+        unread.emplace(Source(), format_code_, NestingStarts(), claims, MaxBytesHeld() - held,
+                       stored_below_);
       }
       const bool makers_file = tag == Tag::ExifIfd && HasMakersMake();
       if (unread->ClaimBelow(Corrected(slot->record), makers_file)) {
@@ -396,6 +397,7 @@ void CuxMetaBlockParser::RebaseOwn(CuxStream_i& stream, u64 base) noexcept {
 
 void CuxMetaBlockParser::ForgetEntries() noexcept {
   slots_.clear();
+  stored_below_.Forget();
   duplicates_.clear();
   flags_ = {};
   parsed_ = entries_added_ = moving_ = false;

@@ -13,14 +13,14 @@
 namespace cux::tiff {
 namespace {
 
-/// So many records are read with the count, which is all of most directories.
-constexpr u64 kUsualRecords = 42;
-
 /// The tags whose directories are read below another; a note only below an Exif directory.
 constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote};
 
 /// The bit of `tag` among kTagsBelow, or 0 for another, and for a note outside Exif directories.
 u32 BitBelow(u16 tag, bool in_exif) {
+  // Asked of every record, and most have a tag below them all.
+  constexpr u16 kLeast = std::ranges::min(kTagsBelow);
+  if (tag < kLeast) return 0;
   const auto* found = std::ranges::find(kTagsBelow, tag);
   if (found == std::end(kTagsBelow) || (tag == Tag::MakerNote && !in_exif)) return 0;
   return 1U << (found - std::begin(kTagsBelow));
@@ -47,25 +47,27 @@ struct UnreadDirectories::Directory {
   /// How far the offsets of its values are off.
   u32 shift = 0;
   /// In the order of the file.
-  std::vector<IFDEntryRecord> records;
+  std::span<const IFDEntryRecord> records;
   /// Whether their tags ascend, as they do in all but a few files.
   bool ascending = true;
   std::optional<u32> link;
 
   u64 RecordsEnd() const { return offset + DirectorySize(records.size()) - kLinkSize; }
   /// The first record of `tag`, which is the one that counts.
-  const IFDEntryRecord* Find(u16 wanted) const {
-    const auto found = std::ranges::find(records, wanted, &IFDEntryRecord::tag);
-    return found == records.end() ? nullptr : &*found;
-  }
+  const IFDEntryRecord* Find(u16 wanted) const { return FirstOfTag(records, wanted); }
   bool IsFirstOfTag(const IFDEntryRecord& record) const {
     return ascending || Find(record.tag) == &record;
   }
 };
 
 UnreadDirectories::UnreadDirectories(const TiffSource& source, u32 format_code,
-                                     std::vector<u64> starts, ByteClaims& claims, u64 read_budget)
-    : source_(source), format_code_(format_code), starts_(std::move(starts)), claims_(claims) {
+                                     std::vector<u64> starts, ByteClaims& claims, u64 read_budget,
+                                     StoredDirectories& stored)
+    : source_(source),
+      format_code_(format_code),
+      starts_(std::move(starts)),
+      claims_(claims),
+      stored_(stored) {
   // One count serves all the walks of a pass, as the parsers share theirs.
   if (!claims_.UnreadRoom()) claims_.UnreadRoom() = read_budget;
 }
@@ -176,35 +178,17 @@ bool UnreadDirectories::ReadNote(Extent note, u64 holder_offset, u32 correction,
 }
 
 bool UnreadDirectories::Read(Directory& directory) {
-  // As a parser opens a directory: not inside one that it lies in, nor too deep, and with the
-  // positions of its records within what an offset can say.
+  // As a parser opens a directory: not inside one that it lies in, nor too deep.
   const u64 start = source_.base + directory.offset;
-  if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end() ||
-      !Fits(directory.offset, kCountSize, source_.size)) {
+  if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end()) {
     return false;
   }
-  // Most directories are read at one go.
-  std::array<u8, DirectorySize(kUsualRecords)> head;
-  ByteSpan bytes =
-      ReadSomeAt(*source_.stream, start,
-                 ByteSpan(head).first(std::min<u64>(head.size(), source_.size - directory.offset)));
-  Require(bytes.size() >= kCountSize, ParseResultBadData);
-  const auto count = LoadInt<u16>(bytes, 0, directory.order);
-  const u64 records_end = directory.offset + DirectorySize(count) - kLinkSize;
-  if (records_end > source_.size || records_end > std::numeric_limits<u32>::max()) return false;
-  const u64 size = std::min(DirectorySize(count), source_.size - directory.offset);
-  Bytes whole;
-  if (size > bytes.size()) bytes = whole = ReadRange(*source_.stream, start, size);
-
-  ByteReader reader(bytes.first(size).subspan(kCountSize), directory.order);
-  directory.records.resize(count);
-  for (IFDEntryRecord& record : directory.records) {
-    const auto position = static_cast<u32>(directory.offset + kCountSize + reader.Position());
-    DecodeRecord(reader.Take(kRecordSize), position, directory.order, record);
-  }
-  if (reader.Left() >= kLinkSize) directory.link = reader.U32();
-  directory.ascending = std::ranges::adjacent_find(directory.records, std::greater_equal(),
-                                                   &IFDEntryRecord::tag) == directory.records.end();
+  const StoredRecords* stored =
+      stored_.Read({source_.stream, source_.base, source_.size, directory.order}, directory.offset);
+  if (!stored) return false;
+  directory.records = stored->records;
+  directory.link = stored->link;
+  directory.ascending = stored->ascending;
   return true;
 }
 

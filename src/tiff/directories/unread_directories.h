@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "tiff/directories/maker_note_parser.h"
+#include "tiff/directories/stored_directories.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/entries/entry_record.h"
 #include "tiff/layout/byte_claims.h"
@@ -24,6 +25,8 @@ struct ValueClaim {
 inline void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& source, ValueClaim how,
                              ByteClaims& claims) {
   const u64 size = record.ValueSize();
+  // Most values lie in their record, and lead nowhere.
+  if (size - 1 < kFieldSize && !how.leads_to_unopened && !IsDirectoryTag(record.tag)) return;
   if (size > kFieldSize) {
     claims.Add({record.FieldAsOffset(), size}, how.rewritten || how.converted);
   } else if (record.count > kFieldSize && MayHoldBlock(record.tag)) {
@@ -53,7 +56,7 @@ class UnreadDirectories {
   /// start that none has here). It reads as far as the parsers may still hold, `read_budget` by
   /// their count, over all the walks for `claims`.
   UnreadDirectories(const TiffSource& source, u32 format_code, std::vector<u64> starts,
-                    ByteClaims& claims, u64 read_budget);
+                    ByteClaims& claims, u64 read_budget, StoredDirectories& stored);
 
   /// Claims, as not rewritten, what the Exif, GPS or interoperability directory that `pointer`
   /// leads to takes, with all below it, just as the parsers would. `makers_file` tells whether the
@@ -94,6 +97,7 @@ class UnreadDirectories {
   /// Of the directories that the one being read lies in.
   std::vector<u64> starts_;
   ByteClaims& claims_;
+  StoredDirectories& stored_;
   bool abandoned_ = false;
 };
 

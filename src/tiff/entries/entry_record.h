@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <limits>
 
 #include "paths/changes/placement.h"
@@ -72,11 +73,19 @@ struct IFDEntryRecord {
 };
 
 /// Fills in the record of the 12 `bytes` at `position`, which takes half the time of returning one.
+/// Every read of a directory asks it of each record, so the bytes are checked once for all fields.
 inline void DecodeRecord(ByteView bytes, u32 position, ByteOrder order, IFDEntryRecord& record) {
-  record.tag = LoadInt<u16>(bytes, 0, order);
-  record.type = static_cast<TiffFieldType>(LoadInt<u16>(bytes, kTypeAt, order));
-  record.count = LoadInt<u32>(bytes, kCountAt, order);
-  std::ranges::copy(Slice(bytes, kFieldAt, kFieldSize), record.field.begin());
+  const u8* const at = Slice(bytes, 0, kRecordSize).data();
+  u16 tag = 0;
+  u16 type = 0;
+  u32 count = 0;
+  std::memcpy(&tag, at, sizeof(tag));
+  std::memcpy(&type, at + kTypeAt, sizeof(type));
+  std::memcpy(&count, at + kCountAt, sizeof(count));
+  record.tag = Reordered(tag, order);
+  record.type = static_cast<TiffFieldType>(Reordered(type, order));
+  record.count = Reordered(count, order);
+  std::memcpy(record.field.data(), at + kFieldAt, kFieldSize);
   record.position = position;
   record.order = order;
 }

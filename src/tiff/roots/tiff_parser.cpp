@@ -59,6 +59,7 @@ void CuxTIFFParser::Close() noexcept {
   stream_.Reset();
   header_ = {};
   removed_ = byte_order_changed_ = false;
+  chain_flags_.reset();
   edits_shared_bytes_.reset();
   note_gap_.reset();
   spreads_in_place_.reset();
@@ -67,6 +68,7 @@ void CuxTIFFParser::Close() noexcept {
 
 void CuxTIFFParser::NoteEdit() noexcept {
   ifds_.NoteEdit();
+  chain_flags_.reset();
   edits_shared_bytes_.reset();
   kept_measure_.reset();
   rebuild_loses_data_.reset();
@@ -150,7 +152,8 @@ Result CuxTIFFParser::SetByteOrder(u32 order) {
 }
 
 ChangeFlags CuxTIFFParser::BodyFlags() {
-  ChangeFlags flags = ifds_.Flags();
+  if (!chain_flags_) chain_flags_ = ifds_.Flags();
+  ChangeFlags flags = *chain_flags_;
   flags.modified |= byte_order_changed_;
   if (flags.modified && !flags.size_changed) flags.size_changed = EditsSharedBytes();
   return flags;

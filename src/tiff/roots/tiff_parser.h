@@ -34,6 +34,7 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   Result LoadAll() override;
 
   Result GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
+  Result ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) override;
   Result SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) override;
   Result RemoveAt(CuxPathBlockList_i* path) override;
   Result GetChildNamesAt(CuxPathBlockList_i* path, CuxVariant_i* names) override;
@@ -229,6 +230,9 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   /// The bytes that the structure takes in the source; 0 when it ends with the stream.
   u64 explicit_size_ = 0;
   bool byte_order_changed_ = false;
+  /// What the chain reports, which each level of a save asks for. Every edit reaches the chain
+  /// through this root, and forgets it.
+  std::optional<ChangeFlags> chain_flags_;
   /// Takes a look at every record, and each level of a save asks for it.
   std::optional<bool> edits_shared_bytes_;
   std::optional<KeptMeasure> kept_measure_;

@@ -37,6 +37,19 @@ Result CuxTIFFParser::GetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
   });
 }
 
+Result CuxTIFFParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong* out) {
+  return ParserBoundary([&] {
+    Required(out) = {};
+    // As GetValueAt goes, as far as an image directory.
+    if (removed_) return ParseResultNotFound;
+    const PathStep step(path);
+    if (!step.Is(Key::Ifd)) return ResultOk;
+    if (!HasLeafIndex(step.Element())) return ParseResultOutOfRange;
+    IfdChain::Ifd* const ifd = ifds_.GetIfd(step.Occurrence());
+    return ifd ? ifd->ReadNoteLongAt(path, *out) : ParseResultNotFound;
+  });
+}
+
 Result CuxTIFFParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) {
   return ParserBoundary([&] {
     CuxVariant_i& given = Required(value);

@@ -405,6 +405,7 @@ void CuxTIFFParser::CutOffSource() {
   ResizeTo(*staged, Start());
   source_writer_.Apply(*staged);
   ifds_ = {};
+  chain_flags_.reset();
   optional_data_.Reset();
   explicit_size_ = 0;
 }
@@ -458,6 +459,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
       released_known_ = true;
     }
     removed_ = byte_order_changed_ = false;
+    chain_flags_.reset();
     edits_shared_bytes_.reset();
     kept_measure_.reset();
     rebuild_loses_data_.reset();

@@ -1,0 +1,74 @@
+#include "tiff/directories/stored_directories.h"
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <limits>
+#include <type_traits>
+
+namespace cux::tiff {
+namespace {
+
+/// So many records are read with the count, which is all of most directories.
+constexpr u64 kUsualRecords = 42;
+/// So many directories a save reads without a parser in most files.
+constexpr std::size_t kUsualDirectories = 4;
+
+}  // namespace
+
+bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stored) {
+  if (!Fits(offset, kCountSize, source.size)) return false;
+  const u64 start = source.base + offset;
+  // Most directories are read at one go.
+  std::array<u8, DirectorySize(kUsualRecords)> head;
+  ByteSpan bytes =
+      ReadSomeAt(*source.stream, start,
+                 ByteSpan(head).first(std::min<u64>(head.size(), source.size - offset)));
+  Require(bytes.size() >= kCountSize, ParseResultBadData);
+  const auto count = LoadInt<u16>(bytes, 0, source.order);
+  // With the positions of the records within what an offset can say.
+  const u64 records_end = offset + DirectorySize(count) - kLinkSize;
+  if (records_end > source.size || records_end > std::numeric_limits<u32>::max()) return false;
+  const u64 size = std::min(DirectorySize(count), source.size - offset);
+  Bytes whole;
+  if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
+
+  // The data holds every record, as records_end tells.
+  const ByteView held = bytes.first(size).subspan(kCountSize);
+  stored.records.resize(count);
+  for (u32 i = 0; i < count; ++i) {
+    const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
+    DecodeRecord(held.subspan(u64{i} * kRecordSize), position, source.order, stored.records[i]);
+  }
+  const u64 link_at = u64{count} * kRecordSize;
+  stored.link.reset();
+  if (held.size() >= link_at + kLinkSize) stored.link = LoadInt<u32>(held, link_at, source.order);
+  stored.ascending = std::ranges::adjacent_find(stored.records, std::greater_equal(),
+                                                &IFDEntryRecord::tag) == stored.records.end();
+  return true;
+}
+
+const StoredRecords* StoredDirectories::Read(const TiffSource& source, u64 offset) {
+  // Records that a walk holds stay where they are when the entries move.
+  static_assert(std::is_nothrow_move_constructible_v<Entry>);
+  const auto same = [&](const Entry& read) {
+    return read.offset == offset && read.size == source.size && read.order == source.order;
+  };
+  auto found = std::ranges::find_if(read_, same);
+  if (found == read_.end()) {
+    StoredRecords stored;
+    const bool held = ReadStoredRecords(source, offset, stored);
+    // A save reads the Exif, GPS and interoperability directories and the note.
+    if (read_.empty()) read_.reserve(kUsualDirectories);
+    found = read_.insert(read_.end(), {offset, source.size, source.order,
+                                       held ? std::optional(std::move(stored)) : std::nullopt});
+  }
+  return found->stored ? &*found->stored : nullptr;
+}
+
+const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {
+  const auto found = std::ranges::find(records, tag, &IFDEntryRecord::tag);
+  return found == records.end() ? nullptr : &*found;
+}
+
+}  // namespace cux::tiff

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "paths/interfaces/parser_interfaces.h"
+#include "tiff/directories/stored_directories.h"
+#include "tiff/entries/entry_record.h"
+
+namespace cux::tiff {
+
+/// Reads a Long of the maker's note from the file alone, where nobody has opened the note, nor the
+/// Exif directory that holds it, with the rules by which their parsers would read them: as far as
+/// the records of the two directories, their footer or first records, the first record of a tag
+/// and the bytes that the parsers may hold tell. Wherever the parsers would refuse what they read,
+/// or open more than these two, it tells nothing, and they are to read it.
+class UnopenedNote {
+ public:
+  /// Below the directory of `source` that starts at `starts.back()`, under those that start at the
+  /// others, in a file of `format_code`, while the parsers may still hold `room` bytes.
+  UnopenedNote(const TiffSource& source, u32 format_code, std::vector<u64> starts, u64 room,
+               StoredDirectories& stored)
+      : source_(source),
+        format_code_(format_code),
+        starts_(std::move(starts)),
+        room_(room),
+        stored_(stored) {}
+
+  /// The Exif directory that `pointer` leads to, as its parser reads it.
+  struct Exif {
+    TiffSource source;
+    u64 offset = 0;
+    std::span<const IFDEntryRecord> records;
+  };
+  /// Nothing where its parser would not open it.
+  std::optional<Exif> ReadExif(const IFDEntryRecord& pointer);
+
+  /// The Long under `tag` of the maker's note of `record`, a record of `exif`. What the
+  /// offset-schema tag says does not count: the note's entry hands it on only once the note's
+  /// parser has made an entry of every record, and a Long lies in its record.
+  NoteLong ReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag);
+
+ private:
+  std::optional<Exif> TryReadExif(const IFDEntryRecord& pointer);
+  NoteLong TryReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag);
+  /// Whether a directory at `offset` lies in none that it would be read for, nor too deep.
+  bool MayNest(u64 offset) const;
+  /// Counts what the parsers would hold; false beyond what they may.
+  bool Spend(u64 held);
+
+  TiffSource source_;
+  u32 format_code_;
+  std::vector<u64> starts_;
+  u64 room_;
+  StoredDirectories& stored_;
+};
+
+}  // namespace cux::tiff
