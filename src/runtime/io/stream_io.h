@@ -12,6 +12,8 @@
 
 namespace cux {
 
+class FileBacked;
+
 u64 PositionOf(CuxStream_i& stream);
 u64 SizeOf(CuxStream_i& stream);
 void SeekTo(CuxStream_i& stream, u64 position);
@@ -28,6 +30,18 @@ ByteSpan ReadSomeAt(CuxStream_i& stream, u64 position, ByteSpan buffer);
 void ReadExact(CuxStream_i& stream, ByteSpan buffer, Result when_short = ParseResultBadData);
 void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
                  Result when_short = ParseResultBadData);
+
+/// The bytes that ReadExactAt would read into `buffer`: a view of the stream's own memory where it
+/// keeps them (which lasts until the stream changes), else `buffer` filled. `held` is the stream as
+/// AsFileBacked gives it, or null.
+ByteView ViewExactAt(CuxStream_i& stream, FileBacked* held, u64 position, ByteSpan buffer,
+                     Result when_short = ParseResultBadData);
+ByteView ViewExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
+                     Result when_short = ParseResultBadData);
+/// The `length` bytes from `position` on, as ViewExactAt gives them, read into `room` where the
+/// stream does not keep them; a large run is checked as ReadRange checks it.
+ByteView ViewRange(CuxStream_i& stream, u64 position, u64 length, Bytes& room,
+                   Result when_short = ParseResultBadData);
 
 /// Whether the `length` bytes from `position` on hold nothing but zeros, as far as the data goes.
 /// Reads in chunks, and stops at the first byte that is not 0.

@@ -59,7 +59,7 @@ Result CuxFileStream::OpenReadingAhead(const char16_t* path, u32 mode) {
     mode_ = mode;
     const Result result = OpenNow(true);
     if (Failed(result)) return result;
-    read_ahead_ = std::make_unique<ReadAhead>(file_);
+    read_ahead_.emplace(file_);
     if (read_ahead_->ReadHead()) return ResultOk;
     Discard();
     return ResultOpenFailed;
