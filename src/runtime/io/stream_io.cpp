@@ -87,9 +87,9 @@ ByteView ViewExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result 
   return ViewExactAt(stream, AsFileBacked(stream), position, buffer, when_short);
 }
 
-ByteView ViewRange(CuxStream_i& stream, u64 position, u64 length, Bytes& room,
-                   Result when_short) {
-  if (const std::optional<ByteView> kept = KeptRun(stream, AsFileBacked(stream), position, length)) {
+ByteView ViewRange(CuxStream_i& stream, u64 position, u64 length, Bytes& room, Result when_short) {
+  if (const std::optional<ByteView> kept =
+          KeptRun(stream, AsFileBacked(stream), position, length)) {
     return *kept;
   }
   room = ReadRange(stream, position, length, when_short);

@@ -51,7 +51,9 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   bool BeginSave() override;
   void EndSave() override;
   std::optional<u64> FreeRoom() override;
-  ByteView Held(u64 offset) override { return read_ahead_ ? read_ahead_->Held(offset) : ByteView(); }
+  ByteView Held(u64 offset) override {
+    return read_ahead_ ? read_ahead_->Held(offset) : ByteView();
+  }
   bool ReplaceWhole(const std::function<void(CuxStream_i& successor)>& fill) override;
 
   /// Opens a new file in `folder` for reading and writing that no folder lists and that goes when
