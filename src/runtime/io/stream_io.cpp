@@ -23,9 +23,10 @@ bool SeekToData(CuxStream_i& stream, u64 position) {
 
 /// The `length` bytes from `position` on where the stream keeps them all, with the stream left
 /// where a read of them would have left it.
-std::optional<ByteView> KeptRun(CuxStream_i& stream, FileBacked* held, u64 position, u64 length) {
-  if (held == nullptr || length == 0) return std::nullopt;
-  const ByteView kept = held->Held(position);
+std::optional<ByteView> KeptRun(CuxStream_i& stream, u64 position, u64 length) {
+  FileBacked* const file = length != 0 ? AsFileBacked(stream) : nullptr;
+  if (file == nullptr) return std::nullopt;
+  const ByteView kept = file->Held(position);
   if (kept.size() < length) return std::nullopt;
   SeekTo(stream, position + length);
   return kept.first(static_cast<std::size_t>(length));
@@ -74,22 +75,16 @@ void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result when
   Require(ReadSomeAt(stream, position, buffer).size() == buffer.size(), when_short);
 }
 
-ByteView ViewExactAt(CuxStream_i& stream, FileBacked* held, u64 position, ByteSpan buffer,
-                     Result when_short) {
-  if (const std::optional<ByteView> kept = KeptRun(stream, held, position, buffer.size())) {
+ByteView ViewExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result when_short) {
+  if (const std::optional<ByteView> kept = KeptRun(stream, position, buffer.size())) {
     return *kept;
   }
   ReadExactAt(stream, position, buffer, when_short);
   return buffer;
 }
 
-ByteView ViewExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result when_short) {
-  return ViewExactAt(stream, AsFileBacked(stream), position, buffer, when_short);
-}
-
 ByteView ViewRange(CuxStream_i& stream, u64 position, u64 length, Bytes& room, Result when_short) {
-  if (const std::optional<ByteView> kept =
-          KeptRun(stream, AsFileBacked(stream), position, length)) {
+  if (const std::optional<ByteView> kept = KeptRun(stream, position, length)) {
     return *kept;
   }
   room = ReadRange(stream, position, length, when_short);

@@ -12,8 +12,6 @@
 
 namespace cux {
 
-class FileBacked;
-
 u64 PositionOf(CuxStream_i& stream);
 u64 SizeOf(CuxStream_i& stream);
 void SeekTo(CuxStream_i& stream, u64 position);
@@ -32,10 +30,7 @@ void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
                  Result when_short = ParseResultBadData);
 
 /// The bytes that ReadExactAt would read into `buffer`: a view of the stream's own memory where it
-/// keeps them (which lasts until the stream changes), else `buffer` filled. `held` is the stream as
-/// AsFileBacked gives it, or null.
-ByteView ViewExactAt(CuxStream_i& stream, FileBacked* held, u64 position, ByteSpan buffer,
-                     Result when_short = ParseResultBadData);
+/// keeps them (which lasts until the stream changes), else `buffer` filled.
 ByteView ViewExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
                      Result when_short = ParseResultBadData);
 /// The `length` bytes from `position` on, as ViewExactAt gives them, read into `room` where the
