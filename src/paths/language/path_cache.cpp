@@ -34,7 +34,7 @@ u64 ParsedPathCache::HashOf(const Key& key) {
     mix(word);
   }
   u64 rest = 0;
-  std::memcpy(&rest, bytes.data() + at, bytes.size() - at);
+  if (at < bytes.size()) std::memcpy(&rest, bytes.data() + at, bytes.size() - at);
   mix(rest);
   mix(key.text.size());
   mix(key.format_code);
