@@ -155,6 +155,13 @@ TEST(FileStream, NamesAreUtf8WithEscapesForOtherBytes) {
   Must(stream->ReopenAs((place + u"\xDCE9.jpg").c_str()));
   EXPECT_EQ(Read(*stream, 9), "latin");
   EXPECT_EQ(stream->Open((place + u"\xD800.jpg").c_str(), kOpenReadWrite, true), ResultOpenFailed);
+  // Paths of up to 255 units are opened in another way than longer ones.
+  for (const std::size_t size : {255, 256}) {
+    const std::string name = std::string(size - place.size() - 4, 'n') + ".jpg";
+    folder.Add(name, "long");
+    Must(stream->Open((place + std::u16string(name.begin(), name.end())).c_str(), kOpenRead, true));
+    EXPECT_EQ(Read(*stream, 9), "long");
+  }
 
   Must(stream->Open(u"a.jpg", kOpenRead, false));
   std::u16string path = u"#######";

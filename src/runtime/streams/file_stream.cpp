@@ -1,5 +1,6 @@
 #include "runtime/streams/file_stream.h"
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -8,6 +9,8 @@
 
 namespace cux {
 namespace {
+
+constexpr std::size_t kShortName = 256;
 
 /// Only a writer that shares writing can meet another writer of this library.
 bool ClaimSaveIfShared(const platform::CuxFile& file) {
@@ -30,6 +33,11 @@ Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
         .creation = write && !truncate ? creation : platform::Creation::Never,
         .reads_at_once = reads_at_once,
     };
+    // Most names are short and ASCII, and those are taken as they stand, without an allocation.
+    std::array<char, kShortName> short_name;
+    if (platform::ToAsciiFileName(path, short_name)) {
+      return file.Open(short_name.data(), access) ? ResultOk : ResultOpenFailed;
+    }
     const std::optional<std::string> name = platform::ToFileName(path);
     return name && file.Open(*name, access) ? ResultOk : ResultOpenFailed;
   });
