@@ -32,18 +32,18 @@ int OpenFlags(const FileAccess& access) {
 /// Opens `name`, making it where `access` allows. Only an exclusive creation tells that this call
 /// made the file, so a missing file is made that way, and looked for again if another made it
 /// first.
-int OpenOrCreate(const std::string& name, const FileAccess& access, bool& created) {
+int OpenOrCreate(const char* name, const FileAccess& access, bool& created) {
   constexpr int kCreationAttempts = 8;
   const mode_t permissions = access.creation == Creation::Private ? 0600 : 0666;
   const int flags = OpenFlags(access);
   created = false;
-  if (access.creation == Creation::Never) return Retrying(::open, name.c_str(), flags);
+  if (access.creation == Creation::Never) return Retrying(::open, name, flags);
   for (int attempt = 0; attempt < kCreationAttempts; ++attempt) {
     if (access.creation == Creation::IfMissing) {
-      const int present = Retrying(::open, name.c_str(), flags);
+      const int present = Retrying(::open, name, flags);
       if (present >= 0 || errno != ENOENT) return present;
     }
-    const int made = Retrying(::open, name.c_str(), flags | O_CREAT | O_EXCL, permissions);
+    const int made = Retrying(::open, name, flags | O_CREAT | O_EXCL, permissions);
     created = made >= 0;
     if (made >= 0 || errno != EEXIST || access.creation != Creation::IfMissing) return made;
   }
@@ -180,7 +180,7 @@ CuxFile& CuxFile::operator=(CuxFile&& other) noexcept {
   return *this;
 }
 
-bool CuxFile::Open(const std::string& name, const FileAccess& access) {
+bool CuxFile::Open(const char* name, const FileAccess& access) {
   if (!access.read && !access.write) return false;
   named_ = true;
   descriptor_ = OpenOrCreate(name, access, created_);

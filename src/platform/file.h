@@ -57,7 +57,10 @@ class CuxFile {
   ~CuxFile() { Close(); }
 
   /// The file must be closed. It is truncated only once its other users are known to allow that.
-  bool Open(const std::string& name, const FileAccess& access);
+  bool Open(const char* name, const FileAccess& access);
+  bool Open(const std::string& name, const FileAccess& access) {
+    return Open(name.c_str(), access);
+  }
   /// The file must be closed. Opens a new, empty file in `folder` for reading and writing that no
   /// folder lists, so that nobody else can open it and it goes with its last descriptor, also when
   /// the process is killed.

@@ -143,6 +143,16 @@ std::optional<std::string> ToFileName(std::u16string_view path) {
   return name;
 }
 
+bool ToAsciiFileName(std::u16string_view path, std::span<char> buffer) {
+  if (path.size() >= buffer.size()) return false;
+  for (std::size_t i = 0; i < path.size(); ++i) {
+    if (path[i] >= 0x80) return false;
+    buffer[i] = static_cast<char>(path[i]);
+  }
+  buffer[path.size()] = '\0';
+  return true;
+}
+
 std::u16string FromFileName(std::string_view name) {
   std::u16string path;
   while (!name.empty()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,9 @@ namespace cux::platform {
 /// A path as the system takes it: UTF-8, with the lone surrogates U+DC80 to U+DCFF standing for the
 /// bytes 80 to FF. A path with any other lone surrogate names no file.
 std::optional<std::string> ToFileName(std::u16string_view path);
+/// The name of an ASCII `path` as ToFileName gives it, followed by a NUL, in `buffer`; false, with
+/// the buffer in any state, for a path of other characters or one that does not fit.
+bool ToAsciiFileName(std::u16string_view path, std::span<char> buffer);
 std::u16string FromFileName(std::string_view name);
 
 /// $TMPDIR, or the system's default.

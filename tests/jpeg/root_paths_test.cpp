@@ -3,6 +3,7 @@
 #include "paths/interfaces/format_interfaces.h"
 #include "support/client.h"
 #include "support/faulty_stream.h"
+#include "support/files.h"
 #include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
 #include "support/trailer_builder.h"
@@ -121,6 +122,19 @@ TEST(JpegPaths, RefusedSegmentsStayOpaqueButABadFrameHeaderFailsTheOpen) {
 
   EXPECT_EQ(Document::TryOpen(SmallJpeg(Segment(0xFFC1, Hex("08 0008 0008 02 011100")))),
             ParseResultBadData);
+}
+
+TEST(JpegPaths, AFileThatIsReadAheadShowsWhatAStreamShows) {
+  const TempFolder folder;
+  // The header ends in front of, across and behind the head that the file's stream keeps.
+  for (const std::size_t padding : {100, 23000, 24530, 24560, 30000}) {
+    const Blob jpeg = SmallJpeg(Segment(0xFFE5, Pattern(padding)) + AcmeExif() + JfifSegment());
+    const Document in_memory(jpeg);
+    const Document by_path = Document::ByPath(folder.Add("padded.jpg", jpeg));
+    EXPECT_EQ(by_path.Names("/"), in_memory.Names("/")) << padding;
+    EXPECT_EQ(by_path.Get(kJpegMake), "Text Acme") << padding;
+    EXPECT_EQ(by_path.Get("/sof/width"), in_memory.Get("/sof/width")) << padding;
+  }
 }
 
 TEST(JpegPaths, ReadingATagLeavesTheOtherSegmentsUnread) {

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include "runtime/io/stream_io.h"
 #include "runtime/io/work_stream.h"
 #include "runtime/object/class_table.h"
 #include "runtime/streams/file_stream.h"
@@ -154,6 +155,13 @@ TEST(FileStream, NamesAreUtf8WithEscapesForOtherBytes) {
   Must(stream->ReopenAs((place + u"\xDCE9.jpg").c_str()));
   EXPECT_EQ(Read(*stream, 9), "latin");
   EXPECT_EQ(stream->Open((place + u"\xD800.jpg").c_str(), kOpenReadWrite, true), ResultOpenFailed);
+  // Paths of up to 255 units are opened in another way than longer ones.
+  for (const std::size_t size : {255, 256}) {
+    const std::string name = std::string(size - place.size() - 4, 'n') + ".jpg";
+    folder.Add(name, "long");
+    Must(stream->Open((place + std::u16string(name.begin(), name.end())).c_str(), kOpenRead, true));
+    EXPECT_EQ(Read(*stream, 9), "long");
+  }
 
   Must(stream->Open(u"a.jpg", kOpenRead, false));
   std::u16string path = u"#######";
@@ -266,6 +274,34 @@ TEST(FileStream, ReadingAheadGivesTheBytesOfTheFile) {
   EXPECT_EQ(file->OpenReadingAhead((folder / "pipe").u16string().c_str(), kOpenRead),
             ResultOpenFailed);
   EXPECT_FALSE(file->IsOpen());
+}
+
+TEST(FileStream, AViewOfTheHeadIsWhatAReadWouldGive) {
+  const TempFolder folder;
+  Blob bytes = Pattern(30000);
+  const std::u16string name = folder.Add("file", bytes).u16string();
+  const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
+  Must(file->OpenReadingAhead(name.c_str(), kOpenReadWrite));
+  // Whether the view is of the stream's own memory.
+  const auto view_at = [&](u64 offset, u64 count) {
+    Bytes room(count);
+    const ByteView view = ViewExactAt(*file, offset, room);
+    EXPECT_EQ(Blob(view.begin(), view.end()), bytes.substr(offset, count)) << offset;
+    EXPECT_EQ(Ask(file, &CuxFileStream::GetPosition), offset + count);
+    return view.data() != room.data();
+  };
+  EXPECT_TRUE(view_at(0, 8));
+  EXPECT_TRUE(view_at(24000, 576));
+  // Runs that reach beyond the head only a read can give.
+  EXPECT_FALSE(view_at(24570, 20));
+  EXPECT_FALSE(view_at(29990, 10));
+
+  // A write makes the stream forget what it kept, so the next view is read, and shows new bytes.
+  bytes = Pattern(bytes.size(), 2);
+  Must(file->SetPosition(0));
+  Must(Write(*file, bytes));
+  EXPECT_FALSE(view_at(4090, 20));
+  EXPECT_TRUE(view_at(0, 8));
 }
 
 TEST(TemporaryFileStream, LeavesNothingBehind) {

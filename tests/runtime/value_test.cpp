@@ -31,6 +31,20 @@ TEST(Variant, EveryTypeSurvivesCloningAndCopyingOntoItself) {
   }
 }
 
+TEST(Variant, ATextMayBeSetFromAPartOfItself) {
+  const Value value = Text("abcd");
+  const char16_t* text = nullptr;
+  Must(value->GetText(&text));
+  Must(value->SetText(text + 1));
+  EXPECT_EQ(Describe(*value), Describe(*Text("bcd")));
+  Must(value->SetText(u"a longer text"));
+  EXPECT_EQ(Describe(*value), Describe(*Text("a longer text")));
+  // Setting a text over an array of texts leaves none of the array behind.
+  const Value texts = Texts({"xy", "z"});
+  Must(texts->SetText(u"w"));
+  EXPECT_EQ(Describe(*texts), Describe(*Text("w")));
+}
+
 TEST(Variant, RefusesWhatDoesNotFitAndKeepsItsValue) {
   const Value value = Long(5);
   u16 short_number = 0;

@@ -11,7 +11,7 @@ constexpr u64 kSearchChunkSize = u64{64} * 1024;
 }  // namespace
 
 HeaderWalk::HeaderWalk(CuxStream_i& stream, Extent jpeg, JpegEnd end)
-    : stream_(stream), start_(jpeg.offset) {
+    : stream_(stream), held_(AsFileBacked(stream)), start_(jpeg.offset) {
   const u64 available = std::max(SizeOf(stream), start_) - start_;
   length_ = std::min(jpeg.length, available);
   // A copy that a host makes of the image ends with its stream, but must read as the image in the
@@ -22,10 +22,19 @@ HeaderWalk::HeaderWalk(CuxStream_i& stream, Extent jpeg, JpegEnd end)
 ByteView HeaderWalk::Peek(u64 offset, u64 count) {
   if (offset >= length_) return {};
   if (offset < window_.offset || std::min(offset + count, length_) > window_.End()) {
-    window_ = {offset, std::min<u64>(buffer_.size(), length_ - offset)};
-    ReadExactAt(stream_, start_ + offset, ByteSpan(buffer_).first(window_.length));
+    const u64 left = length_ - offset;
+    const ByteView held = held_ ? held_->Held(start_ + offset) : ByteView();
+    if (held.size() >= std::min<u64>(buffer_.size(), left)) {
+      // The window is all that the stream keeps, which is mostly the whole header.
+      window_ = {offset, std::min<u64>(held.size(), left)};
+      window_bytes_ = held.first(window_.length);
+    } else {
+      window_ = {offset, std::min<u64>(buffer_.size(), left)};
+      window_bytes_ = ByteSpan(buffer_).first(window_.length);
+      ReadExactAt(stream_, start_ + offset, ByteSpan(buffer_).first(window_.length));
+    }
   }
-  return ByteView(buffer_).subspan(offset - window_.offset, window_.End() - offset);
+  return window_bytes_.subspan(offset - window_.offset, window_.End() - offset);
 }
 
 std::optional<FoundSegment> HeaderWalk::Next() {

@@ -5,6 +5,7 @@
 
 #include "jpeg/segments/segment_types.h"
 #include "paths/changes/placement.h"
+#include "runtime/streams/stream_support.h"
 
 namespace cux::jpeg {
 
@@ -24,6 +25,8 @@ class HeaderWalk {
  public:
   /// `jpeg` is the range of the stream that the JPEG takes.
   HeaderWalk(CuxStream_i& stream, Extent jpeg, JpegEnd end);
+  HeaderWalk(const HeaderWalk&) = delete;
+  HeaderWalk& operator=(const HeaderWalk&) = delete;
 
   std::optional<FoundSegment> Next();
 
@@ -43,6 +46,8 @@ class HeaderWalk {
   ByteView Peek(u64 offset, u64 count);
 
   CuxStream_i& stream_;
+  /// Where the stream keeps the bytes, the window is a view of them rather than a copy.
+  FileBacked* held_;
   u64 start_;
   u64 length_;
   bool may_be_cut_;
@@ -51,6 +56,7 @@ class HeaderWalk {
   bool behind_end_ = false;
   bool ran_out_ = false;
   Extent window_;
+  ByteView window_bytes_;
   std::array<u8, 1024> buffer_;
 };
 

@@ -1,6 +1,8 @@
 #include "paths/language/path_cache.h"
 
 #include <algorithm>
+#include <cstring>
+#include <span>
 
 #include "runtime/object/boundary.h"
 
@@ -9,6 +11,7 @@ namespace {
 
 constexpr u64 kFnvOffsetBasis = 0xCBF29CE484222325;
 constexpr u64 kFnvPrime = 0x100000001B3;
+constexpr u64 kFoldMultiplier = 0xFF51AFD7ED558CCD;
 
 /// A reference to what `path` points to, with a count of its own: the count of `path`, which all
 /// threads may share, is touched once here and once when the new count runs out.
@@ -22,18 +25,31 @@ SharedPath OwnReference(SharedPath path) {
 u64 ParsedPathCache::HashOf(const Key& key) {
   u64 hash = kFnvOffsetBasis;
   const auto mix = [&hash](u64 value) { hash = (hash ^ value) * kFnvPrime; };
-  for (const char16_t unit : key.text) mix(unit);
+  // Four units at a time, since every request hashes its text.
+  const std::span<const std::byte> bytes = std::as_bytes(std::span(key.text));
+  std::size_t at = 0;
+  for (; at + sizeof(u64) <= bytes.size(); at += sizeof(u64)) {
+    u64 word = 0;
+    std::memcpy(&word, bytes.data() + at, sizeof(word));
+    mix(word);
+  }
+  u64 rest = 0;
+  if (at < bytes.size()) std::memcpy(&rest, bytes.data() + at, bytes.size() - at);
+  mix(rest);
+  mix(key.text.size());
   mix(key.format_code);
   mix(static_cast<u64>(key.context));
-  // A product carries each bit upwards only, so the high half is folded into the low bits that
+  // A product carries each bit upwards only, so the high bits are folded into the low bits that
   // choose the set.
-  return hash ^ (hash >> 32);
+  hash = (hash ^ (hash >> 33)) * kFoldMultiplier;
+  return hash ^ (hash >> 33);
 }
 
 template <std::size_t kSetCount>
 bool ParsedPathCache::Table<kSetCount>::Slot::Holds(const Key& key, u64 key_hash) const {
   return path && hash == key_hash && format_code == key.format_code && context == key.context &&
-         text == key.text;
+         text.size() == key.text.size() &&
+         std::memcmp(text.data(), key.text.data(), text.size() * sizeof(char16_t)) == 0;
 }
 
 template <std::size_t kSetCount>

@@ -2,6 +2,7 @@
 
 #include "runtime/object/scope_guard.h"
 #include "runtime/streams/memory_stream.h"
+#include "runtime/streams/stream_support.h"
 
 namespace cux {
 namespace {
@@ -18,6 +19,17 @@ bool SeekToData(CuxStream_i& stream, u64 position) {
   if (Succeeded(result)) return true;
   Require(position > SizeOf(stream), result);
   return false;
+}
+
+/// The `length` bytes from `position` on where the stream keeps them all, with the stream left
+/// where a read of them would have left it.
+std::optional<ByteView> KeptRun(CuxStream_i& stream, u64 position, u64 length) {
+  FileBacked* const file = length != 0 ? AsFileBacked(stream) : nullptr;
+  if (file == nullptr) return std::nullopt;
+  const ByteView kept = file->Held(position);
+  if (kept.size() < length) return std::nullopt;
+  SeekTo(stream, position + length);
+  return kept.first(static_cast<std::size_t>(length));
 }
 
 }  // namespace
@@ -61,6 +73,22 @@ void ReadExact(CuxStream_i& stream, ByteSpan buffer, Result when_short) {
 
 void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result when_short) {
   Require(ReadSomeAt(stream, position, buffer).size() == buffer.size(), when_short);
+}
+
+ByteView ViewExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer, Result when_short) {
+  if (const std::optional<ByteView> kept = KeptRun(stream, position, buffer.size())) {
+    return *kept;
+  }
+  ReadExactAt(stream, position, buffer, when_short);
+  return buffer;
+}
+
+ByteView ViewRange(CuxStream_i& stream, u64 position, u64 length, Bytes& room, Result when_short) {
+  if (const std::optional<ByteView> kept = KeptRun(stream, position, length)) {
+    return *kept;
+  }
+  room = ReadRange(stream, position, length, when_short);
+  return room;
 }
 
 bool IsAllZeroAt(CuxStream_i& stream, u64 position, u64 length) {

@@ -29,6 +29,15 @@ void ReadExact(CuxStream_i& stream, ByteSpan buffer, Result when_short = ParseRe
 void ReadExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
                  Result when_short = ParseResultBadData);
 
+/// The bytes that ReadExactAt would read into `buffer`: a view of the stream's own memory where it
+/// keeps them (which lasts until the stream changes), else `buffer` filled.
+ByteView ViewExactAt(CuxStream_i& stream, u64 position, ByteSpan buffer,
+                     Result when_short = ParseResultBadData);
+/// The `length` bytes from `position` on, as ViewExactAt gives them, read into `room` where the
+/// stream does not keep them; a large run is checked as ReadRange checks it.
+ByteView ViewRange(CuxStream_i& stream, u64 position, u64 length, Bytes& room,
+                   Result when_short = ParseResultBadData);
+
 /// Whether the `length` bytes from `position` on hold nothing but zeros, as far as the data goes.
 /// Reads in chunks, and stops at the first byte that is not 0.
 bool IsAllZeroAt(CuxStream_i& stream, u64 position, u64 length);

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -81,12 +81,6 @@ class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
   /// Whether the caller holds the only reference, so that nobody else can reach the object.
   bool HasSingleReference() const { return references_.load(std::memory_order_acquire) == 1; }
 
-  /// Expires with the object.
-  std::weak_ptr<void> Lifetime() {
-    if (!lifetime_) lifetime_ = std::make_shared<char>();
-    return lifetime_;
-  }
-
  protected:
   /// Hook: QueryInterface refuses an out pointer that is not null on entry.
   static constexpr bool kRequiresNullOut = false;
@@ -102,14 +96,36 @@ class CuxInterfaceImplObjectRoot : private CuxInterfaceImplBase {
   u32 CountDown() { return ThreadPolicy::Decrement(references_); }
 
   /// Called at count 0. The dying object may still count references to itself up and down.
-  void BeginDying() {
-    references_.store(1, std::memory_order_relaxed);
-    lifetime_.reset();
+  void BeginDying() { references_.store(1, std::memory_order_relaxed); }
+};
+
+/// What a component leaves to the links to it: whether it still lives. It lies in front of the
+/// component, in the same allocation, which is freed once the component and the last link are gone.
+class Lifetime {
+ public:
+  bool HasEnded() const { return ended_.load(std::memory_order_acquire); }
+  void End() { ended_.store(true, std::memory_order_release); }
+
+  /// A link holds the allocation, so that it can still ask.
+  void Hold() { holders_.fetch_add(1, std::memory_order_relaxed); }
+  void Drop() {
+    if (holders_.fetch_sub(1, std::memory_order_acq_rel) == 1) ::operator delete(this);
   }
 
  private:
-  std::shared_ptr<void> lifetime_;
+  /// The component itself, and each link.
+  std::atomic<u32> holders_{1};
+  std::atomic<bool> ended_{false};
 };
+
+/// Keeps a component at the alignment that operator new gives.
+inline constexpr std::size_t kLifetimeSpace = __STDCPP_DEFAULT_NEW_ALIGNMENT__;
+static_assert(sizeof(Lifetime) <= kLifetimeSpace && std::is_trivially_destructible_v<Lifetime>);
+
+/// The lifetime of the component whose whole object begins at `whole`.
+inline Lifetime* LifetimeOf(void* whole) {
+  return std::launder(reinterpret_cast<Lifetime*>(static_cast<char*>(whole) - kLifetimeSpace));
+}
 
 }  // namespace uxCOMNs
 
@@ -169,7 +185,18 @@ class CuxInterfaceImplObject final : public OutermostOf<T>::type {
  public:
   template <class... Args>
   static Ref<T> Make(Args&&... args) {
-    Ref<CuxInterfaceImplObject> object = new CuxInterfaceImplObject(std::forward<Args>(args)...);
+    static_assert(alignof(CuxInterfaceImplObject) <= kLifetimeSpace);
+    void* const memory = ::operator new(kLifetimeSpace + sizeof(CuxInterfaceImplObject));
+    new (memory) Lifetime;
+    CuxInterfaceImplObject* made = nullptr;
+    try {
+      made = new (static_cast<char*>(memory) + kLifetimeSpace)
+          CuxInterfaceImplObject(std::forward<Args>(args)...);
+    } catch (...) {
+      ::operator delete(memory);
+      throw;
+    }
+    Ref<CuxInterfaceImplObject> object = made;
     object->OnCreate();
     return object;
   }
@@ -197,9 +224,12 @@ class CuxInterfaceImplObject final : public OutermostOf<T>::type {
       : OutermostOf<T>::type(std::forward<Args>(args)...) {}
 
   [[gnu::noinline]] void Destroy() {
+    Lifetime* const lifetime = LifetimeOf(this);
+    lifetime->End();
     this->BeginDying();
     this->OnLastRelease();
-    delete this;
+    this->~CuxInterfaceImplObject();
+    lifetime->Drop();
   }
 
   template <class Interface>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "runtime/object/component.h"
 #include "runtime/object/remembered_cast.h"
 
@@ -12,23 +10,37 @@ namespace cux {
 template <class T>
 class WeakLink {
  public:
+  WeakLink() = default;
+  WeakLink(const WeakLink& other) { Link(other.object_, other.lifetime_); }
+  WeakLink& operator=(const WeakLink& other) {
+    Link(other.object_, other.lifetime_);
+    return *this;
+  }
+  ~WeakLink() {
+    if (lifetime_) lifetime_->Drop();
+  }
+
   WeakLink& operator=(T* object) {
     // Only a component of ours has a root, and no query hands it out: it is no interface.
-    auto* root = RememberedCast<ObjectRoot>(object);
-    if (root) lifetime_ = root->Lifetime();
-    watched_ = root != nullptr;
-    object_ = object;
+    const bool ours = RememberedCast<ObjectRoot>(object) != nullptr;
+    Link(object, ours ? uxCOMNs::LifetimeOf(dynamic_cast<void*>(object)) : nullptr);
     return *this;
   }
 
-  T* Get() const { return watched_ && lifetime_.expired() ? nullptr : object_; }
+  T* Get() const { return lifetime_ && lifetime_->HasEnded() ? nullptr : object_; }
   T* operator->() const { return Get(); }
   explicit operator bool() const { return Get() != nullptr; }
 
  private:
+  void Link(T* object, uxCOMNs::Lifetime* lifetime) {
+    if (lifetime) lifetime->Hold();
+    if (lifetime_) lifetime_->Drop();
+    object_ = object;
+    lifetime_ = lifetime;
+  }
+
   T* object_ = nullptr;
-  std::weak_ptr<void> lifetime_;
-  bool watched_ = false;
+  uxCOMNs::Lifetime* lifetime_ = nullptr;
 };
 
 }  // namespace cux

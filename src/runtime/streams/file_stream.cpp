@@ -1,5 +1,6 @@
 #include "runtime/streams/file_stream.h"
 
+#include <array>
 #include <chrono>
 #include <thread>
 
@@ -8,6 +9,8 @@
 
 namespace cux {
 namespace {
+
+constexpr std::size_t kShortName = 256;
 
 /// Only a writer that shares writing can meet another writer of this library.
 bool ClaimSaveIfShared(const platform::CuxFile& file) {
@@ -30,15 +33,28 @@ Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
         .creation = write && !truncate ? creation : platform::Creation::Never,
         .reads_at_once = reads_at_once,
     };
+    // Most names are short and ASCII, and those are taken as they stand, without an allocation.
+    std::array<char, kShortName> short_name;
+    if (platform::ToAsciiFileName(path, short_name)) {
+      return file.Open(short_name.data(), access) ? ResultOk : ResultOpenFailed;
+    }
     const std::optional<std::string> name = platform::ToFileName(path);
     return name && file.Open(*name, access) ? ResultOk : ResultOpenFailed;
   });
 }
 
+void CuxFileStream::AssignPath(const char16_t* path) {
+  if (path) {
+    path_ = path;
+  } else {
+    path_.clear();
+  }
+}
+
 Result CuxFileStream::Open(const char16_t* path, u32 mode, bool open_now) {
   Ignore(Close());
   return RuntimeBoundary([&] {
-    path_.Assign(path);
+    AssignPath(path);
     mode_ = mode;
     return open_now ? Reopen(0) : ResultOk;
   });
@@ -46,7 +62,7 @@ Result CuxFileStream::Open(const char16_t* path, u32 mode, bool open_now) {
 
 Result CuxFileStream::OpenUnnamed(const std::string& folder) {
   Ignore(Close());
-  path_.Clear();
+  path_.clear();
   mode_ = kOpenReadWrite;
   position_ = 0;
   return file_.OpenUnnamed(folder) ? ResultOk : ResultOpenFailed;
@@ -55,11 +71,11 @@ Result CuxFileStream::OpenUnnamed(const std::string& folder) {
 Result CuxFileStream::OpenReadingAhead(const char16_t* path, u32 mode) {
   Ignore(Close());
   return RuntimeBoundary([&] {
-    path_.Assign(path);
+    AssignPath(path);
     mode_ = mode;
     const Result result = OpenNow(true);
     if (Failed(result)) return result;
-    read_ahead_ = std::make_unique<ReadAhead>(file_);
+    read_ahead_.emplace(file_);
     if (read_ahead_->ReadHead()) return ResultOk;
     Discard();
     return ResultOpenFailed;
@@ -74,7 +90,7 @@ Result CuxFileStream::Reopen(u32 mode) {
 
 Result CuxFileStream::OpenNow(bool reads_at_once) {
   position_ = 0;
-  const Result result = OpenFile(file_, path_.Text(), mode_, creation_, reads_at_once);
+  const Result result = OpenFile(file_, path_, mode_, creation_, reads_at_once);
   if (Succeeded(result)) {
     creation_ = platform::Creation::IfMissing;
     seen_version_.reset();
@@ -85,7 +101,7 @@ Result CuxFileStream::OpenNow(bool reads_at_once) {
 }
 
 void CuxFileStream::Discard() {
-  const std::optional<std::string> name = platform::ToFileName(path_.Text());
+  const std::optional<std::string> name = platform::ToFileName(path_);
   if (IsOpen() && file_.Created() && name) platform::RemoveIfEmpty(*name, file_.Descriptor());
   Ignore(Close());
 }
@@ -174,8 +190,8 @@ Result CuxFileStream::Copy64(CuxStream_i* destination, u64 count, u64* bytes_rea
 }
 
 Result CuxFileStream::GetPath(char16_t* buffer, u32* length) {
-  if (path_.IsEmpty()) return ResultNotInitialized;
-  ReportPath(path_.Text(), buffer, length);
+  if (path_.empty()) return ResultNotInitialized;
+  ReportPath(path_, buffer, length);
   return ResultOk;
 }
 
@@ -202,11 +218,11 @@ std::optional<u64> CuxFileStream::FreeRoom() { return IsOpen() ? file_.FreeRoom(
 bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor)>& fill) {
   // A stream that may not write the file may not replace it either. The others' descriptors would
   // go on with the old file, and so would not see the new one.
-  if (!IsOpen() || !file_.Access().write || path_.IsEmpty() ||
+  if (!IsOpen() || !file_.Access().write || path_.empty() ||
       platform::IsHeldByOthers(file_.Descriptor())) {
     return false;
   }
-  const std::optional<std::string> name = platform::ToFileName(path_.Text());
+  const std::optional<std::string> name = platform::ToFileName(path_);
   platform::CuxSuccessor replacement;
   const Ref<CuxFileStream> successor = MakeObject<CuxFileStream>();
   // As the save found it, and as it must be when the new file takes its name.

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <memory>
+#include <optional>
+#include <string>
 
 #include "platform/file.h"
 #include "runtime/streams/read_ahead.h"
 #include "runtime/streams/stream_support.h"
-#include "runtime/text/shared_wide_text.h"
 
 namespace cux {
 
@@ -51,6 +51,9 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   bool BeginSave() override;
   void EndSave() override;
   std::optional<u64> FreeRoom() override;
+  ByteView Held(u64 offset) override {
+    return read_ahead_ ? read_ahead_->Held(offset) : ByteView();
+  }
   bool ReplaceWhole(const std::function<void(CuxStream_i& successor)>& fill) override;
 
   /// Opens a new file in `folder` for reading and writing that no folder lists and that goes when
@@ -68,13 +71,15 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
 
  private:
   Result OpenNow(bool reads_at_once);
+  /// Null is the empty path.
+  void AssignPath(const char16_t* path);
   Result Copy(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
   Result Copy64(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
 
   platform::CuxFile file_;
-  std::unique_ptr<ReadAhead> read_ahead_;
+  std::optional<ReadAhead> read_ahead_;
   platform::Creation creation_;
-  SharedWideText path_;
+  std::u16string path_;
   /// The file as this stream last saw it; nothing once the stream has changed it since.
   std::optional<platform::FileVersion> seen_version_;
   u64 position_ = 0;

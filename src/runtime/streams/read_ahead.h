@@ -25,6 +25,13 @@ class ReadAhead {
   std::optional<std::size_t> Read(u64 offset, ByteSpan buffer);
   std::optional<u64> Length();
 
+  /// The bytes of the head from `offset` on, as far as they have been read; empty beyond them.
+  /// They stay as they are until the file changes.
+  ByteView Held(u64 offset) const {
+    if (offset >= head_.length) return {};
+    return {head_.room.get() + offset, head_.length - static_cast<std::size_t>(offset)};
+  }
+
   /// Must precede every change to the file.
   void Forget();
 

@@ -61,6 +61,9 @@ class FileBacked {
   /// of theirs holds it.
   virtual bool BeginSave() { return true; }
   virtual void EndSave() {}
+  /// The bytes from `offset` on that the stream keeps in memory, as far as it keeps them in one
+  /// run; empty where it keeps none there. They last until the stream changes the file.
+  virtual ByteView Held(u64 /*offset*/) { return {}; }
   /// The bytes that can still be written to the volume; nothing where unknown.
   virtual std::optional<u64> FreeRoom() { return std::nullopt; }
   /// Has `fill` write the whole new content into a new file beside this one, which then takes

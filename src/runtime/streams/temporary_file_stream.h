@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/streams/file_stream.h"
+#include "runtime/text/shared_wide_text.h"
 
 namespace cux {
 

@@ -59,7 +59,18 @@ Result CuxVariant::SetObjects(bool as_array, std::span<CuxUnknown_i* const> obje
   });
 }
 
-Result CuxVariant::SetText(const char16_t* text) { return SetTexts(false, {&text, 1}); }
+Result CuxVariant::SetText(const char16_t* text) {
+  if (!text) return ResultNullArgument;
+  // A text in the place of one whose storage has room for it needs no allocation. The argument
+  // may lie in that storage, so it is moved there.
+  const std::size_t size = std::u16string_view(text).size() + 1;
+  if (value_.type == Text && !value_.is_array && size <= value_.characters.capacity()) {
+    std::memmove(value_.characters.data(), text, size * sizeof(char16_t));
+    value_.characters.Resize(size);
+    return ResultOk;
+  }
+  return SetTexts(false, {&text, 1});
+}
 
 Result CuxVariant::SetTextArray(const char16_t* const* texts, u32 count) {
   return texts && count != 0 ? SetTexts(true, {texts, count}) : ResultNullArgument;

@@ -145,14 +145,14 @@ std::optional<u32> CuxMetaBlockParser::ReadRecords() {
   Require(Fits(Offset(), kCountSize, data_size_), ParseResultBadFormat);
   const u64 available = data_size_ - Offset();
   std::array<u8, kFirstReadSize> head;
-  ByteSpan bytes = ByteSpan(head).first(std::min<u64>(head.size(), available));
-  ReadExactAt(*stream_, placement_.Start(), bytes);
+  ByteView bytes = ViewExactAt(*stream_, placement_.Start(),
+                               ByteSpan(head).first(std::min<u64>(head.size(), available)));
   record_count_ = LoadInt<u16>(bytes, 0, stored_order_);
   Require(LinkOffset() <= data_size_, ParseResultBadFormat);
 
   Bytes whole;
   const u64 size = std::min(DirectorySize(record_count_), available);
-  if (size > bytes.size()) bytes = whole = ReadRange(*stream_, placement_.Start(), size);
+  if (size > bytes.size()) bytes = ViewRange(*stream_, placement_.Start(), size, whole);
 
   ByteReader reader(bytes.subspan(kCountSize), stored_order_);
   slots_.clear();
