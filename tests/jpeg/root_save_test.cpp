@@ -15,6 +15,8 @@ namespace {
 using testing::HasSubstr;
 
 constexpr char kTrailerTag[] = "/$(MAKERNOTE)/{ushort=0xD0}";
+/// Farther than the data of any fixture here reaches.
+constexpr std::int32_t kFar = 100000;
 
 /// What cjpeg makes of 64 by 48 noisy pixels.
 Blob Compressed(const std::string& options = "") {
@@ -157,6 +159,15 @@ TEST(JpegSave, AnEditInPlaceLeavesAloneWhatADirectoryNobodyReadShares) {
            .Sub(kExifTag,
                 Ifd().MakerNote(OwnNote().Raw(kTag, kRationalField, 1, 8 + 20), {.moved_by = -20})),
        "/app1/ifd/exif/makernote/{ushort=0xC000}"},
+      // A note that was copied out on its own, whose offsets only the offset schema corrects: as
+      // they stand, they all lead beyond the data.
+      {Ifd(one)
+           .Ascii(0x010F, "Zelno")
+           .Sub(kExifTag, Ifd()
+                              .MakerNote(OwnNote().Raw(kTag, kRationalField, 1, 8 + kFar),
+                                         {.moved_by = -kFar, .recorded = 0})
+                              .Values(0xEA1D, kSLongField, {-kFar})),
+       "/app1/ifd/exif/makernote/{ushort=0xC000}"},
   };
   for (const auto& [ifd, other] : cases) {
     const Document file(
@@ -287,12 +298,14 @@ TEST(JpegTrailer, RemovingItKeepsTheScanAndClearsTheMakerNote) {
   }
 }
 
-/// A camera's file with a trailer, whose Exif directory holds `note` as `form` says.
+/// A camera's file with a trailer, whose Exif directory holds `note` as `form` says, and the
+/// offset schema `schema` when its type is given.
 Blob CameraWithTrailer(const Ifd& note, const Ifd::NoteForm& form = {},
-                       std::string_view make = "Zelno", std::uint16_t schema_type = 0) {
+                       std::string_view make = "Zelno", std::uint16_t schema_type = 0,
+                       std::int64_t schema = 8) {
   Ifd exif;
   exif.Data(0x9000, "0230").MakerNote(note, form);
-  if (schema_type != 0) exif.Values(0xEA1D, schema_type, {8});
+  if (schema_type != 0) exif.Values(0xEA1D, schema_type, {schema});
   const Ifd ifd = Ifd().Ascii(0x010F, make).Shorts(0x0112, {1}).Sub(kExifTag, exif);
   return SmallJpeg(ExifSegment(BuildTiff({ifd}))) + SampleTrailer();
 }
@@ -313,6 +326,12 @@ TEST(JpegTrailer, AnEditInPlaceReadsTheOffsetAsTheParsersWould) {
       {"a note without footer in the other order",
        CameraWithTrailer(stale, {.footer = false, .order = Endian::Big}), true},
       {"an offset schema", CameraWithTrailer(stale, {}, "Zelno", kSLongField), true},
+      // Where the footer records no offset, the schema tells where the values lie.
+      {"a note copied out on its own",
+       CameraWithTrailer(stale, {.moved_by = -kFar, .recorded = 0}, "Zelno", kSLongField, -kFar),
+       true},
+      {"an offset schema that leads beyond the data",
+       CameraWithTrailer(stale, {.recorded = 0}, "Zelno", kSLongField, kFar), false},
       {"a repeated tag",
        CameraWithTrailer(OwnNote().AsGiven().Longs(0xD0, {1234}).Longs(0xD0, {5})), true},
       {"another maker's note", CameraWithTrailer(stale, {}, "Other Inc"), false},

@@ -171,7 +171,9 @@ class TiffWriter {
     const Endian file_order = std::exchange(order_, form.order.value_or(order_));
     moved_by_ = form.moved_by;
     const std::size_t start = Directory(note);
-    if (form.footer) out_ += Signature(order_) + Number(Claimed(start), 4, order_);
+    if (form.footer) {
+      out_ += Signature(order_) + Number(form.recorded.value_or(Claimed(start)), 4, order_);
+    }
     moved_by_ = 0;
     order_ = file_order;
     return start;

@@ -42,6 +42,8 @@ class Ifd {
     std::optional<Endian> order = {};
     /// The note lies this many bytes behind where its offsets and its footer say.
     std::int32_t moved_by = 0;
+    /// What the footer records instead, such as the 0 of a note that was copied out on its own.
+    std::optional<std::uint32_t> recorded = {};
   };
 
   /// With a closing NUL.

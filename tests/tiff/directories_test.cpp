@@ -5,6 +5,7 @@
 #include "support/faulty_stream.h"
 #include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
+#include "tiff/directories/directory_interfaces.h"
 
 namespace cux::test {
 namespace {
@@ -452,6 +453,77 @@ TEST(MakerNote, AMovedNoteIsEditedAndConvertedInPlace) {
   ASSERT_EQ(file.Root().SetByteOrder(kBigEndian), ResultOk);
   ASSERT_EQ(file.Save(), ResultOk);
   EXPECT_EQ(file.Content(), WithNote(OwnNote().Shorts(1, {6, 2, 9}), {}, Endian::Big));
+}
+
+/// A camera's file whose note lies `moved_by` bytes behind where its offsets say, with the offset
+/// schema `schema`. A footer, when there is one, records the offset 0: the note was a copy that
+/// stood alone, and only the schema tells how far its offsets are off.
+Blob WithSchemaNote(const Ifd& note, bool footer, std::int32_t moved_by, std::int32_t schema,
+                    std::string_view model = "Zelno Z1") {
+  Ifd exif;
+  exif.MakerNote(note, {.footer = footer, .moved_by = moved_by, .recorded = 0});
+  exif.Values(0xEA1D, kSLongField, {schema});
+  return BuildTiff({Ifd().Ascii(0x010F, "Zelno").Ascii(0x0110, model).Sub(kExifTag, exif)});
+}
+
+TEST(MakerNote, TheOffsetSchemaCorrectsANoteWhoseFooterRecordsNoOffset) {
+  struct Case {
+    const char* name;
+    bool footer;
+    std::int32_t schema;
+  };
+  // Without a footer the offsets are taken as they stand, whatever the schema says.
+  const Case cases[] = {
+      {"moved on", true, 20}, {"moved back", true, -20}, {"no footer", false, 20}};
+  const std::string kFirmware = kNote + "/{ushort=7}";
+  for (const auto& [name, footer, schema] : cases) {
+    SCOPED_TRACE(name);
+    const std::int32_t shift = footer ? schema : 0;
+    const auto build = [&](const Ifd& note, std::string_view model) {
+      return WithSchemaNote(note, footer, shift, schema, model);
+    };
+    const Blob original = build(OwnNote(), "Zelno Z1");
+    const IfdView note = IfdView(original).Sub(kExifTag).Sub(kMakerNoteTag);
+    ASSERT_EQ(original.substr(note.ValueOffset(7) + shift, 21),
+              Blob("Firmware Version 1.0") + '\0');
+    EXPECT_EQ(Document(original).Get(kFirmware), "Text Firmware Version 1.0");
+
+    // Same-size edits are written where the values lie, and nowhere else; the first while nobody
+    // has opened the note, whose records the save reads as its parser would.
+    const Document file(original);
+    Must(file.Set("/ifd/{ushort=0x0110}", Text("Zelno Z2")));
+    Document saved = file.SavedAndReopened();
+    EXPECT_EQ(file.Content(), build(OwnNote(), "Zelno Z2"));
+    EXPECT_EQ(saved.Get(kFirmware), "Text Firmware Version 1.0");
+
+    Must(file.Set(kFirmware, Text("Firmware Version 2.0")));
+    saved = file.SavedAndReopened();
+    EXPECT_EQ(file.Content(), build(OwnNote().Ascii(7, "Firmware Version 2.0"), "Zelno Z2"));
+    EXPECT_EQ(saved.Get(kFirmware), "Text Firmware Version 2.0");
+    EXPECT_EQ(file.Get(kFirmware), "Text Firmware Version 2.0");
+    EXPECT_EQ(saved.Get("/ifd/{ushort=0x0110}"), "Text Zelno Z2");
+
+    // A save that changes sizes carries the values over.
+    Grow(file);
+    EXPECT_EQ(file.SavedAndReopened().Get(kFirmware), "Text Firmware Version 2.0");
+  }
+}
+
+TEST(MakerNote, TakesItsCorrectionBeforeItFindsAValue) {
+  // A note that stood alone: its text is stored as at 18, its footer records the offset 0.
+  const Blob bytes = Le16(1) + Le16(6) + Le16(kAsciiField) + Le32(10) + Le32(18) + Le32(0) +
+                     Zeros(8) + "IMG:Zelno" + '\0' + "II" + Le16(42) + Le32(0);
+  const auto source = MemoryStream(bytes);
+  const auto note = New<Block>(ClassId::MakerNoteBlockParser);
+  ASSERT_EQ(note->Init(source.Get(), kLittleEndian, 0, 44), ResultOk);
+  const auto correction = As<tiff::CuxBaseMakerNoteBlockParsePrivate_i>(note);
+  ASSERT_EQ(correction->SetOffsetCorrection(8), ResultOk);
+  const Tree tree(As<CuxBaseBlockParse_i>(note));
+  EXPECT_EQ(tree.Get("/{ushort=6}"), "Text IMG:Zelno");
+  // The value that has been found fixes where the values lie.
+  EXPECT_EQ(correction->SetOffsetCorrection(0), ParseResultInvalidRequest);
+  EXPECT_EQ(correction->SetOffsetCorrection(8), ResultOk);
+  EXPECT_EQ(tree.Get("/{ushort=6}"), "Text IMG:Zelno");
 }
 
 TEST(MakerNote, TakesFooterAndByteOrderFromItsWrite) {

@@ -70,7 +70,8 @@ struct CuxBaseMakerNoteBlockParsePrivate_i : CuxUnknown_i {
   static constexpr GUID kIid = MakeGuid("DC55A00F-33A6-5342-81F7-7E14C9B8DE6C");
 
   virtual Result SetOwnMaker(u8 flag) = 0;
-  /// Is added to the value offsets, not yet read, of a note whose footer records the offset 0.
+  /// Is added to the value offsets of a note whose footer records the offset 0. It is given before
+  /// the note makes any entry; a different one afterwards gives ParseResultInvalidRequest.
   virtual Result SetOffsetCorrection(u32 correction) = 0;
 };
 

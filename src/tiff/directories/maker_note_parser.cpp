@@ -106,11 +106,14 @@ IFDEntryRecord CuxMakerNoteBlockParser::Corrected(const IFDEntryRecord& record) 
 }
 
 Result CuxMakerNoteBlockParser::SetOffsetCorrection(u32 correction) {
-  return ParserBoundary([&] {
-    // The values that have been found stay where they are.
-    if (parsed_ && correction != offset_correction_) LoadAllEntries();
-    offset_correction_ = correction;
-  });
+  // The correction tells where the values lie. Once an entry has found its value, another one
+  // would set the bytes that a save claims apart from those that the entries read and write.
+  const auto made = [](const Slot& slot) { return slot.entry != nullptr; };
+  if (correction != offset_correction_ && std::ranges::any_of(AllSlots(), made)) {
+    return ParseResultInvalidRequest;
+  }
+  offset_correction_ = correction;
+  return ResultOk;
 }
 
 std::span<CuxMetaBlockParser::Slot> CuxMakerNoteBlockParser::ListedSlots() {

@@ -67,7 +67,8 @@ Result CuxMetaBlockParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& ou
     if (schema && (schema->type != TiffFieldType::SLong || schema->count != 1)) {
       return kWrongFieldType;
     }
-    out = unopened.ReadLong(*exif, *note, static_cast<u16>(tag));
+    out = unopened.ReadLong(*exif, *note, static_cast<u16>(tag),
+                            schema ? schema->FieldAsOffset() : 0);
     return ResultOk;
   });
 }

@@ -51,11 +51,13 @@ std::optional<UnopenedNote::Exif> UnopenedNote::TryReadExif(const IFDEntryRecord
   return exif;
 }
 
-NoteLong UnopenedNote::ReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag) {
-  return OrElse(NoteLong(), [&] { return TryReadLong(exif, record, tag); });
+NoteLong UnopenedNote::ReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag,
+                                u32 correction) {
+  return OrElse(NoteLong(), [&] { return TryReadLong(exif, record, tag, correction); });
 }
 
-NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag) {
+NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag,
+                                   u32 correction) {
   // As the note's entry opens it, step by step: a run of bytes of its own inside the data, a
   // directory of sound records that reads as the maker's, the bytes it holds, and every value
   // inside the data. One that fails a step is kept as bytes, which the parsers tell.
@@ -82,13 +84,13 @@ NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& recor
       !Spend(kHeldPerDirectory + DirectorySize(records.size())) || !Spend(note.length)) {
     return {};
   }
-  // The entry checks each value as it stands before it hands on the correction.
-  const u32 unshifted = NoteShift(footer, static_cast<u32>(note.offset), 0);
+  // The entry checks each value where it lies, as far as the Exif directory tells.
+  const u32 shift = NoteShift(footer, static_cast<u32>(note.offset), correction);
   for (const IFDEntryRecord& stored : records) {
     if (stored.tag == Tag::NotePadding) continue;
     // A block in a note is opened with it, which only its parser does.
     if (MayHoldBlock(stored.tag)) return {};
-    const Extent value = NoteRecordMovedBy(stored, unshifted).Value();
+    const Extent value = NoteRecordMovedBy(stored, shift).Value();
     if (!stored.IsInline() && !Fits(value.offset, value.length, exif.source.size)) return {};
   }
   const IFDEntryRecord* found = FirstOfTag(records, tag);

@@ -35,14 +35,14 @@ class UnopenedNote {
   /// Nothing where its parser would not open it.
   std::optional<Exif> ReadExif(const IFDEntryRecord& pointer);
 
-  /// The Long under `tag` of the maker's note of `record`, a record of `exif`. What the
-  /// offset-schema tag says does not count: the note's entry hands it on only once the note's
-  /// parser has made an entry of every record, and a Long lies in its record.
-  NoteLong ReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag);
+  /// The Long under `tag` of the maker's note of `record`, a record of `exif` whose offset-schema
+  /// tag holds `correction`. The Long lies in its record, but the note opens only where all its
+  /// values lie inside the data.
+  NoteLong ReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag, u32 correction);
 
  private:
   std::optional<Exif> TryReadExif(const IFDEntryRecord& pointer);
-  NoteLong TryReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag);
+  NoteLong TryReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag, u32 correction);
   /// Whether a directory at `offset` lies in none that it would be read for, nor too deep.
   bool MayNest(u64 offset) const;
   /// Counts what the parsers would hold; false beyond what they may.

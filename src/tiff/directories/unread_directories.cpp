@@ -160,8 +160,8 @@ bool UnreadDirectories::ReadNote(Extent note, u64 holder_offset, u32 correction,
       !Spend(kHeldPerDirectory + DirectorySize(directory.records.size())) || !Spend(note.length)) {
     return false;
   }
-  // The entry checks each value as it stands before the Exif directory tells how far they are off.
-  const u32 unshifted = NoteShift(footer, static_cast<u32>(note.offset), 0);
+  // The entry checks each value where it lies, as far as the Exif directory tells.
+  directory.shift = NoteShift(footer, static_cast<u32>(note.offset), correction);
   for (const IFDEntryRecord& record : directory.records) {
     // Of the records of one tag the first counts, and the padding is none.
     if (record.tag == Tag::NotePadding || !directory.IsFirstOfTag(record)) continue;
@@ -170,10 +170,9 @@ bool UnreadDirectories::ReadNote(Extent note, u64 holder_offset, u32 correction,
       abandoned_ = true;
       return false;
     }
-    const Extent value = NoteRecordMovedBy(record, unshifted).Value();
+    const Extent value = NoteRecordMovedBy(record, directory.shift).Value();
     if (!record.IsInline() && !Fits(value.offset, value.length, source_.size)) return false;
   }
-  directory.shift = NoteShift(footer, static_cast<u32>(note.offset), correction);
   return true;
 }
 

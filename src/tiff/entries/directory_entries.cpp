@@ -88,9 +88,10 @@ void CuxIFDEntryInteropBlockNode::MarkModified() {
 void CuxIFDEntryMakerNoteBlockNode::InitFromStream(const IFDEntryRecord& record) {
   OpenOrKeepAsBytes([&] {
     CuxIFDEntryBlockNode::InitFromStream(record);
-    ChildDirectory()->RequireSoundEntries();
+    // Before the note finds any value: the correction tells where its values lie.
     Check(Query<CuxBaseMakerNoteBlockParsePrivate_i>(*child_)->SetOffsetCorrection(
         offset_correction_));
+    ChildDirectory()->RequireSoundEntries();
   });
 }
 
