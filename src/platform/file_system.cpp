@@ -145,9 +145,21 @@ std::optional<std::string> ToFileName(std::u16string_view path) {
 
 bool ToAsciiFileName(std::u16string_view path, std::span<char> buffer) {
   if (path.size() >= buffer.size()) return false;
-  for (std::size_t i = 0; i < path.size(); ++i) {
-    if (path[i] >= 0x80) return false;
-    buffer[i] = static_cast<char>(path[i]);
+  // Every open converts its name, so the units are tested a few at a time, and with no branch
+  // between those of a group.
+  constexpr std::size_t kGroup = 8;
+  std::size_t at = 0;
+  for (; at + kGroup <= path.size(); at += kGroup) {
+    char16_t seen = 0;
+    for (std::size_t i = at; i < at + kGroup; ++i) {
+      seen |= path[i];
+      buffer[i] = static_cast<char>(path[i]);
+    }
+    if (seen >= 0x80) return false;
+  }
+  for (; at < path.size(); ++at) {
+    if (path[at] >= 0x80) return false;
+    buffer[at] = static_cast<char>(path[at]);
   }
   buffer[path.size()] = '\0';
   return true;

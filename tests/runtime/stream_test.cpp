@@ -155,6 +155,14 @@ TEST(FileStream, NamesAreUtf8WithEscapesForOtherBytes) {
   Must(stream->ReopenAs((place + u"\xDCE9.jpg").c_str()));
   EXPECT_EQ(Read(*stream, 9), "latin");
   EXPECT_EQ(stream->Open((place + u"\xD800.jpg").c_str(), kOpenReadWrite, true), ResultOpenFailed);
+  // One unit that is not ASCII, wherever it stands, is never taken for another.
+  for (std::size_t before = 0; before < 17; ++before) {
+    const std::string prefix(before, 'n');
+    folder.Add(prefix + "\xC3\xA9.jpg", prefix);
+    const std::u16string name = place + std::u16string(before, u'n') + u"\u00E9.jpg";
+    Must(stream->Open(name.c_str(), kOpenRead, true));
+    EXPECT_EQ(Read(*stream, 20), prefix) << before;
+  }
   // Paths of up to 255 units are opened in another way than longer ones.
   for (const std::size_t size : {255, 256}) {
     const std::string name = std::string(size - place.size() - 4, 'n') + ".jpg";

@@ -99,9 +99,9 @@ namespace {
 /// The key that asks how many options there are.
 constexpr u32 kOptionCount = 0;
 
-/// What reads a path's contents, which `Contents()` gives.
-template <class Base>
-class PathReader : public WithPathCursor<Base> {
+/// What reads a path's contents, which `Self::Held()` gives.
+template <class Self, class Base>
+class PathReader : public WithPathCursor<PathReader<Self, Base>, Base> {
  public:
   Result CreateView(CuxPathBlockList_i** out) override {
     return CreatePathBlockListWrapper(*this, out);
@@ -109,7 +109,7 @@ class PathReader : public WithPathCursor<Base> {
 
   Result Clone(CuxPathBlockList_i** out, bool empty) override;
 
-  u64 GetCount() override { return Contents().elements.size(); }
+  u64 GetCount() override { return Count(); }
   u32 GetCategory() override { return static_cast<u32>(Contents().category); }
   u32 GetFormatCode() override { return Contents().format_code; }
 
@@ -117,9 +117,7 @@ class PathReader : public WithPathCursor<Base> {
     return Contents().text.empty() ? u"" : Contents().text.data();
   }
 
-  BlockInfo_i* GetAt(u64 index) override {
-    return index < GetCount() ? Contents().elements[index] : nullptr;
-  }
+  BlockInfo_i* GetAt(u64 index) override { return ElementAt(index); }
 
   Result GetPathOption(u32 key, u32* value) override {
     if (!value) return ResultNullArgument;
@@ -146,13 +144,20 @@ class PathReader : public WithPathCursor<Base> {
     });
   }
 
+  // What the cursor reads.
+  u64 Count() const { return Contents().elements.size(); }
+  BlockInfo_i* ElementAt(u64 index) const {
+    return index < Count() ? Contents().elements[index] : nullptr;
+  }
+
  protected:
-  virtual const PathContents& Contents() const = 0;
+  const PathContents& Contents() const { return static_cast<const Self&>(*this).Held(); }
 };
 
 // Every request that names its path by a text parses it anew or shares it, so the usual path is
 // held without an allocation of its own.
-class CuxPathBlockList : public PathReader<Component<CuxPathBlockListInternal_i>> {
+class CuxPathBlockList
+    : public PathReader<CuxPathBlockList, Component<CuxPathBlockListInternal_i>> {
  public:
   Result Reserve(u64 count) override {
     return RuntimeBoundary([&] { contents_.elements.Reserve(count); });
@@ -245,15 +250,14 @@ class CuxPathBlockList : public PathReader<Component<CuxPathBlockListInternal_i>
     return taken;
   }
 
- protected:
-  const PathContents& Contents() const override { return contents_; }
+  const PathContents& Held() const { return contents_; }
 
  private:
   PathContents contents_;
 };
 
-template <class Base>
-Result PathReader<Base>::Clone(CuxPathBlockList_i** out, bool empty) {
+template <class Self, class Base>
+Result PathReader<Self, Base>::Clone(CuxPathBlockList_i** out, bool empty) {
   return RuntimeBoundary([&] {
     CuxPathBlockList_i*& result = Required(out);
     Ref<CuxPathBlockList> copy = MakeObject<CuxPathBlockList>();
@@ -263,7 +267,8 @@ Result PathReader<Base>::Clone(CuxPathBlockList_i** out, bool empty) {
 }
 
 /// A cursor of one request over a path that others may read at the same time; nothing changes it.
-class SharedPathCursor : public PathReader<Component<CuxPathBlockListInternal_i>> {
+class SharedPathCursor
+    : public PathReader<SharedPathCursor, Component<CuxPathBlockListInternal_i>> {
  public:
   explicit SharedPathCursor(std::shared_ptr<const PathContents> path) : path_(std::move(path)) {}
 
@@ -278,8 +283,7 @@ class SharedPathCursor : public PathReader<Component<CuxPathBlockListInternal_i>
   Result RemovePathOption(u32 /*key*/) override { return ResultNotSupported; }
   Result ClearPathOptions() override { return ResultNotSupported; }
 
- protected:
-  const PathContents& Contents() const override { return *path_; }
+  const PathContents& Held() const { return *path_; }
 
  private:
   std::shared_ptr<const PathContents> path_;

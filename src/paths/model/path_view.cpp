@@ -7,7 +7,8 @@ namespace cux {
 namespace {
 
 class CuxPathBlockListWrapper
-    : public WithPathCursor<Component<CuxPathBlockSafeIterater_i, CuxPathBlockList_i>> {
+    : public WithPathCursor<CuxPathBlockListWrapper,
+                            Component<CuxPathBlockSafeIterater_i, CuxPathBlockList_i>> {
  public:
   explicit CuxPathBlockListWrapper(CuxPathBlockList_i& list) : list_(&list) {}
 
@@ -33,6 +34,10 @@ class CuxPathBlockListWrapper
   Result GetPathOption(u32 key, u32* value) override { return list_->GetPathOption(key, value); }
   const char16_t* GetPathText() override { return list_->GetPathText(); }
   u32 GetFormatCode() override { return list_->GetFormatCode(); }
+
+  // What the cursor reads.
+  u64 Count() { return list_->GetCount(); }
+  BlockInfo_i* ElementAt(u64 index) { return list_->GetAt(index); }
 
  private:
   Ref<CuxPathBlockList_i> list_;

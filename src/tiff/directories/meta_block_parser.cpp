@@ -41,31 +41,33 @@ Result CuxMetaBlockParser::Init(CuxStream_i* stream, ByteOrder order, u64 base, 
 }
 
 void CuxMetaBlockParser::Open(const TiffSource& source, Extent extent) {
-  Bind(source, extent);
+  // The directories of the chain share the parent, which is asked once what it is.
   const CuxMetaBlockParser* above = ParentDirectory();
+  Bind(source, extent, above);
   const bool is_nested = above && above->stream_ == stream_.Get();
   bytes_held_ = is_nested ? above->bytes_held_ : nullptr;
   EnsureDirectory();
-  OpenFollowers();
+  OpenFollowers(above);
   if (!is_nested) return;
   for (auto* directory = this; directory; directory = directory->Next()) {
     Hold(kHeldPerDirectory + DirectorySize(directory->record_count_));
   }
 }
 
-void CuxMetaBlockParser::Bind(const TiffSource& source, Extent extent) {
+void CuxMetaBlockParser::Bind(const TiffSource& source, Extent extent,
+                              const CuxMetaBlockParser* above) {
   ForgetEntries();
   next_.Reset();
   stream_ = source.stream;
   placement_ = {source.base, extent.offset, extent.length, {}};
   data_size_ = source.size;
   byte_order_ = stored_order_ = source.order;
-  CheckNesting();
+  CheckNesting(above);
 }
 
-void CuxMetaBlockParser::CheckNesting() const {
+void CuxMetaBlockParser::CheckNesting(const CuxMetaBlockParser* above) const {
   u32 depth = 0;
-  for (const auto* above = ParentDirectory(); above; above = above->ParentDirectory()) {
+  for (; above; above = above->ParentDirectory()) {
     const bool is_this =
         above->stream_ == stream_.Get() && above->placement_.Start() == placement_.Start();
     Require(!is_this && ++depth <= kMaxTiffNesting, ParseResultBadFormat);
@@ -74,7 +76,7 @@ void CuxMetaBlockParser::CheckNesting() const {
 
 CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const { return From(parent_.Get()); }
 
-void CuxMetaBlockParser::OpenFollowers() {
+void CuxMetaBlockParser::OpenFollowers(const CuxMetaBlockParser* above) {
   if (!IsChained()) return;
   // A loop comes back to the offset noted at the last power of two; no list of offsets is needed.
   u64 noted = Offset();
@@ -87,7 +89,7 @@ void CuxMetaBlockParser::OpenFollowers() {
     if (std::has_single_bit(length)) noted = last->next_offset_;
 
     Ref<CuxMetaBlockParser> next = NewSibling();
-    next->Bind(Source(), {last->next_offset_, 0});
+    next->Bind(Source(), {last->next_offset_, 0}, above);
     next->bytes_held_ = bytes_held_;
     next->EnsureDirectory();
     last->next_ = std::move(next);

@@ -192,7 +192,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual bool OpensDirectory(u16 tag) const;
 
   // Reading.
-  void Bind(const TiffSource& source, Extent extent);
+  /// `above` is ParentDirectory().
+  void Bind(const TiffSource& source, Extent extent, const CuxMetaBlockParser* above);
   /// Reads the directory unless that is done.
   void EnsureDirectory();
   virtual void LoadDirectory();
@@ -256,9 +257,11 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   Ref<CuxMetaBlockParser> NewSibling() const;
   Ref<CuxMetaBlockParser> Clone();
   Ref<CuxMemoryStream_i> StandaloneCopy();
-  /// Fails for a directory that is already open above this one, or is nested too deeply.
-  void CheckNesting() const;
-  void OpenFollowers();
+  /// Fails for a directory that is already open above this one, or is nested too deeply; `above`
+  /// is ParentDirectory().
+  void CheckNesting(const CuxMetaBlockParser* above) const;
+  /// Opens the directories that follow this one, whose parent is `above` as well.
+  void OpenFollowers(const CuxMetaBlockParser* above);
   u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
