@@ -17,6 +17,9 @@ struct StoredRecords {
   /// Whether the tags ascend, as they do in all but a few files: then each record is the first of
   /// its tag.
   bool ascending = true;
+
+  /// Whether `record`, one of these, is the first of its tag, which is the one that counts.
+  bool IsFirstOfTag(const IFDEntryRecord& record) const;
 };
 
 /// The directory at `offset` of `source`, read as a parser reads it. False where the data does not

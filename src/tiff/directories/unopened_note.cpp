@@ -20,11 +20,6 @@ Answer OrElse(Answer unknown, Read&& read) {
 
 }  // namespace
 
-bool UnopenedNote::MayNest(u64 offset) const {
-  return starts_.size() <= kMaxTiffNesting &&
-         std::ranges::find(starts_, source_.base + offset) == starts_.end();
-}
-
 bool UnopenedNote::Spend(u64 held) {
   if (held > room_) return false;
   room_ -= held;
@@ -58,44 +53,59 @@ NoteLong UnopenedNote::ReadLong(const Exif& exif, const IFDEntryRecord& record, 
 
 NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag,
                                    u32 correction) {
-  // As the note's entry opens it, step by step: a run of bytes of its own inside the data, a
-  // directory of sound records that reads as the maker's, the bytes it holds, and every value
-  // inside the data. One that fails a step is kept as bytes, which the parsers tell.
-  const IFDEntryRecord block = AsBlockRecord(record);
-  const Extent note = block.Value();
-  if (block.IsInline() || note.offset == exif.offset ||
-      !Fits(note.offset, note.length, exif.source.size) || !MayNest(note.offset)) {
+  const Extent note = AsBlockRecord(record).Value();
+  StoredNote opened;
+  if (OpenStoredNote(exif.source, format_code_, note, exif.offset, correction, MayNest(note.offset),
+                     room_, stored_, opened) != NoteOpening::Opens) {
     return {};
   }
-  CuxStream_i& stream = *exif.source.stream;
-  const u64 start = exif.source.base + note.offset;
-  const std::optional<MakerNoteFooter> footer = ReadNoteFooter(stream, start, note.length);
-  const ByteOrder order = footer ? footer->order : ProbeNoteByteOrder(stream, start, note.length);
-  const StoredRecords* directory =
-      stored_.Read({exif.source.stream, exif.source.base, exif.source.size, order}, note.offset);
-  // Of the records of one tag only the first counts, which a note whose tags ascend makes plain.
-  if (!directory || !directory->ascending) return {};
-  const std::span<const IFDEntryRecord> records = directory->records;
-  const auto is_makers = [&](const IFDEntryRecord& stored) {
-    return IsMakersNoteText(stream, exif.source.base, note, stored);
-  };
-  if ((!footer && NeedsMakersText(format_code_) && std::ranges::none_of(records, is_makers)) ||
-      note.length < DirectorySize(records.size()) - kCountSize ||
-      !Spend(kHeldPerDirectory + DirectorySize(records.size())) || !Spend(note.length)) {
-    return {};
-  }
-  // The entry checks each value where it lies, as far as the Exif directory tells.
-  const u32 shift = NoteShift(footer, static_cast<u32>(note.offset), correction);
-  for (const IFDEntryRecord& stored : records) {
-    if (stored.tag == Tag::NotePadding) continue;
-    // A block in a note is opened with it, which only its parser does.
-    if (MayHoldBlock(stored.tag)) return {};
-    const Extent value = NoteRecordMovedBy(stored, shift).Value();
-    if (!stored.IsInline() && !Fits(value.offset, value.length, exif.source.size)) return {};
-  }
-  const IFDEntryRecord* found = FirstOfTag(records, tag);
+  const IFDEntryRecord* found = FirstOfTag(opened.directory->records, tag);
   if (!found || found->type != TiffFieldType::Long || found->count != 1) return {.known = true};
   return {.known = true, .value = found->FieldAsOffset()};
+}
+
+NoteOpening OpenStoredNote(const TiffSource& source, u32 format_code, Extent note,
+                           u64 holder_offset, u32 correction, bool may_nest, u64& room,
+                           StoredDirectories& stored, StoredNote& opened) {
+  if (note.offset == holder_offset || note.length <= kFieldSize ||
+      !Fits(note.offset, note.length, source.size) || !may_nest) {
+    return NoteOpening::KeptAsBytes;
+  }
+  CuxStream_i& stream = *source.stream;
+  const u64 start = source.base + note.offset;
+  opened.footer = ReadNoteFooter(stream, start, note.length);
+  opened.order =
+      opened.footer ? opened.footer->order : ProbeNoteByteOrder(stream, start, note.length);
+  opened.directory =
+      stored.Read({source.stream, source.base, source.size, opened.order}, note.offset);
+  if (!opened.directory) return NoteOpening::KeptAsBytes;
+  const StoredRecords& directory = *opened.directory;
+  const auto is_makers = [&](const IFDEntryRecord& record) {
+    return directory.IsFirstOfTag(record) && IsMakersNoteText(stream, source.base, note, record);
+  };
+  if ((!opened.footer && NeedsMakersText(format_code) &&
+       std::ranges::none_of(directory.records, is_makers)) ||
+      note.length < DirectorySize(directory.records.size()) - kCountSize) {
+    return NoteOpening::KeptAsBytes;
+  }
+  // The parsers hold the note's directory, and its bytes besides.
+  const u64 held = kHeldPerDirectory + DirectorySize(directory.records.size());
+  if (held > room || note.length > room - held) return NoteOpening::ParsersTell;
+  room -= held + note.length;
+
+  // The entry checks each value where it lies, as far as the Exif directory tells.
+  opened.shift = NoteShift(opened.footer, static_cast<u32>(note.offset), correction);
+  for (const IFDEntryRecord& record : directory.records) {
+    // Of the records of one tag the first counts, and the padding is none.
+    if (record.tag == Tag::NotePadding || !directory.IsFirstOfTag(record)) continue;
+    // A block in a note is opened with it, which only its parser does.
+    if (MayHoldBlock(record.tag)) return NoteOpening::ParsersTell;
+    const Extent value = NoteRecordMovedBy(record, opened.shift).Value();
+    if (!record.IsInline() && !Fits(value.offset, value.length, source.size)) {
+      return NoteOpening::KeptAsBytes;
+    }
+  }
+  return NoteOpening::Opens;
 }
 
 }  // namespace cux::tiff

@@ -1,13 +1,49 @@
 #pragma once
 
+#include <algorithm>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "paths/interfaces/parser_interfaces.h"
+#include "tiff/directories/maker_note_parser.h"
 #include "tiff/directories/stored_directories.h"
 #include "tiff/entries/entry_record.h"
 
 namespace cux::tiff {
+
+/// What the entry of a maker's note makes of the note.
+enum class NoteOpening {
+  Opens,
+  /// It keeps the note as the bytes it is.
+  KeptAsBytes,
+  /// Only the note's parser can tell, or the parsers would hold more than they may.
+  ParsersTell,
+};
+
+/// Whether a parser opens a directory at `start` of the stream below those that start at `starts`:
+/// where it lies inside none of them, and not too deep.
+inline bool MayNestBelow(std::span<const u64> starts, u64 start) {
+  return starts.size() <= kMaxTiffNesting && std::ranges::find(starts, start) == starts.end();
+}
+
+/// A maker's note as its entry opens it, read from the file alone.
+struct StoredNote {
+  const StoredRecords* directory = nullptr;
+  std::optional<MakerNoteFooter> footer;
+  ByteOrder order = kLittleEndian;
+  /// How far the offsets of its values are off.
+  u32 shift = 0;
+};
+
+/// Reads the note at `note` of `source` as its entry opens it below the directory at
+/// `holder_offset`, in a file of `format_code` whose Exif directory records `correction`, into
+/// `opened`. Step by step: a run of bytes of its own inside the data where the directories that it
+/// would lie in allow one (`may_nest`), a directory that reads as the maker's, the bytes that it
+/// holds, taken from `room` (what the parsers may still hold), and every value inside the data.
+NoteOpening OpenStoredNote(const TiffSource& source, u32 format_code, Extent note,
+                           u64 holder_offset, u32 correction, bool may_nest, u64& room,
+                           StoredDirectories& stored, StoredNote& opened);
 
 /// Reads a Long of the maker's note from the file alone, where nobody has opened the note, nor the
 /// Exif directory that holds it, with the rules by which their parsers would read them: as far as
@@ -43,8 +79,7 @@ class UnopenedNote {
  private:
   std::optional<Exif> TryReadExif(const IFDEntryRecord& pointer);
   NoteLong TryReadLong(const Exif& exif, const IFDEntryRecord& record, u16 tag, u32 correction);
-  /// Whether a directory at `offset` lies in none that it would be read for, nor too deep.
-  bool MayNest(u64 offset) const;
+  bool MayNest(u64 offset) const { return MayNestBelow(starts_, source_.base + offset); }
   /// Counts what the parsers would hold; false beyond what they may.
   bool Spend(u64 held);
 

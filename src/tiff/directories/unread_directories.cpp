@@ -119,69 +119,41 @@ bool UnreadDirectories::ClaimDirectory(u16 tag, u64 offset, ByteOrder order, boo
 }
 
 bool UnreadDirectories::ClaimNote(const IFDEntryRecord& record, u64 holder_offset, u32 correction) {
+  if (abandoned_) return false;
   const Extent note = AsBlockRecord(record).Value();
-  Directory directory;
-  std::optional<MakerNoteFooter> footer;
-  if (!Readable([&] { return ReadNote(note, holder_offset, correction, directory, footer); })) {
+  StoredNote opened;
+  NoteOpening opening = NoteOpening::KeptAsBytes;
+  Readable([&] {
+    opening = OpenStoredNote(source_, format_code_, note, holder_offset, correction,
+                             MayNest(note.offset), *claims_.UnreadRoom(), stored_, opened);
+    return true;
+  });
+  if (opening == NoteOpening::ParsersTell) abandoned_ = true;
+  if (opening != NoteOpening::Opens) {
     // Its entry keeps a note that it cannot read as the bytes it is, and holds them.
     if (!abandoned_ && Fits(note.offset, note.length, source_.size)) Spend(note.length);
     return false;
   }
-  // A note has no link.
-  claims_.Add({note.offset, directory.RecordsEnd() - note.offset}, false);
-  if (footer) claims_.Add({note.End() - MakerNoteFooter::kSize, MakerNoteFooter::kSize}, false);
-  ClaimRecords(directory);
-  return true;
-}
-
-bool UnreadDirectories::ReadNote(Extent note, u64 holder_offset, u32 correction,
-                                 Directory& directory, std::optional<MakerNoteFooter>& footer) {
-  // As the note's entry opens it, step by step: a run of bytes of its own inside the data, a
-  // directory that reads as the maker's, the bytes it holds, and every value inside the data.
-  if (note.offset == holder_offset || !Fits(note.offset, note.length, source_.size) ||
-      note.length <= kFieldSize) {
-    return false;
-  }
-  const u64 start = source_.base + note.offset;
-  footer = ReadNoteFooter(*source_.stream, start, note.length);
-  directory = {
+  const Directory directory = {
       .offset = note.offset,
       .tag = Tag::MakerNote,
-      .order = footer ? footer->order : ProbeNoteByteOrder(*source_.stream, start, note.length),
+      .order = opened.order,
+      .shift = opened.shift,
+      .records = opened.directory->records,
+      .ascending = opened.directory->ascending,
   };
-  const auto is_makers = [&](const IFDEntryRecord& record) {
-    return directory.IsFirstOfTag(record) &&
-           IsMakersNoteText(*source_.stream, source_.base, note, record);
-  };
-  if (!Read(directory) ||
-      (!footer && NeedsMakersText(format_code_) &&
-       std::ranges::none_of(directory.records, is_makers)) ||
-      note.length < DirectorySize(directory.records.size()) - kCountSize ||
-      !Spend(kHeldPerDirectory + DirectorySize(directory.records.size())) || !Spend(note.length)) {
-    return false;
+  // A note has no link.
+  claims_.Add({note.offset, directory.RecordsEnd() - note.offset}, false);
+  if (opened.footer) {
+    claims_.Add({note.End() - MakerNoteFooter::kSize, MakerNoteFooter::kSize}, false);
   }
-  // The entry checks each value where it lies, as far as the Exif directory tells.
-  directory.shift = NoteShift(footer, static_cast<u32>(note.offset), correction);
-  for (const IFDEntryRecord& record : directory.records) {
-    // Of the records of one tag the first counts, and the padding is none.
-    if (record.tag == Tag::NotePadding || !directory.IsFirstOfTag(record)) continue;
-    // A block in a note is opened with it, which only its parser does.
-    if (MayHoldBlock(record.tag)) {
-      abandoned_ = true;
-      return false;
-    }
-    const Extent value = NoteRecordMovedBy(record, directory.shift).Value();
-    if (!record.IsInline() && !Fits(value.offset, value.length, source_.size)) return false;
-  }
+  ClaimRecords(directory);
   return true;
 }
 
 bool UnreadDirectories::Read(Directory& directory) {
   // As a parser opens a directory: not inside one that it lies in, nor too deep.
-  const u64 start = source_.base + directory.offset;
-  if (starts_.size() > kMaxTiffNesting || std::ranges::find(starts_, start) != starts_.end()) {
-    return false;
-  }
+  if (!MayNest(directory.offset)) return false;
   const StoredRecords* stored =
       stored_.Read({source_.stream, source_.base, source_.size, directory.order}, directory.offset);
   if (!stored) return false;

@@ -5,6 +5,7 @@
 
 #include "tiff/directories/maker_note_parser.h"
 #include "tiff/directories/stored_directories.h"
+#include "tiff/directories/unopened_note.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/entries/entry_record.h"
 #include "tiff/layout/byte_claims.h"
@@ -75,10 +76,7 @@ class UnreadDirectories {
   /// The same for the maker's own note of `record`, whose offsets are off by `correction` where
   /// no footer tells.
   bool ClaimNote(const IFDEntryRecord& record, u64 holder_offset, u32 correction);
-  /// Reads the note at `note` as the parsers would open it below the directory at
-  /// `holder_offset`, into `directory` and `footer`; false where they would keep it as bytes.
-  bool ReadNote(Extent note, u64 holder_offset, u32 correction, Directory& directory,
-                std::optional<MakerNoteFooter>& footer);
+  bool MayNest(u64 offset) const { return MayNestBelow(starts_, source_.base + offset); }
   /// Reads the records of `directory`; false where the data does not hold them, or where it lies
   /// inside one that it is read for or too deep.
   bool Read(Directory& directory);
