@@ -58,7 +58,8 @@ Result CuxIFDEntryNode::GetValueAt(const EntryRequest& request, CuxVariant_i& ou
   if (!AllBelow({indexes.begin(), star}, u64{count_} + 1)) return ParseResultOutOfRange;
   if (VariantTypeOf(type_) == VariantType::Empty) return ParseResultNullArgument;
   if (indexes.empty() || star != indexes.end()) {
-    ToVariant(Value(), out);
+    Bytes room;
+    ToVariant(ValueToRead(room), out);
     return ResultOk;
   }
 

@@ -38,6 +38,13 @@ ByteView CuxIFDEntryNode::Value() {
   return EditableValue();
 }
 
+ByteView CuxIFDEntryNode::ValueToRead(Bytes& room) {
+  if (value_ || record_.IsInline()) return Value();
+  const Extent stored = record_.Value();
+  const TiffSource source = owner_.Source();
+  return ViewRange(*source.stream, source.base + stored.offset, stored.length, room);
+}
+
 Bytes& CuxIFDEntryNode::EditableValue() {
   if (value_) return *value_;
   const Extent stored = record_.Value();

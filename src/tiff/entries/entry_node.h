@@ -130,6 +130,9 @@ class CuxIFDEntryNode {
  private:
   /// In the byte order of `record_`, whatever order the directory is to be written in.
   ByteView Value();
+  /// The same for a read that ends before the stream can change: the stream's own memory where it
+  /// keeps the bytes, else `room`. Nothing is kept in the entry.
+  ByteView ValueToRead(Bytes& room);
   Bytes& EditableValue();
   Bytes ValueIn(ByteOrder order);
   u64 UnitSize() const { return FieldByteSize(type_, 1); }
