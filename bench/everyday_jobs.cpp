@@ -1,11 +1,14 @@
 // What programs do to a JPEG all day, beside the system calls that no program can do without.
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <span>
 #include <stdexcept>
+#include <vector>
 
 #include "camera_jpeg.h"
 #include "client.h"
@@ -41,6 +44,19 @@ class BareFile {
     Expect(::pwrite(descriptor_, bytes.data(), bytes.size(), 0) == std::ssize(bytes));
   }
   void Cut(off_t size) const { Expect(::ftruncate(descriptor_, size) == 0); }
+  /// A lock on `count` bytes from `start`, or a look for another's (F_OFD_GETLK).
+  void Lock(int command, short type, off_t start, off_t count) const {
+    struct flock range = {};
+    range.l_type = type;
+    range.l_start = start;
+    range.l_len = count;
+    Expect(::fcntl(descriptor_, command, &range) == 0);
+  }
+  void Status() const {
+    struct stat status;
+    Expect(::fstat(descriptor_, &status) == 0);
+  }
+  void SeekToEnd() const { Expect(::lseek(descriptor_, 0, SEEK_END) >= 0); }
 
  private:
   static void Expect(bool succeeded) {
@@ -109,6 +125,51 @@ void GrowingEdit(benchmark::State& state) {
                   .prepare = [&] { picture.Restore(); }});
 }
 
+// The system calls that the library makes for the two short jobs, as strace shows them, and nothing
+// else: how near the bare calls the library can come while it keeps its sharing contract.
+
+/// Where the library's markers of sharing lie, and how many there are.
+constexpr off_t kMarkers = off_t{1} << 62;
+constexpr off_t kMarkerCount = 4;
+constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+
+void ReadMakeCalls(benchmark::State& state) {
+  const Picture picture(state);
+  std::vector<char> head(24 << 10);
+  Page bare_head;
+  const auto job = [&] {
+    const BareFile file(picture.path, O_RDONLY | kOpenFlags);
+    file.Lock(F_OFD_SETLK, F_RDLCK, kMarkers, kMarkerCount);
+    file.Lock(F_OFD_GETLK, F_WRLCK, kMarkers, kMarkerCount);
+    file.Read(std::span(head).first(std::min(head.size(), picture.bytes.size())));
+    file.SeekToEnd();
+  };
+  Compare(state, {.job = job,
+                  .baseline = [&] { BareFile(picture.path, O_RDONLY).Read(bare_head); },
+                  .batch = kShortJobBatch});
+}
+
+void SameSizeEditCalls(benchmark::State& state) {
+  const Picture picture(state);
+  std::vector<char> head(24 << 10);
+  const auto job = [&] {
+    const BareFile file(picture.path, O_RDWR | kOpenFlags);
+    file.Lock(F_OFD_SETLK, F_WRLCK, kMarkers, kMarkerCount);
+    file.Status();
+    file.Read(std::span(head).first(std::min(head.size(), picture.bytes.size())));
+    file.Status();
+    file.Write(std::span(head).first(1));
+    file.Status();
+  };
+  const auto baseline = [&] {
+    const BareFile file(picture.path, O_RDWR);
+    Page bare_head;
+    file.Read(bare_head);
+    file.Write(std::span(bare_head).first(2));
+  };
+  Compare(state, {.job = job, .baseline = baseline, .batch = kShortJobBatch});
+}
+
 /// Each thread reads its own picture, as a program that handles many files at once does; the
 /// library should scale with threads as the bare calls do (`items_per_second`).
 void ThreadsReadMake(benchmark::State& state) {
@@ -136,6 +197,8 @@ void PictureSizes(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(ReadMake)->Apply(PictureSizes);
 BENCHMARK(SameSizeEdit)->Apply(PictureSizes);
 BENCHMARK(GrowingEdit)->Apply(PictureSizes);
+BENCHMARK(ReadMakeCalls)->ArgName("KB")->Arg(150);
+BENCHMARK(SameSizeEditCalls)->ArgName("KB")->Arg(150);
 BENCHMARK(ThreadsReadMake)->Apply(ThreadCounts);
 BENCHMARK(ThreadsBareRead)->Apply(ThreadCounts);
 
