@@ -111,6 +111,8 @@ ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
   // A value that grows within the record, or shrinks, keeps its place. Where a save keeps the
   // layout anyway, one that shrinks moves as well, so that the room it had is free again.
   ChangeFlags flags = flags_;
+  // Every directory asks each of its entries at every save; most have kept type and count.
+  if (type_ == record_.type && count_ == record_.count) return flags;
   const u64 size = GetSize();
   const u64 stored = record_.ValueSize();
   const bool outgrows = size > std::max<u64>(stored, kFieldSize);
