@@ -13,6 +13,7 @@ class CuxJPEGMarkerBlockNode final : public SegmentNode {
   CuxJPEGMarkerBlockNode(u16 marker, Ref<Block> parser, Origin origin);
 
   Block& GetBlockParser() const { return *parser_; }
+  CuxJPEGMarkerBlockNode* AsBlockNode() override { return this; }
 
   /// Whether a path that stands behind the element of `marker` goes on into the segment.
   static bool GoesDeeper(u32 marker, CuxPathBlockList_i* path);

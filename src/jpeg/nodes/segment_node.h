@@ -4,6 +4,8 @@
 
 namespace cux::jpeg {
 
+class CuxJPEGMarkerBlockNode;
+
 /// A segment as the JPEG root holds it. Paths stand at the first element below the segment's own.
 /// A node that is removed is only asked for its flags.
 class SegmentNode {
@@ -25,6 +27,9 @@ class SegmentNode {
   }
   /// Counts from the start of the JPEG, and tells of the newest write if there is one.
   virtual Result GetOffsetOf(CuxPathBlockList_i* path, u32& offset, bool& found) = 0;
+
+  /// This node where it has a parser, or else null.
+  virtual CuxJPEGMarkerBlockNode* AsBlockNode() { return nullptr; }
 
   virtual ChangeFlags GetModifiedFlags() const { return flags_; }
   bool IsRemoved() const { return flags_.removed; }

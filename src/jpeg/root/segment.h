@@ -23,9 +23,7 @@ struct Segment {
   bool IsSignedAs(SegmentSubtype subtype) const { return type && type->subtype == subtype; }
 
   /// Null for a node whose payload is opaque.
-  CuxJPEGMarkerBlockNode* BlockNode() const {
-    return dynamic_cast<CuxJPEGMarkerBlockNode*>(node.get());
-  }
+  CuxJPEGMarkerBlockNode* BlockNode() const { return node ? node->AsBlockNode() : nullptr; }
 };
 
 /// A whole payload is given as bytes or as a block; any other value fails.

@@ -95,21 +95,29 @@ void SegmentList::Settle(Segment& segment, CuxJPEGMarkerBlockNode* first, OnGrav
 
 template <class Predicate>
 void SegmentList::SettleIf(Predicate concerns, OnGraveFault policy) {
+  bool any_joined = false;
   const ScopeGuard drop_joined([&] {
     const auto is_joined = [](const Segment& segment) { return segment.kind == kJoined; };
-    if (std::erase_if(segments_, is_joined) != 0) ForgetPositions();
+    if (any_joined && std::erase_if(segments_, is_joined) != 0) ForgetPositions();
   });
   std::map<SegmentKind, CuxJPEGMarkerBlockNode*> first_of_kind;
-  // Those that only join find the segment they join in the first round.
+  // Those that only join find the segment they join in the first round, which tells whether
+  // there are any.
+  bool any_joining = false;
   for (const bool joining : {false, true}) {
+    if (joining && !any_joining) break;
     for (Segment& segment : segments_) {
-      if (!concerns(segment.kind) || (segment.type && segment.type->OnlyJoins()) != joining) {
-        continue;
-      }
+      if (!concerns(segment.kind)) continue;
+      const bool only_joins = segment.type && segment.type->OnlyJoins();
+      any_joining |= only_joins;
+      if (only_joins != joining) continue;
       CuxJPEGMarkerBlockNode* alone = nullptr;
       const bool spans = segment.type && segment.type->SpansSegments();
       CuxJPEGMarkerBlockNode*& first = spans ? first_of_kind[segment.kind] : alone;
-      if (!segment.node) Settle(segment, first, policy);
+      if (!segment.node) {
+        Settle(segment, first, policy);
+        any_joined |= segment.kind == kJoined;
+      }
       if (spans && !first) first = segment.BlockNode();
     }
   }

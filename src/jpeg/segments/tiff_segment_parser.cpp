@@ -73,6 +73,7 @@ Result TiffSegmentParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* val
     CuxVariant_i& new_value = Required(value);
     Require(!flags_.removed, ParseResultNotFound);
     CheckSegmentSize(Required(path), new_value);
+    root_edited_ = true;
     const PathStep step(path);
     Require(static_cast<bool>(step), ParseResultNotImplemented);
     Require(HasLeafIndex(step.Element()), ParseResultOutOfRange);
@@ -93,6 +94,7 @@ Result TiffSegmentParser::RemoveAt(CuxPathBlockList_i* path) {
     const bool is_whole = step.Is(format_.key) && step.IsLast();
     const Result routed = RouteToLiveRoot(step);
     if (Failed(routed)) return routed;
+    root_edited_ = true;
     const Result result = root_->RemoveAt(path);
     if (is_whole && Succeeded(result)) flags_.MarkRemoved();
     return result;
@@ -137,7 +139,9 @@ Result TiffSegmentParser::LoadAll() { return root_ ? root_->LoadAll() : ResultOk
 u32 TiffSegmentParser::GetByteOrder() { return root_ ? root_->GetByteOrder() : kNoByteOrder; }
 
 Result TiffSegmentParser::SetByteOrder(u32 order) {
-  return root_ ? root_->SetByteOrder(order) : ResultNotApplicable;
+  if (!root_) return ResultNotApplicable;
+  root_edited_ = true;
+  return root_->SetByteOrder(order);
 }
 
 Result TiffSegmentParser::GetModificationStatus(Status** out) {
@@ -151,6 +155,7 @@ Result TiffSegmentParser::GetModificationStatus(Status** out) {
 Result TiffSegmentParser::SetModificationStatus(Status* status) {
   return ParserBoundary([&] {
     root_replaced_ |= StatusFlags(Required(status), GetBlockId()).size_changed;
+    root_edited_ = true;
     if (root_) ApplyStatus(*root_, ChildStatus(*status, 0));
   });
 }
@@ -249,7 +254,7 @@ Ref<HostedRoot> TiffSegmentParser::OpenHostedRoot(CuxStream_i& stream, u64 base,
 
 void TiffSegmentParser::ReplaceRoot(Ref<HostedRoot> root) {
   root_ = std::move(root);
-  root_replaced_ = true;
+  root_replaced_ = root_edited_ = true;
 }
 
 void TiffSegmentParser::SetTiffFromValue(CuxVariant_i& value) {
@@ -273,9 +278,15 @@ u64 TiffSegmentParser::SpareRoom() {
 }
 
 void TiffSegmentParser::CheckSegmentSize(CuxPathBlockList_i& path, CuxVariant_i& value) {
+  const u64 value_size = StoredSizeOf(value);
+  // A root as read fits its segment, and takes no time to measure.
+  if (!root_edited_ && HasLiveRoot() &&
+      placement_.length + value_size + kNewEntryOverhead <= kMaxPayloadSize) {
+    return;
+  }
   const u64 room = kMaxPayloadSize - format_.header_size;
   const u64 written = HasLiveRoot() ? WrittenSizeOf(*root_) : 0;
-  u64 needed = written + StoredSizeOf(value);
+  u64 needed = written + value_size;
   if (needed + kNewEntryOverhead <= room) return;
   // Zeros at the end that a save which keeps the layout fills first do not grow the segment. It
   // takes all the claims to find them, so only a segment near its limit asks.

@@ -69,6 +69,8 @@ class TiffSegmentParser : public CuxJPEGMarkerParser {
   const Format& format_;
   Ref<HostedRoot> root_;
   bool root_replaced_ = false;
+  /// Whether the root may differ from what it read. Until then it writes as many bytes as that.
+  bool root_edited_ = false;
 };
 
 }  // namespace cux::jpeg

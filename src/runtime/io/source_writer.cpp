@@ -12,26 +12,35 @@
 namespace cux {
 namespace {
 
-/// Bytes of the source that are to change.
+/// Bytes of the source that are to change: as many before as after, in one buffer.
 struct Change {
   u64 position;
-  Bytes before;
-  Bytes after;
+  Bytes bytes;
   /// When it is written: 0 with most, then each switch in its order, the releases last.
   std::size_t turn = 0;
+
+  u64 Length() const { return bytes.size() / 2; }
+  ByteView Before() const { return ByteView(bytes).first(Length()); }
+  ByteView After() const { return ByteView(bytes).last(Length()); }
 };
 
-/// Compares a range of the staged result with the source and notes the part that differs.
-void FindChange(StagedStream& staged, u64 start, u64 end, std::size_t turn,
+/// Compares `after`, the staged result from `start` on, with the source and notes the part that
+/// differs. The source is read where it keeps the bytes, and copied only where they change.
+void FindChange(CuxStream_i& source, u64 start, ByteView after, std::size_t turn,
                 std::vector<Change>& changes) {
-  if (start >= end) return;
-  const Bytes before = ReadRange(staged.Source(), start, end - start);
-  const Bytes after = ReadRange(staged, start, end - start);
+  if (after.empty()) return;
+  Bytes room;
+  const ByteView before = ViewRange(source, start, after.size(), room);
   const auto first = std::ranges::mismatch(before, after);
   if (first.in1 == before.end()) return;
   const auto last = std::mismatch(before.rbegin(), before.rend(), after.rbegin());
-  changes.push_back({start + (first.in1 - before.begin()), Bytes(first.in1, last.first.base()),
-                     Bytes(first.in2, last.second.base()), turn});
+  const ByteView changed_before(first.in1, last.first.base());
+  const ByteView changed_after(first.in2, last.second.base());
+  Change& change =
+      changes.emplace_back(Change{start + static_cast<u64>(first.in1 - before.begin()), {}, turn});
+  change.bytes.reserve(2 * changed_before.size());
+  change.bytes.assign(changed_before.begin(), changed_before.end());
+  change.bytes.insert(change.bytes.end(), changed_after.begin(), changed_after.end());
 }
 
 /// Where a range of the order begins or ends, by position.
@@ -60,7 +69,11 @@ std::vector<TurnBound> TurnBounds(const WriteOrder& order) {
 /// changes. Where ranges overlap, the later turn counts.
 std::vector<Change> FindChanges(StagedStream& staged, u64 size, const WriteOrder& order) {
   const std::vector<TurnBound> bounds = TurnBounds(order);
-  const auto find = [&](u64 start, u64 end, std::vector<Change>& changes) {
+  CuxStream_i& source = staged.Source();
+  // `after` is the staged result from `start` on.
+  const auto find = [&](u64 start, ByteView after, std::vector<Change>& changes) {
+    const u64 end = start + after.size();
+    const auto part = [&](u64 from, u64 to) { return after.subspan(from - start, to - from); };
     std::multiset<std::size_t> open;
     const auto pass = [&](const TurnBound& bound) {
       if (bound.ends) {
@@ -74,19 +87,21 @@ std::vector<Change> FindChanges(StagedStream& staged, u64 size, const WriteOrder
     for (; bound != bounds.end() && bound->position <= start; ++bound) pass(*bound);
     u64 position = start;
     for (; bound != bounds.end() && bound->position < end; ++bound) {
-      FindChange(staged, position, bound->position, turn(), changes);
+      FindChange(source, position, part(position, bound->position), turn(), changes);
       position = bound->position;
       pass(*bound);
     }
-    FindChange(staged, position, end, turn(), changes);
+    FindChange(source, position, part(position, end), turn(), changes);
   };
 
   std::vector<Change> changes;
   const u64 kept = std::min(size, staged.KeptSize());
+  // A staged run is the result where it lies, so only the source needs reading.
   for (const auto& [start, run] : staged.StagedEdits()) {
-    find(start, std::min(start + run.size(), kept), changes);
+    if (start >= kept) break;
+    find(start, ByteView(run).first(std::min<u64>(run.size(), kept - start)), changes);
   }
-  find(kept, size, changes);
+  if (kept < size) find(kept, ReadRange(staged, kept, size - kept), changes);
   // Most saves in place change one run, which needs no sort, nor the buffer that it takes.
   if (changes.size() > 1) std::ranges::stable_sort(changes, {}, &Change::turn);
   return changes;
@@ -109,18 +124,21 @@ std::vector<Change> Joined(CuxStream_i& source, std::vector<Change> changes) {
     Change& change = changes[i];
     Change* const last = joined.empty() ? nullptr : &joined.back();
     if (!last || last->turn != change.turn || rank[i] != last_rank + 1 ||
-        change.position + change.after.size() - last->position > SourceWriter::kJoinedSpan) {
+        change.position + change.Length() - last->position > SourceWriter::kJoinedSpan) {
       joined.push_back(std::move(change));
       last_rank = rank[i];
       continue;
     }
-    const u64 gap_start = last->position + last->before.size();
+    const u64 gap_start = last->position + last->Length();
     const Bytes gap = ReadRange(source, gap_start, change.position - gap_start);
-    for (Bytes* bytes : {&last->before, &last->after}) {
-      bytes->insert(bytes->end(), gap.begin(), gap.end());
+    Bytes bytes;
+    bytes.reserve(2 * (last->Length() + gap.size() + change.Length()));
+    for (const auto half : {&Change::Before, &Change::After}) {
+      for (const ByteView part : {(last->*half)(), ByteView(gap), (change.*half)()}) {
+        bytes.insert(bytes.end(), part.begin(), part.end());
+      }
     }
-    last->before.insert(last->before.end(), change.before.begin(), change.before.end());
-    last->after.insert(last->after.end(), change.after.begin(), change.after.end());
+    last->bytes = std::move(bytes);
     last_rank = rank[i];
   }
   return joined;
@@ -159,8 +177,10 @@ bool CutBack(CuxStream_i& file, u64 size) {
 bool TakeBack(CuxStream_i& file, std::span<const Change> changes) {
   return Succeeded(RuntimeBoundary([&] {
     for (const Change& change : changes) {
-      if (ReadRange(file, change.position, change.before.size()) == change.before) continue;
-      WriteExactAt(file, change.position, change.before);
+      if (std::ranges::equal(ReadRange(file, change.position, change.Length()), change.Before())) {
+        continue;
+      }
+      WriteExactAt(file, change.position, change.Before());
     }
   }));
 }
@@ -270,7 +290,7 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
   // must be one write within one sector: the switch, or else the one change there is. Where it
   // is not, a new file takes the place of the old in one step.
   const auto splits = [&](const Change& change) {
-    return SpansSectors(change.position, change.after.size());
+    return SpansSectors(change.position, change.Length());
   };
   const bool can_split =
       order.switches.empty()
@@ -285,7 +305,7 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
     return;
   }
   u64 written = new_size > old_size ? new_size - old_size : 0;
-  for (const Change& change : changes) written += change.after.size();
+  for (const Change& change : changes) written += change.Length();
   // A write within one sector fails whole, and leaves nothing to take back.
   if (written > kSectorSize) RequireRoom(source, written);
 
@@ -309,7 +329,7 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
     if (change.turn != turn) Barrier(source);
     turn = change.turn;
     ++begun;
-    WriteExactAt(source, change.position, change.after);
+    WriteExactAt(source, change.position, change.After());
   }
   if (new_size < old_size) ResizeTo(source, new_size);
   on_failure.Dismiss();

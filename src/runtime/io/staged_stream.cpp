@@ -1,5 +1,8 @@
 #include "runtime/io/staged_stream.h"
 
+#include <functional>
+#include <memory>
+
 #include "platform/file.h"
 #include "runtime/io/stream_io.h"
 #include "runtime/streams/stream_support.h"
@@ -10,6 +13,23 @@ namespace {
 u64 EndOf(const StagedStream::Edits::value_type& edit) { return edit.first + edit.second.size(); }
 
 }  // namespace
+
+void* InlineFirstMemory::do_allocate(std::size_t bytes, std::size_t alignment) {
+  void* at = buffer_.data() + used_;
+  std::size_t room = buffer_.size() - used_;
+  if (std::align(alignment, bytes, at, room) != nullptr) {
+    used_ = buffer_.size() - room + bytes;
+    return at;
+  }
+  return std::pmr::new_delete_resource()->allocate(bytes, alignment);
+}
+
+void InlineFirstMemory::do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) {
+  const std::less<const void*> before;
+  const bool inline_memory =
+      !before(pointer, buffer_.data()) && before(pointer, buffer_.data() + buffer_.size());
+  if (!inline_memory) std::pmr::new_delete_resource()->deallocate(pointer, bytes, alignment);
+}
 
 StagedStream::StagedStream(CuxStream_i& source)
     : source_(&source), size_(SizeOf(source)), kept_size_(size_) {}
@@ -38,7 +58,7 @@ void StagedStream::Stage(ByteView bytes) {
     const auto next = edits_.upper_bound(position_);
     const bool continues = next != edits_.begin() && position_ <= EndOf(*std::prev(next));
     auto& [start, run] =
-        continues ? *std::prev(next) : *edits_.emplace_hint(next, position_, Bytes());
+        continues ? *std::prev(next) : *edits_.emplace_hint(next, position_, Run());
     const u64 room = next == edits_.end() ? bytes.size() : next->first - position_;
     const ByteView part = bytes.first(std::min(bytes.size(), room));
     run.resize(std::max(run.size(), position_ - start + part.size()));

@@ -1,11 +1,34 @@
 #pragma once
 
+#include <array>
 #include <map>
+#include <memory_resource>
+#include <vector>
 
 #include "cux/stream.h"
 #include "runtime/object/component.h"
 
 namespace cux {
+
+/// Memory that serves the first allocations from a buffer of its own, and the rest from the heap.
+/// What the buffer gave is only freed with it, so a few small allocations take no trip to the heap.
+class InlineFirstMemory final : public std::pmr::memory_resource {
+ public:
+  InlineFirstMemory() = default;
+  InlineFirstMemory(const InlineFirstMemory&) = delete;
+  InlineFirstMemory& operator=(const InlineFirstMemory&) = delete;
+
+ private:
+  void* do_allocate(std::size_t bytes, std::size_t alignment) override;
+  void do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) override;
+  bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+    return this == &other;
+  }
+
+  /// Enough for the runs of an edit in place of a few records.
+  alignas(std::max_align_t) std::array<std::byte, 256> buffer_;
+  std::size_t used_ = 0;
+};
 
 /// A stream that shows a source as it would be after the writes and resizes made so far, which it
 /// keeps in memory; the source is only read. A parser writes its in-place edits here, at their
@@ -16,7 +39,8 @@ namespace cux {
 class StagedStream : public Component<CuxStream_i> {
  public:
   /// The staged runs by position. They neither overlap nor reach beyond the size.
-  using Edits = std::map<u64, Bytes>;
+  using Run = std::pmr::vector<u8>;
+  using Edits = std::pmr::map<u64, Run>;
 
   explicit StagedStream(CuxStream_i& source);
 
@@ -52,7 +76,9 @@ class StagedStream : public Component<CuxStream_i> {
   void Stage(ByteView bytes);
 
   Ref<CuxStream_i> source_;
-  Edits edits_;
+  /// Holds the runs, so it goes after them.
+  InlineFirstMemory memory_;
+  Edits edits_{&memory_};
   u64 size_;
   u64 kept_size_;
   u64 position_ = 0;

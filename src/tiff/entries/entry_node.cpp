@@ -118,6 +118,8 @@ ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
   // A value that grows within the record, or shrinks, keeps its place. Where a save keeps the
   // layout anyway, one that shrinks moves as well, so that the room it had is free again.
   ChangeFlags flags = flags_;
+  // Every directory asks each of its entries at every save; most have kept type and count.
+  if (type_ == record_.type && count_ == record_.count) return flags;
   const u64 size = GetSize();
   const u64 stored = record_.ValueSize();
   const bool outgrows = size > std::max<u64>(stored, kFieldSize);
@@ -154,13 +156,17 @@ void CuxIFDEntryNode::WriteRecord(Bytes& directory, u32 offset, ByteOrder order)
   writes_.Add({offset, offset + kFieldAt});
 }
 
-void CuxIFDEntryNode::RecordBody::AppendTo(Bytes& out, u16 tag, ByteOrder order) const {
+std::array<u8, kRecordSize> CuxIFDEntryNode::RecordBody::Encode(u16 tag, ByteOrder order) const {
   std::array<u8, kRecordSize> record;
   StoreInt<u16>(record, 0, tag, order);
   StoreInt<u16>(record, kTypeAt, static_cast<u16>(type), order);
   StoreInt<u32>(record, kCountAt, count, order);
   std::ranges::copy(field, &record[kFieldAt]);
-  ByteWriter(out, order).Append(record);
+  return record;
+}
+
+void CuxIFDEntryNode::RecordBody::AppendTo(Bytes& out, u16 tag, ByteOrder order) const {
+  ByteWriter(out, order).Append(Encode(tag, order));
 }
 
 void CuxIFDEntryNode::LinkValue(const TiffTarget& target, u32 offset) {
@@ -194,18 +200,20 @@ u32 CuxIFDEntryNode::WrittenValueOffset() const {
 }
 
 void CuxIFDEntryNode::OverwriteRecord(const TiffTarget& target, const RecordBody& body) const {
-  Bytes bytes;
-  body.AppendTo(bytes, Tag(), target.order);
+  const std::array<u8, kRecordSize> record = body.Encode(Tag(), target.order);
+  ByteView bytes = record;
   // An offset stays as the file has it: that of a moved maker note is corrected on every read.
   if (target.order == record_.order && FieldByteSize(body.type, body.count) > kFieldSize) {
-    bytes.resize(kFieldAt);
+    bytes = bytes.first(kFieldAt);
   }
   WriteExactAt(target.stream, target.base + record_.position, bytes);
 }
 
 void CuxIFDEntryNode::WriteInPlace(const TiffTarget& target) {
   if (!flags_.modified && target.order == record_.order) return;
-  const Bytes value = ValueIn(target.order);
+  const bool converts = target.order != record_.order;
+  const Bytes converted = converts ? ValueIn(target.order) : Bytes();
+  const ByteView value = converts ? ByteView(converted) : Value();
   Field field = record_.field;
   const bool inline_now = value.size() <= kFieldSize;
   if (inline_now) {
@@ -230,9 +238,8 @@ bool CuxIFDEntryNode::IsKeptBy(const KeptPlan& plan) {
 }
 
 void CuxIFDEntryNode::RestoreStoredRecord(const TiffTarget& target) const {
-  Bytes bytes;
-  RecordBody{record_.type, record_.count, record_.field}.AppendTo(bytes, Tag(), target.order);
-  target.Patch(Required(writes_.Newest()).record, bytes);
+  target.Patch(Required(writes_.Newest()).record,
+               RecordBody{record_.type, record_.count, record_.field}.Encode(Tag(), target.order));
 }
 
 void CuxIFDEntryNode::PlaceKept(KeptPlan& plan, ByteOrder order) {

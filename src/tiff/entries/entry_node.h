@@ -103,6 +103,7 @@ class CuxIFDEntryNode {
     u32 count;
     Field field;
 
+    std::array<u8, kRecordSize> Encode(u16 tag, ByteOrder order) const;
     void AppendTo(Bytes& out, u16 tag, ByteOrder order) const;
   };
 

@@ -441,7 +441,9 @@ Result CuxTIFFParser::WriteInPlace(CuxStream_i* stream) {
   return ParserBoundary([&] {
     CuxStream_i& target = Required(stream);
     Require(ChosenLayout() == Layout::InPlace, ParseResultNotOpened);
-    Check(DropWriteRecords(Drop::All));
+    // Each directory drops its own records as it is written in place.
+    writes_.Forget(Drop::All);
+    optional_data_.DropWriteRecords(Drop::All);
     WriteBodyInPlace(target);
     NoteReleased(target, Start(), StoredData().length, Released());
   });
