@@ -374,6 +374,12 @@ void CuxMetaBlockParser::ConvertRecordInPlace(const IFDEntryRecord& record,
 
 Result CuxMetaBlockParser::Rebase(CuxStream_i* stream, u64 base) {
   if (!stream) return ParseResultNullArgument;
+  // Every follower is made while the file that it was checked in is still the source. The save
+  // has made them all already, in asking the chain what to write.
+  const Result made = ParserBoundary([&] {
+    for (const CuxMetaBlockParser* last = this; last->Next();) last = last->Next();
+  });
+  if (Failed(made)) return made;
   for (auto* directory = this; directory; directory = directory->Next()) {
     while (directory->next_ && directory->next_->Removed()) {
       directory->next_ = directory->next_->next_;
