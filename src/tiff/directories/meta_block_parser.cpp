@@ -99,7 +99,9 @@ u64 CuxMetaBlockParser::CheckFollowers(const CuxMetaBlockParser* above) {
   return held;
 }
 
-CuxMetaBlockParser* CuxMetaBlockParser::MakeFollower() const {
+CuxMetaBlockParser* CuxMetaBlockParser::MakeFollower() {
+  // After a save the link is read anew, where the data now lies.
+  EnsureDirectory();
   Ref<CuxMetaBlockParser> next = NewSibling();
   next->Bind(Source(), {next_offset_, 0}, ParentDirectory());
   next->bytes_held_ = bytes_held_;

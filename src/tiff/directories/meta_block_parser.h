@@ -119,9 +119,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// The next directory of the chain, removed or not, or null. One that the file holds is made when
   /// it is first asked for: opening the chain has checked it already, so only the memory for it can
   /// fail then.
-  CuxMetaBlockParser* Next() const {
-    return next_ || !follower_due_ ? next_.Get() : MakeFollower();
-  }
+  CuxMetaBlockParser* Next() { return next_ || !follower_due_ ? next_.Get() : MakeFollower(); }
+  /// The next directory that has been made, or null.
+  CuxMetaBlockParser* MadeNext() const { return next_.Get(); }
   bool Removed() const { return flags_.removed; }
   u32 FormatCode() const { return format_code_; }
   ByteOrder Order() const { return byte_order_; }
@@ -272,7 +272,7 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// would, and returns what they hold of the data. Each is made when it is first asked for.
   u64 CheckFollowers(const CuxMetaBlockParser* above);
   /// Makes the follower that the check found, as opening it would have.
-  CuxMetaBlockParser* MakeFollower() const;
+  CuxMetaBlockParser* MakeFollower();
   /// The directory at `offset`: its count, its records, and the link behind them unless the data
   /// ends before it. The records are a view of the stream's own memory, else of `room`. Fails
   /// with ParseResultBadFormat where the data does not hold the records.
@@ -323,9 +323,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// By ascending tag. Of the records of one tag the first counts.
   std::vector<Slot> slots_;
   std::vector<IFDEntryRecord> duplicates_;
-  mutable Ref<CuxMetaBlockParser> next_;
-  /// Whether the file holds a follower at `next_offset_`, checked but not yet made.
-  mutable bool follower_due_ = false;
+  Ref<CuxMetaBlockParser> next_;
+  /// Whether the file holds a follower at `next_offset_`, checked but not yet made. It stays due
+  /// when the chain is re-based, since no save that leaves it unmade moves it within the data.
+  bool follower_due_ = false;
   /// One count for all the directories of a TIFF structure; null until one is read.
   std::shared_ptr<u64> bytes_held_;
   /// What the walks of a save have read of the directories below that nobody has opened.
