@@ -25,8 +25,7 @@ constexpr u64 kHeldPerDirectory = 64;
 /// go; each becomes an entry when its tag is first asked for.
 ///
 /// Of the operations on a chain only WriteTo, the sizes and the modification status concern this
-/// directory alone. Rebase forgets every entry, and the saved file is read anew; it fails only
-/// where a follower that nobody had asked for cannot be made, and then changes nothing.
+/// directory alone. Rebase cannot fail: it forgets every entry, and the saved file is read anew.
 ///
 /// Each way of saving is a DirectoryWriter that the chain hands its directories to (WriteChain):
 /// it asks a directory through the hooks below what to write, and each kind of directory says

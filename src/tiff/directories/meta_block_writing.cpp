@@ -379,6 +379,7 @@ Result CuxMetaBlockParser::Rebase(CuxStream_i* stream, u64 base) {
   // leaves it unmade has not moved it within the data.
   for (auto* directory = this; directory; directory = directory->MadeNext()) {
     while (directory->next_ && directory->next_->Removed()) {
+      directory->follower_due_ = directory->next_->follower_due_;
       directory->next_ = directory->next_->next_;
     }
     directory->RebaseOwn(*stream, base);
