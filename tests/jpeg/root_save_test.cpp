@@ -425,6 +425,36 @@ TEST(JpegSave, AFileOnDiskFaresAsOneInMemory) {
   }
 }
 
+TEST(JpegSave, ADirectoryThatNobodyAskedForIsReadWhereTheSaveMovedIt) {
+  // A comment in front of the Exif data moves it as it grows; nobody has asked for the thumbnail's
+  // directory when that happens.
+  const Ifd thumbnail = Ifd().Shorts(0x0103, {6}).Thumbnail(SmallJpeg({}, 64, 2));
+  const Blob original =
+      SmallJpeg(Segment(0xFFFE, "short") + ExifSegment(BuildTiff({WithCameraTags(), thumbnail})));
+  constexpr const char* kCompression = "/app1/[1]ifd/{ushort=0x0103}";
+  constexpr const char* kThumbnailPaths[] = {kCompression, "/app1/[1]ifd/{ushort=0x0201}",
+                                             "/app1/[1]ifd/{ushort=0x0202}"};
+  const TempFolder folder;
+  const std::filesystem::path path = folder.Add("moved.jpg", original);
+  for (const bool on_disk : {false, true}) {
+    SCOPED_TRACE(on_disk ? "on disk" : "in memory");
+    const Document file = on_disk ? Document::OnDisk(path) : Document(original);
+    const auto saved = [&] { return on_disk ? ReadFile(path) : file.Content(); };
+    EXPECT_EQ(file.Get(kJpegMake), "Text Zelno");
+    Must(file.Set("/com", Bytes8(Pattern(5000))));
+    Must(file.Save());
+    ASSERT_GT(saved().find("Exif"), original.find("Exif") + 4000);
+
+    const Document reopened(saved());
+    EXPECT_EQ(reopened.Get(kCompression), "Short 6");
+    for (const char* where : kThumbnailPaths) EXPECT_EQ(file.Get(where), reopened.Get(where));
+    Must(file.Set(kCompression, Short(1)));
+    Must(file.Save());
+    EXPECT_EQ(Document(saved()).Get(kCompression), "Short 1");
+    EXPECT_EQ(Document(saved()).Get(kJpegMake), "Text Zelno");
+  }
+}
+
 TEST(JpegSave, OtherProgramsReadWhatWasAdded) {
   const Blob original = Compressed();
   const TempFolder folder;

@@ -27,7 +27,7 @@ bool CuxMetaBlockParser::MovesIn(const KeptPlan& plan) {
 }
 
 bool CuxMetaBlockParser::LinkDangles() const {
-  return next_offset_ != 0 && (IsChained() ? !next_ : next_offset_ >= data_size_);
+  return next_offset_ != 0 && (IsChained() ? !next_ && !follower_due_ : next_offset_ >= data_size_);
 }
 
 }  // namespace cux::tiff

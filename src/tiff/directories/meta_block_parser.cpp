@@ -14,9 +14,6 @@
 namespace cux::tiff {
 namespace {
 
-/// The first read of a directory, which takes in all of most: 42 records.
-constexpr std::size_t kFirstReadSize = DirectorySize(42);
-
 /// What a structure may keep in memory: a multiple of its size, and so much more.
 constexpr u64 kHeldPerDataByte = 4;
 constexpr u64 kHeldAnyway = u64{4} << 20;
@@ -47,17 +44,15 @@ void CuxMetaBlockParser::Open(const TiffSource& source, Extent extent) {
   const bool is_nested = above && above->stream_ == stream_.Get();
   bytes_held_ = is_nested ? above->bytes_held_ : nullptr;
   EnsureDirectory();
-  OpenFollowers(above);
-  if (!is_nested) return;
-  for (auto* directory = this; directory; directory = directory->Next()) {
-    Hold(kHeldPerDirectory + DirectorySize(directory->record_count_));
-  }
+  const u64 followers_held = CheckFollowers(above);
+  if (is_nested) Hold(kHeldPerDirectory + DirectorySize(record_count_) + followers_held);
 }
 
 void CuxMetaBlockParser::Bind(const TiffSource& source, Extent extent,
                               const CuxMetaBlockParser* above) {
   ForgetEntries();
   next_.Reset();
+  follower_due_ = false;
   stream_ = source.stream;
   placement_ = {source.base, extent.offset, extent.length, {}};
   data_size_ = source.size;
@@ -65,36 +60,57 @@ void CuxMetaBlockParser::Bind(const TiffSource& source, Extent extent,
   CheckNesting(above);
 }
 
-void CuxMetaBlockParser::CheckNesting(const CuxMetaBlockParser* above) const {
+void CuxMetaBlockParser::CheckNestingOf(u64 offset, const CuxMetaBlockParser* above) const {
+  const u64 start = placement_.base + offset;
   u32 depth = 0;
   for (; above; above = above->ParentDirectory()) {
-    const bool is_this =
-        above->stream_ == stream_.Get() && above->placement_.Start() == placement_.Start();
+    const bool is_this = above->stream_ == stream_.Get() && above->placement_.Start() == start;
     Require(!is_this && ++depth <= kMaxTiffNesting, ParseResultBadFormat);
   }
 }
 
 CuxMetaBlockParser* CuxMetaBlockParser::ParentDirectory() const { return From(parent_.Get()); }
 
-void CuxMetaBlockParser::OpenFollowers(const CuxMetaBlockParser* above) {
-  if (!IsChained()) return;
+u64 CuxMetaBlockParser::CheckFollowers(const CuxMetaBlockParser* above) {
+  if (!IsChained()) return 0;
   // A loop comes back to the offset noted at the last power of two; no list of offsets is needed.
   u64 noted = Offset();
   u64 chain_size = 0;
-  u32 length = 1;
-  for (auto* last = this; last->next_offset_ != 0 && last->next_offset_ < data_size_; ++length) {
+  u64 held = 0;
+  u64 offset = Offset();
+  u64 link_offset = LinkOffset();
+  for (u32 next = next_offset_, length = 1; next != 0 && next < data_size_; ++length) {
     // Directories that do not overlap cannot outgrow the data.
-    chain_size += last->LinkOffset() - last->Offset();
-    Require(last->next_offset_ != noted && chain_size <= data_size_, ParseResultBadFormat);
-    if (std::has_single_bit(length)) noted = last->next_offset_;
+    chain_size += link_offset - offset;
+    Require(next != noted && chain_size <= data_size_, ParseResultBadFormat);
+    if (std::has_single_bit(length)) noted = next;
 
-    Ref<CuxMetaBlockParser> next = NewSibling();
-    next->Bind(Source(), {last->next_offset_, 0}, above);
-    next->bytes_held_ = bytes_held_;
-    next->EnsureDirectory();
-    last->next_ = std::move(next);
-    last = last->Next();
+    // As the follower's own open would check it.
+    CheckNestingOf(next, above);
+    FrameRoom room;
+    const Frame frame = ReadFrame(next, room);
+    offset = next;
+    link_offset = offset + DirectorySize(frame.count) - kLinkSize;
+    if (!frame.link) RequireRange(*stream_, placement_.base + link_offset, kLinkSize);
+    held += kHeldPerDirectory + DirectorySize(frame.count);
+    next = frame.link.value_or(0);
   }
+  follower_due_ = next_offset_ != 0 && next_offset_ < data_size_;
+  return held;
+}
+
+CuxMetaBlockParser* CuxMetaBlockParser::MakeFollower() {
+  // After a save the link is read anew, where the data now lies.
+  EnsureDirectory();
+  Ref<CuxMetaBlockParser> next = NewSibling();
+  next->Bind(Source(), {next_offset_, 0}, ParentDirectory());
+  next->bytes_held_ = bytes_held_;
+  next->EnsureDirectory();
+  // The rest of the chain was checked with this directory's.
+  next->follower_due_ = next->next_offset_ != 0 && next->next_offset_ < next->data_size_;
+  next_ = std::move(next);
+  follower_due_ = false;
+  return next_.Get();
 }
 
 u64 CuxMetaBlockParser::MaxBytesHeld() const { return kHeldPerDataByte * data_size_ + kHeldAnyway; }
@@ -143,28 +159,37 @@ u64 CuxMetaBlockParser::LinkOffset() const {
   return Offset() + DirectorySize(record_count_) - kLinkSize;
 }
 
+CuxMetaBlockParser::Frame CuxMetaBlockParser::ReadFrame(u64 offset, FrameRoom& room) const {
+  Require(Fits(offset, kCountSize, data_size_), ParseResultBadFormat);
+  const u64 available = data_size_ - offset;
+  const u64 start = placement_.base + offset;
+  // Most directories are read at one go.
+  ByteView bytes = ViewExactAt(
+      *stream_, start, ByteSpan(room.head).first(std::min<u64>(room.head.size(), available)));
+  const auto count = LoadInt<u16>(bytes, 0, stored_order_);
+  const u64 size = DirectorySize(count);
+  Require(offset + size - kLinkSize <= data_size_, ParseResultBadFormat);
+  if (std::min(size, available) > bytes.size()) {
+    bytes = ViewRange(*stream_, start, std::min(size, available), room.whole);
+  }
+  Frame frame = {count, bytes.subspan(kCountSize, u64{kRecordSize} * count), std::nullopt};
+  if (bytes.size() >= size) frame.link = LoadInt<u32>(bytes, size - kLinkSize, stored_order_);
+  return frame;
+}
+
 std::optional<u32> CuxMetaBlockParser::ReadRecords() {
-  Require(Fits(Offset(), kCountSize, data_size_), ParseResultBadFormat);
-  const u64 available = data_size_ - Offset();
-  std::array<u8, kFirstReadSize> head;
-  ByteView bytes = ViewExactAt(*stream_, placement_.Start(),
-                               ByteSpan(head).first(std::min<u64>(head.size(), available)));
-  record_count_ = LoadInt<u16>(bytes, 0, stored_order_);
-  Require(LinkOffset() <= data_size_, ParseResultBadFormat);
-
-  Bytes whole;
-  const u64 size = std::min(DirectorySize(record_count_), available);
-  if (size > bytes.size()) bytes = ViewRange(*stream_, placement_.Start(), size, whole);
-
-  ByteReader reader(bytes.subspan(kCountSize), stored_order_);
+  FrameRoom room;
+  const Frame frame = ReadFrame(Offset(), room);
+  record_count_ = frame.count;
   slots_.clear();
   slots_.resize(record_count_);
-  for (Slot& slot : slots_) {
-    const u32 position = Narrow<u32>(Offset() + kCountSize + reader.Position());
-    DecodeRecord(reader.Take(kRecordSize), position, stored_order_, slot.record);
+  for (u32 i = 0; i < record_count_; ++i) {
+    const auto position = Narrow<u32>(Offset() + kCountSize + u64{i} * kRecordSize);
+    DecodeRecord(frame.records.subspan(u64{i} * kRecordSize), position, stored_order_,
+                 slots_[i].record);
   }
   SetDuplicatesAside();
-  return reader.Left() >= kLinkSize ? std::optional(reader.U32()) : std::nullopt;
+  return frame.link;
 }
 
 void CuxMetaBlockParser::SetDuplicatesAside() {
@@ -341,7 +366,10 @@ void CuxMetaBlockParser::SetDataSize(u64 size) {
 
 Result CuxMetaBlockParser::GetLinkedBlock(i32 n, Block** out) {
   CuxMetaBlockParser* directory = this;
-  for (; directory && n > 0; --n) directory = directory->Next();
+  const Result walked = ParserBoundary([&] {
+    for (; directory && n > 0; --n) directory = directory->Next();
+  });
+  if (Failed(walked)) return walked;
   if (!directory) return ParseResultNotFound;
   return directory->QueryInterface(Block::kIid, reinterpret_cast<void**>(out));
 }
@@ -350,6 +378,7 @@ Result CuxMetaBlockParser::SetLinkedBlock(Block* next) {
   CuxMetaBlockParser* directory = From(next);
   if (next && !directory) return ParseResultUnexpectedClass;
   next_ = directory;
+  follower_due_ = false;
   return ResultOk;
 }
 

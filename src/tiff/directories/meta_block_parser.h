@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 #include <span>
@@ -114,8 +115,12 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
     return next_offset_;
   }
 
-  /// The next directory of the chain, removed or not, or null.
-  CuxMetaBlockParser* Next() const { return next_.Get(); }
+  /// The next directory of the chain, removed or not, or null. One that the file holds is made when
+  /// it is first asked for: opening the chain has checked it already, so only the memory for it can
+  /// fail then.
+  CuxMetaBlockParser* Next() { return next_ || !follower_due_ ? next_.Get() : MakeFollower(); }
+  /// The next directory that has been made, or null.
+  CuxMetaBlockParser* MadeNext() const { return next_.Get(); }
   bool Removed() const { return flags_.removed; }
   u32 FormatCode() const { return format_code_; }
   ByteOrder Order() const { return byte_order_; }
@@ -259,9 +264,28 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   Ref<CuxMemoryStream_i> StandaloneCopy();
   /// Fails for a directory that is already open above this one, or is nested too deeply; `above`
   /// is ParentDirectory().
-  void CheckNesting(const CuxMetaBlockParser* above) const;
-  /// Opens the directories that follow this one, whose parent is `above` as well.
-  void OpenFollowers(const CuxMetaBlockParser* above);
+  void CheckNesting(const CuxMetaBlockParser* above) const { CheckNestingOf(Offset(), above); }
+  /// The same for a directory of this stream and base at `offset`.
+  void CheckNestingOf(u64 offset, const CuxMetaBlockParser* above) const;
+  /// Checks the directories that follow this one, whose parent is `above` as well, as opening each
+  /// would, and returns what they hold of the data. Each is made when it is first asked for.
+  u64 CheckFollowers(const CuxMetaBlockParser* above);
+  /// Makes the follower that the check found, as opening it would have.
+  CuxMetaBlockParser* MakeFollower();
+  /// The directory at `offset`: its count, its records, and the link behind them unless the data
+  /// ends before it. The records are a view of the stream's own memory, else of `room`. Fails
+  /// with ParseResultBadFormat where the data does not hold the records.
+  struct Frame {
+    u16 count;
+    ByteView records;
+    std::optional<u32> link;
+  };
+  struct FrameRoom {
+    /// Takes in all of most directories: 42 records.
+    std::array<u8, DirectorySize(42)> head;
+    Bytes whole;
+  };
+  Frame ReadFrame(u64 offset, FrameRoom& room) const;
   u64 MaxBytesHeld() const;
   u64 LinkOffset() const;
   void RebaseOwn(CuxStream_i& stream, u64 base) noexcept;
@@ -299,6 +323,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   std::vector<Slot> slots_;
   std::vector<IFDEntryRecord> duplicates_;
   Ref<CuxMetaBlockParser> next_;
+  /// Whether the file holds a follower at `next_offset_`, checked but not yet made. It stays due
+  /// when the chain is re-based, since no save that leaves it unmade moves it within the data.
+  bool follower_due_ = false;
   /// One count for all the directories of a TIFF structure; null until one is read.
   std::shared_ptr<u64> bytes_held_;
   /// What the walks of a save have read of the directories below that nobody has opened.

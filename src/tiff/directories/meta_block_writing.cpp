@@ -39,7 +39,8 @@ ChangeFlags CuxMetaBlockParser::OwnFlags() {
 Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, bool* removed) {
   return ParserBoundary([&] {
     ChangeFlags flags;
-    for (auto* directory = this; directory; directory = directory->Next()) {
+    // A follower that nobody has asked for has not changed.
+    for (auto* directory = this; directory; directory = directory->MadeNext()) {
       flags |= directory->OwnFlags();
     }
     flags.RaiseIn(modified, size_changed, removed);
@@ -374,8 +375,11 @@ void CuxMetaBlockParser::ConvertRecordInPlace(const IFDEntryRecord& record,
 
 Result CuxMetaBlockParser::Rebase(CuxStream_i* stream, u64 base) {
   if (!stream) return ParseResultNullArgument;
-  for (auto* directory = this; directory; directory = directory->Next()) {
+  // A follower that nobody asked for is made later, from where the data now lies: a save that
+  // leaves it unmade has not moved it within the data.
+  for (auto* directory = this; directory; directory = directory->MadeNext()) {
     while (directory->next_ && directory->next_->Removed()) {
+      directory->follower_due_ = directory->next_->follower_due_;
       directory->next_ = directory->next_->next_;
     }
     directory->RebaseOwn(*stream, base);

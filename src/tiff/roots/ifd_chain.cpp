@@ -10,7 +10,7 @@ namespace {
 using Ifd = IfdChain::Ifd;
 
 /// Whatever follows an image directory is one too.
-Ifd* Follower(const Ifd& ifd) { return static_cast<Ifd*>(ifd.Next()); }
+Ifd* Follower(Ifd& ifd) { return static_cast<Ifd*>(ifd.Next()); }
 
 /// The first directory from `ifd` on that is not removed, or null.
 Ifd* FirstLive(Ifd* ifd) {
