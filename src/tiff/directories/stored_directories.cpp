@@ -66,10 +66,6 @@ const StoredRecords* StoredDirectories::Read(const TiffSource& source, u64 offse
   return found->stored ? &*found->stored : nullptr;
 }
 
-bool StoredRecords::IsFirstOfTag(const IFDEntryRecord& record) const {
-  return ascending || FirstOfTag(records, record.tag) == &record;
-}
-
 const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {
   const auto found = std::ranges::find(records, tag, &IFDEntryRecord::tag);
   return found == records.end() ? nullptr : &*found;
