@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "runtime/streams/stream_support.h"
+
 namespace cux::tiff {
 namespace {
 
@@ -16,25 +18,13 @@ constexpr std::size_t kUsualDirectories = 4;
 
 }  // namespace
 
-bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stored) {
-  if (!Fits(offset, kCountSize, source.size)) return false;
-  const u64 start = source.base + offset;
-  // Most directories are read at one go.
-  std::array<u8, DirectorySize(kUsualRecords)> head;
-  ByteSpan bytes =
-      ReadSomeAt(*source.stream, start,
-                 ByteSpan(head).first(std::min<u64>(head.size(), source.size - offset)));
-  Require(bytes.size() >= kCountSize, ParseResultBadData);
-  const auto count = LoadInt<u16>(bytes, 0, source.order);
-  // With the positions of the records within what an offset can say.
-  const u64 records_end = offset + DirectorySize(count) - kLinkSize;
-  if (records_end > source.size || records_end > std::numeric_limits<u32>::max()) return false;
-  const u64 size = std::min(DirectorySize(count), source.size - offset);
-  Bytes whole;
-  if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
+namespace {
 
-  // The data holds every record, as records_end tells.
-  const ByteView held = bytes.first(size).subspan(kCountSize);
+/// Decodes the directory of `count` records at `offset` of `source` from `bytes`, which hold its
+/// count and every record, and the link where they go on so far.
+void DecodeStoredRecords(const TiffSource& source, u64 offset, u16 count, ByteView bytes,
+                         StoredRecords& stored) {
+  const ByteView held = bytes.subspan(kCountSize);
   stored.records.resize(count);
   for (u32 i = 0; i < count; ++i) {
     const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
@@ -45,6 +35,44 @@ bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stor
   if (held.size() >= link_at + kLinkSize) stored.link = LoadInt<u32>(held, link_at, source.order);
   stored.ascending = std::ranges::adjacent_find(stored.records, std::greater_equal(),
                                                 &IFDEntryRecord::tag) == stored.records.end();
+}
+
+}  // namespace
+
+bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stored) {
+  if (!Fits(offset, kCountSize, source.size)) return false;
+  const u64 start = source.base + offset;
+  const u64 available = source.size - offset;
+  // With the positions of the records within what an offset can say.
+  const auto holds_records = [&](u16 count) {
+    const u64 records_end = offset + DirectorySize(count) - kLinkSize;
+    return records_end <= source.size && records_end <= std::numeric_limits<u32>::max();
+  };
+  // Where the stream keeps the bytes, as it keeps the head of a file, they are decoded there.
+  FileBacked* const file = AsFileBacked(*source.stream);
+  const ByteView kept = file ? file->Held(start) : ByteView();
+  if (kept.size() >= kCountSize) {
+    const auto count = LoadInt<u16>(kept, 0, source.order);
+    if (!holds_records(count)) return false;
+    const u64 size = std::min(DirectorySize(count), available);
+    if (kept.size() >= size) {
+      DecodeStoredRecords(source, offset, count, kept.first(size), stored);
+      return true;
+    }
+  }
+
+  // Most directories are read at one go.
+  std::array<u8, DirectorySize(kUsualRecords)> head;
+  ByteSpan bytes =
+      ReadSomeAt(*source.stream, start, ByteSpan(head).first(std::min<u64>(head.size(), available)));
+  Require(bytes.size() >= kCountSize, ParseResultBadData);
+  const auto count = LoadInt<u16>(bytes, 0, source.order);
+  if (!holds_records(count)) return false;
+  const u64 size = std::min(DirectorySize(count), available);
+  Bytes whole;
+  if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
+  // The data holds every record, as holds_records tells.
+  DecodeStoredRecords(source, offset, count, bytes.first(size), stored);
   return true;
 }
 

@@ -16,11 +16,19 @@ namespace {
 /// The tags whose directories are read below another; a note only below an Exif directory.
 constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote};
 
+/// The least of kTagsBelow, which are all the tags that point at directories.
+constexpr u16 kLeastBelow = std::ranges::min(kTagsBelow);
+
+/// Whether `record` claims its value and nothing else, as most records do: its tag leads nowhere,
+/// nor does its type, which is known.
+bool ClaimsOnlyItsValue(const IFDEntryRecord& record) {
+  return record.tag < kLeastBelow && record.type != TiffFieldType::Ifd &&
+         record.ValueSize() != 0;
+}
+
 /// The bit of `tag` among kTagsBelow, or 0 for another, and for a note outside Exif directories.
 u32 BitBelow(u16 tag, bool in_exif) {
-  // Asked of every record, and most have a tag below them all.
-  constexpr u16 kLeast = std::ranges::min(kTagsBelow);
-  if (tag < kLeast) return 0;
+  if (tag < kLeastBelow) return 0;
   const auto* found = std::ranges::find(kTagsBelow, tag);
   if (found == std::end(kTagsBelow) || (tag == Tag::MakerNote && !in_exif)) return 0;
   return 1U << (found - std::begin(kTagsBelow));
@@ -180,6 +188,13 @@ void UnreadDirectories::ClaimRecords(const Directory& directory) {
   const TiffSource source = {source_.stream, source_.base, source_.size, directory.order};
   u32 followed = 0;
   for (const IFDEntryRecord& stored : directory.records) {
+    // As ClaimRecordValue claims them, for the many records that need no more: a value in its
+    // record is claimed with the directory.
+    if (ClaimsOnlyItsValue(stored)) {
+      const u64 size = stored.ValueSize();
+      if (size > kFieldSize) claims_.Add({stored.FieldAsOffset() + directory.shift, size}, false);
+      continue;
+    }
     const IFDEntryRecord record =
         directory.shift != 0 ? NoteRecordMovedBy(stored, directory.shift) : stored;
     // Of the records of one tag the first counts; the others are values.
