@@ -26,9 +26,17 @@ void DecodeStoredRecords(const TiffSource& source, u64 offset, u16 count, ByteVi
                          StoredRecords& stored) {
   const ByteView held = bytes.subspan(kCountSize);
   stored.records.resize(count);
-  for (u32 i = 0; i < count; ++i) {
-    const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
-    DecodeRecord(held.subspan(u64{i} * kRecordSize), position, source.order, stored.records[i]);
+  // With the byte order known to the compiler, which spares a test for each field.
+  const auto decode = [&]<ByteOrder kOrder>() {
+    for (u32 i = 0; i < count; ++i) {
+      const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
+      DecodeRecord(held.subspan(u64{i} * kRecordSize), position, kOrder, stored.records[i]);
+    }
+  };
+  if (source.order == kLittleEndian) {
+    decode.operator()<kLittleEndian>();
+  } else {
+    decode.operator()<kBigEndian>();
   }
   const u64 link_at = u64{count} * kRecordSize;
   stored.link.reset();
@@ -63,8 +71,8 @@ bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stor
 
   // Most directories are read at one go.
   std::array<u8, DirectorySize(kUsualRecords)> head;
-  ByteSpan bytes =
-      ReadSomeAt(*source.stream, start, ByteSpan(head).first(std::min<u64>(head.size(), available)));
+  ByteSpan bytes = ReadSomeAt(*source.stream, start,
+                              ByteSpan(head).first(std::min<u64>(head.size(), available)));
   Require(bytes.size() >= kCountSize, ParseResultBadData);
   const auto count = LoadInt<u16>(bytes, 0, source.order);
   if (!holds_records(count)) return false;
@@ -94,8 +102,10 @@ const StoredRecords* StoredDirectories::Read(const TiffSource& source, u64 offse
   return found->stored ? &*found->stored : nullptr;
 }
 
-const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {
-  const auto found = std::ranges::find(records, tag, &IFDEntryRecord::tag);
+const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag, bool ascending) {
+  const auto found = ascending ? std::ranges::lower_bound(records, tag, {}, &IFDEntryRecord::tag)
+                               : std::ranges::find(records, tag, &IFDEntryRecord::tag);
+  if (ascending && found != records.end() && found->tag != tag) return nullptr;
   return found == records.end() ? nullptr : &*found;
 }
 

@@ -25,7 +25,9 @@ struct StoredRecords {
 };
 
 /// The first of `records` of `tag`, which is the one that a parser reads; null when there is none.
-const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag);
+/// Where their tags ascend, as `ascending` tells, it is found by halves.
+const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag,
+                                 bool ascending = false);
 
 inline bool StoredRecords::IsFirstOfTag(const IFDEntryRecord& record) const {
   return ascending || FirstOfTag(records, record.tag) == &record;

@@ -54,9 +54,10 @@ StoredDirectories::NoteAnswer ReadStoredNote(const TiffSource& source, u32 forma
   for (const IFDEntryRecord& record : directory.records) {
     // A block in a note is opened with it, which only its parser does.
     const bool block = MayHoldBlock(record.tag);
+    const u64 size = record.ValueSize();
     // Of the records of one tag the first counts, and the padding is none; a value in its record
     // lies where the record does.
-    if ((!block && record.IsInline()) || record.tag == Tag::NotePadding ||
+    if ((!block && size <= kFieldSize) || record.tag == Tag::NotePadding ||
         !directory.IsFirstOfTag(record)) {
       continue;
     }
@@ -64,8 +65,9 @@ StoredDirectories::NoteAnswer ReadStoredNote(const TiffSource& source, u32 forma
       answer.opening = NoteOpening::ParsersTell;
       break;
     }
-    const Extent value = NoteRecordMovedBy(record, opened.shift).Value();
-    if (!Fits(value.offset, value.length, source.size)) {
+    // As NoteRecordMovedBy moves it.
+    const u32 moved = record.FieldAsOffset() + opened.shift;
+    if (!Fits(moved, size, source.size)) {
       answer.opening = NoteOpening::KeptAsBytes;
       break;
     }
@@ -91,13 +93,14 @@ std::optional<UnopenedNote::Exif> UnopenedNote::TryReadExif(const IFDEntryRecord
   const StoredRecords* stored = MayNest(exif.offset) ? stored_.Read(source_, exif.offset) : nullptr;
   if (!stored) return std::nullopt;
   exif.records = stored->records;
+  exif.ascending = stored->ascending;
   // A directory whose link the data lacks is read only where the stream still holds it.
   const u64 records_end = exif.offset + DirectorySize(exif.records.size()) - kLinkSize;
   if (!stored->link && SizeOf(*source_.stream) < source_.base + records_end + kLinkSize) {
     return std::nullopt;
   }
   if (!Spend(kHeldPerDirectory + DirectorySize(exif.records.size()))) return std::nullopt;
-  starts_.push_back(source_.base + exif.offset);
+  starts_.PushBack(source_.base + exif.offset);
   return exif;
 }
 
@@ -114,7 +117,8 @@ NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& recor
                      room_, stored_, opened) != NoteOpening::Opens) {
     return {};
   }
-  const IFDEntryRecord* found = FirstOfTag(opened.directory->records, tag);
+  const IFDEntryRecord* found =
+      FirstOfTag(opened.directory->records, tag, opened.directory->ascending);
   if (!found || found->type != TiffFieldType::Long || found->count != 1) return {.known = true};
   return {.known = true, .value = found->FieldAsOffset()};
 }

@@ -36,7 +36,7 @@ class UnopenedNote {
  public:
   /// Below the directory of `source` that starts at `starts.back()`, under those that start at the
   /// others, in a file of `format_code`, while the parsers may still hold `room` bytes.
-  UnopenedNote(const TiffSource& source, u32 format_code, std::vector<u64> starts, u64 room,
+  UnopenedNote(const TiffSource& source, u32 format_code, DirectoryStarts starts, u64 room,
                StoredDirectories& stored)
       : source_(source),
         format_code_(format_code),
@@ -49,6 +49,8 @@ class UnopenedNote {
     TiffSource source;
     u64 offset = 0;
     std::span<const IFDEntryRecord> records;
+    /// Whether their tags ascend.
+    bool ascending = true;
   };
   /// Nothing where its parser would not open it.
   std::optional<Exif> ReadExif(const IFDEntryRecord& pointer);
@@ -67,7 +69,7 @@ class UnopenedNote {
 
   TiffSource source_;
   u32 format_code_;
-  std::vector<u64> starts_;
+  DirectoryStarts starts_;
   u64 room_;
   StoredDirectories& stored_;
 };

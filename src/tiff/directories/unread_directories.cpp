@@ -22,8 +22,7 @@ constexpr u16 kLeastBelow = std::ranges::min(kTagsBelow);
 /// Whether `record` claims its value and nothing else, as most records do: its tag leads nowhere,
 /// nor does its type, which is known.
 bool ClaimsOnlyItsValue(const IFDEntryRecord& record) {
-  return record.tag < kLeastBelow && record.type != TiffFieldType::Ifd &&
-         record.ValueSize() != 0;
+  return record.tag < kLeastBelow && record.type != TiffFieldType::Ifd && record.ValueSize() != 0;
 }
 
 /// The bit of `tag` among kTagsBelow, or 0 for another, and for a note outside Exif directories.
@@ -62,14 +61,14 @@ struct UnreadDirectories::Directory {
 
   u64 RecordsEnd() const { return offset + DirectorySize(records.size()) - kLinkSize; }
   /// The first record of `tag`, which is the one that counts.
-  const IFDEntryRecord* Find(u16 wanted) const { return FirstOfTag(records, wanted); }
+  const IFDEntryRecord* Find(u16 wanted) const { return FirstOfTag(records, wanted, ascending); }
   bool IsFirstOfTag(const IFDEntryRecord& record) const {
     return ascending || Find(record.tag) == &record;
   }
 };
 
 UnreadDirectories::UnreadDirectories(const TiffSource& source, u32 format_code,
-                                     std::vector<u64> starts, ByteClaims& claims, u64 read_budget,
+                                     DirectoryStarts starts, ByteClaims& claims, u64 read_budget,
                                      StoredDirectories& stored)
     : source_(source),
       format_code_(format_code),
@@ -183,8 +182,8 @@ bool UnreadDirectories::Spend(u64 held) {
 }
 
 void UnreadDirectories::ClaimRecords(const Directory& directory) {
-  starts_.push_back(source_.base + directory.offset);
-  const ScopeGuard left([&] { starts_.pop_back(); });
+  starts_.PushBack(source_.base + directory.offset);
+  const ScopeGuard left([&] { starts_.Resize(starts_.size() - 1); });
   const TiffSource source = {source_.stream, source_.base, source_.size, directory.order};
   u32 followed = 0;
   for (const IFDEntryRecord& stored : directory.records) {
