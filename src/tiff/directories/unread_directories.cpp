@@ -19,10 +19,15 @@ constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::M
 /// The least of kTagsBelow, which are all the tags that point at directories.
 constexpr u16 kLeastBelow = std::ranges::min(kTagsBelow);
 
-/// Whether `record` claims its value and nothing else, as most records do: its tag leads nowhere,
-/// nor does its type, which is known.
-bool ClaimsOnlyItsValue(const IFDEntryRecord& record) {
-  return record.tag < kLeastBelow && record.type != TiffFieldType::Ifd && record.ValueSize() != 0;
+/// Whether `record`, whose value takes `size` bytes, claims that value and nothing else, as most
+/// records do: its tag leads nowhere, nor does its type, which is known.
+bool ClaimsOnlyItsValue(const IFDEntryRecord& record, u64 size) {
+  // Asked of every record, so the tags of kTagsBelow are named.
+  static_assert(std::ranges::equal(
+      kTagsBelow, std::array{Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote}));
+  const u16 tag = record.tag;
+  return size != 0 && record.type != TiffFieldType::Ifd && tag != Tag::ExifIfd &&
+         tag != Tag::GpsIfd && tag != Tag::InteropIfd && tag != Tag::MakerNote;
 }
 
 /// The bit of `tag` among kTagsBelow, or 0 for another, and for a note outside Exif directories.
@@ -186,14 +191,28 @@ void UnreadDirectories::ClaimRecords(const Directory& directory) {
   const ScopeGuard left([&] { starts_.Resize(starts_.size() - 1); });
   const TiffSource source = {source_.stream, source_.base, source_.size, directory.order};
   u32 followed = 0;
+  // Values that follow on one another, as most do, are claimed at once, as Add would join them.
+  Extent run;
+  const auto claim_run = [&] {
+    if (run.length != 0) claims_.Add(run, false);
+    run = {};
+  };
   for (const IFDEntryRecord& stored : directory.records) {
     // As ClaimRecordValue claims them, for the many records that need no more: a value in its
     // record is claimed with the directory.
-    if (ClaimsOnlyItsValue(stored)) {
-      const u64 size = stored.ValueSize();
-      if (size > kFieldSize) claims_.Add({stored.FieldAsOffset() + directory.shift, size}, false);
+    const u64 size = stored.ValueSize();
+    if (ClaimsOnlyItsValue(stored, size)) {
+      if (size <= kFieldSize) continue;
+      const u32 offset = stored.FieldAsOffset() + directory.shift;
+      if (run.length != 0 && offset == run.End() && Fits(offset, size, claims_.DataSize())) {
+        run.length += size;
+      } else {
+        claim_run();
+        run = {offset, size};
+      }
       continue;
     }
+    claim_run();
     const IFDEntryRecord record =
         directory.shift != 0 ? NoteRecordMovedBy(stored, directory.shift) : stored;
     // Of the records of one tag the first counts; the others are values.
@@ -206,6 +225,7 @@ void UnreadDirectories::ClaimRecords(const Directory& directory) {
                        claims_);
     }
   }
+  claim_run();
 }
 
 std::optional<u32> UnreadDirectories::NoteCorrection(const Directory& holder) const {
