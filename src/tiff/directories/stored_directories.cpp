@@ -16,12 +16,8 @@ constexpr u64 kUsualRecords = 42;
 /// So many directories a save reads without a parser in most files.
 constexpr std::size_t kUsualDirectories = 4;
 
-}  // namespace
-
-namespace {
-
 /// Decodes the directory of `count` records at `offset` of `source` from `bytes`, which hold its
-/// count and every record, and the link where they go on so far.
+/// count and every record, and its link where they reach that far.
 void DecodeStoredRecords(const TiffSource& source, u64 offset, u16 count, ByteView bytes,
                          StoredRecords& stored) {
   const ByteView held = bytes.subspan(kCountSize);
