@@ -148,6 +148,10 @@ TEST(JpegSave, AnEditInPlaceLeavesAloneWhatADirectoryNobodyReadShares) {
   const Ifd one = Ifd().Raw(kTag, kRationalField, 1, 8);
   const std::pair<Ifd, const char*> cases[] = {
       {Ifd(one).Sub(kGpsTag, one), "/app1/ifd/gps/{ushort=0xC000}"},
+      // The shared value follows on another, the bytes of the header behind its first two.
+      {Ifd(one).Sub(kGpsTag,
+                    Ifd().Raw(kTag - 1, kUndefinedField, 6, 2).Raw(kTag, kRationalField, 1, 8)),
+       "/app1/ifd/gps/{ushort=0xC000}"},
       {Ifd(one).Sub(kExifTag, one), "/app1/ifd/exif/{ushort=0xC000}"},
       {Ifd(one).Sub(kExifTag, Ifd().Sub(kInteropTag, one)),
        "/app1/ifd/exif/interop/{ushort=0xC000}"},

@@ -180,11 +180,11 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
     }
   }
   // A strip is as large as its byte count says. Readers size an uncompressed strip that has none
-  // by the image.
-  const bool replaced = image_ && image_->GetModifiedFlags().Any();
+  // by the image, which only a save that keeps the layout heeds.
+  if (!claims.KeepsLayout() || (image_ && image_->GetModifiedFlags().Any())) return;
   const std::vector<u32> offsets = IntegersOf(FindSoundEntry(Tag::StripOffsets));
   const std::size_t counted = IntegersOf(FindSoundEntry(Tag::StripByteCounts)).size();
-  if (claims.KeepsLayout() && !replaced && offsets.size() > counted) {
+  if (offsets.size() > counted) {
     const u64 strip_size = RawPieceSize(kStripPair).value_or(0);
     for (std::size_t i = counted; i < offsets.size(); ++i) {
       if (offsets[i] != 0) claims.Add({offsets[i], strip_size}, false);

@@ -34,8 +34,8 @@ bool ShowsByteOrder(const IFDEntryRecord& record) {
 
 std::optional<MakerNoteFooter> ReadNoteFooter(CuxStream_i& stream, u64 start, u64 length) {
   if (length < kFooterSize) return std::nullopt;
-  return MakerNoteFooter::DecodeExact(
-      ReadArrayAt<kFooterSize>(stream, start + length - kFooterSize));
+  std::array<u8, kFooterSize> buffer;
+  return MakerNoteFooter::DecodeExact(ViewExactAt(stream, start + length - kFooterSize, buffer));
 }
 
 ByteOrder ProbeNoteByteOrder(CuxStream_i& stream, u64 start, u64 length) {

@@ -315,7 +315,7 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// claims them from their records. Returns which of them it claimed so, a bit each.
   u32 ClaimDirectoriesBelow(ByteClaims& claims);
   /// The starts of this directory and of those it lies in, for UnreadDirectories.
-  std::vector<u64> NestingStarts() const;
+  DirectoryStarts NestingStarts() const;
   /// Whether the make that this directory holds is the maker's.
   bool HasMakersMake();
 

@@ -61,9 +61,9 @@ Result CuxMetaBlockParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& ou
     const std::optional<UnopenedNote::Exif> exif = unopened.ReadExif(Corrected(slot->record));
     if (!exif) return ResultOk;
     // Only the maker's note is opened; another is a value, which has no entries.
-    const IFDEntryRecord* note = FirstOfTag(exif->records, Tag::MakerNote);
+    const IFDEntryRecord* note = FirstOfTag(exif->records, Tag::MakerNote, exif->ascending);
     if (!note || !HoldsMakersMake(*this)) return ParseResultNotFound;
-    const IFDEntryRecord* schema = FirstOfTag(exif->records, Tag::OffsetSchema);
+    const IFDEntryRecord* schema = FirstOfTag(exif->records, Tag::OffsetSchema, exif->ascending);
     if (schema && (schema->type != TiffFieldType::SLong || schema->count != 1)) {
       return kWrongFieldType;
     }

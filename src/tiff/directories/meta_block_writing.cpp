@@ -150,13 +150,13 @@ u32 CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
   return read;
 }
 
-std::vector<u64> CuxMetaBlockParser::NestingStarts() const {
+DirectoryStarts CuxMetaBlockParser::NestingStarts() const {
   // A directory of another stream is never this one's, whatever its start.
   constexpr u64 kElsewhere = std::numeric_limits<u64>::max();
-  std::vector<u64> starts;
+  DirectoryStarts starts;
   for (const auto* directory = this; directory; directory = directory->ParentDirectory()) {
-    starts.push_back(directory->stream_.Get() == stream_.Get() ? directory->placement_.Start()
-                                                               : kElsewhere);
+    starts.PushBack(directory->stream_.Get() == stream_.Get() ? directory->placement_.Start()
+                                                              : kElsewhere);
   }
   std::ranges::reverse(starts);
   return starts;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <type_traits>
 
+#include "runtime/streams/stream_support.h"
+
 namespace cux::tiff {
 namespace {
 
@@ -14,37 +16,67 @@ constexpr u64 kUsualRecords = 42;
 /// So many directories a save reads without a parser in most files.
 constexpr std::size_t kUsualDirectories = 4;
 
+/// Decodes the directory of `count` records at `offset` of `source` from `bytes`, which hold its
+/// count and every record, and its link where they reach that far.
+void DecodeStoredRecords(const TiffSource& source, u64 offset, u16 count, ByteView bytes,
+                         StoredRecords& stored) {
+  const ByteView held = bytes.subspan(kCountSize);
+  stored.records.resize(count);
+  // With the byte order and the size of each record known to the compiler, which spares a test
+  // for each field.
+  const auto decode = [&]<ByteOrder kOrder>() {
+    bool ascending = true;
+    for (u32 i = 0; i < count; ++i) {
+      const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
+      IFDEntryRecord& record = stored.records[i];
+      DecodeRecord(held.subspan(u64{i} * kRecordSize, kRecordSize), position, kOrder, record);
+      ascending &= i == 0 || stored.records[i - 1].tag < record.tag;
+    }
+    return ascending;
+  };
+  stored.ascending = source.order == kLittleEndian ? decode.operator()<kLittleEndian>()
+                                                   : decode.operator()<kBigEndian>();
+  const u64 link_at = u64{count} * kRecordSize;
+  stored.link.reset();
+  if (held.size() >= link_at + kLinkSize) stored.link = LoadInt<u32>(held, link_at, source.order);
+}
+
 }  // namespace
 
 bool ReadStoredRecords(const TiffSource& source, u64 offset, StoredRecords& stored) {
   if (!Fits(offset, kCountSize, source.size)) return false;
   const u64 start = source.base + offset;
+  const u64 available = source.size - offset;
+  // With the positions of the records within what an offset can say.
+  const auto holds_records = [&](u16 count) {
+    const u64 records_end = offset + DirectorySize(count) - kLinkSize;
+    return records_end <= source.size && records_end <= std::numeric_limits<u32>::max();
+  };
+  // Where the stream keeps the bytes, as it keeps the head of a file, they are decoded there.
+  FileBacked* const file = AsFileBacked(*source.stream);
+  const ByteView kept = file ? file->Held(start) : ByteView();
+  if (kept.size() >= kCountSize) {
+    const auto count = LoadInt<u16>(kept, 0, source.order);
+    if (!holds_records(count)) return false;
+    const u64 size = std::min(DirectorySize(count), available);
+    if (kept.size() >= size) {
+      DecodeStoredRecords(source, offset, count, kept.first(size), stored);
+      return true;
+    }
+  }
+
   // Most directories are read at one go.
   std::array<u8, DirectorySize(kUsualRecords)> head;
-  ByteSpan bytes =
-      ReadSomeAt(*source.stream, start,
-                 ByteSpan(head).first(std::min<u64>(head.size(), source.size - offset)));
+  ByteSpan bytes = ReadSomeAt(*source.stream, start,
+                              ByteSpan(head).first(std::min<u64>(head.size(), available)));
   Require(bytes.size() >= kCountSize, ParseResultBadData);
   const auto count = LoadInt<u16>(bytes, 0, source.order);
-  // With the positions of the records within what an offset can say.
-  const u64 records_end = offset + DirectorySize(count) - kLinkSize;
-  if (records_end > source.size || records_end > std::numeric_limits<u32>::max()) return false;
-  const u64 size = std::min(DirectorySize(count), source.size - offset);
+  if (!holds_records(count)) return false;
+  const u64 size = std::min(DirectorySize(count), available);
   Bytes whole;
   if (size > bytes.size()) bytes = whole = ReadRange(*source.stream, start, size);
-
-  // The data holds every record, as records_end tells.
-  const ByteView held = bytes.first(size).subspan(kCountSize);
-  stored.records.resize(count);
-  for (u32 i = 0; i < count; ++i) {
-    const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
-    DecodeRecord(held.subspan(u64{i} * kRecordSize), position, source.order, stored.records[i]);
-  }
-  const u64 link_at = u64{count} * kRecordSize;
-  stored.link.reset();
-  if (held.size() >= link_at + kLinkSize) stored.link = LoadInt<u32>(held, link_at, source.order);
-  stored.ascending = std::ranges::adjacent_find(stored.records, std::greater_equal(),
-                                                &IFDEntryRecord::tag) == stored.records.end();
+  // The data holds every record, as holds_records tells.
+  DecodeStoredRecords(source, offset, count, bytes.first(size), stored);
   return true;
 }
 
@@ -66,12 +98,10 @@ const StoredRecords* StoredDirectories::Read(const TiffSource& source, u64 offse
   return found->stored ? &*found->stored : nullptr;
 }
 
-bool StoredRecords::IsFirstOfTag(const IFDEntryRecord& record) const {
-  return ascending || FirstOfTag(records, record.tag) == &record;
-}
-
-const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag) {
-  const auto found = std::ranges::find(records, tag, &IFDEntryRecord::tag);
+const IFDEntryRecord* FirstOfTag(std::span<const IFDEntryRecord> records, u16 tag, bool ascending) {
+  const auto found = ascending ? std::ranges::lower_bound(records, tag, {}, &IFDEntryRecord::tag)
+                               : std::ranges::find(records, tag, &IFDEntryRecord::tag);
+  if (ascending && found != records.end() && found->tag != tag) return nullptr;
   return found == records.end() ? nullptr : &*found;
 }
 

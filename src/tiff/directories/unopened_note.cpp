@@ -18,6 +18,63 @@ Answer OrElse(Answer unknown, Read&& read) {
   return Succeeded(result) ? answer : unknown;
 }
 
+/// What OpenStoredNote tells, but for what the parsers may still hold.
+StoredDirectories::NoteAnswer ReadStoredNote(const TiffSource& source, u32 format_code, Extent note,
+                                             u64 holder_offset, u32 correction, bool may_nest,
+                                             StoredDirectories& stored) {
+  StoredDirectories::NoteAnswer answer;
+  StoredNote& opened = answer.opened;
+  if (note.offset == holder_offset || note.length <= kFieldSize ||
+      !Fits(note.offset, note.length, source.size) || !may_nest) {
+    return answer;
+  }
+  CuxStream_i& stream = *source.stream;
+  const u64 start = source.base + note.offset;
+  opened.footer = ReadNoteFooter(stream, start, note.length);
+  opened.order =
+      opened.footer ? opened.footer->order : ProbeNoteByteOrder(stream, start, note.length);
+  opened.directory =
+      stored.Read({source.stream, source.base, source.size, opened.order}, note.offset);
+  if (!opened.directory) return answer;
+  const StoredRecords& directory = *opened.directory;
+  const auto is_makers = [&](const IFDEntryRecord& record) {
+    return directory.IsFirstOfTag(record) && IsMakersNoteText(stream, source.base, note, record);
+  };
+  if ((!opened.footer && NeedsMakersText(format_code) &&
+       std::ranges::none_of(directory.records, is_makers)) ||
+      note.length < DirectorySize(directory.records.size()) - kCountSize) {
+    return answer;
+  }
+  // The parsers hold the note's directory, and its bytes besides.
+  answer.held = kHeldPerDirectory + DirectorySize(directory.records.size());
+
+  // The entry checks each value where it lies, as far as the Exif directory tells.
+  opened.shift = NoteShift(opened.footer, static_cast<u32>(note.offset), correction);
+  answer.opening = NoteOpening::Opens;
+  for (const IFDEntryRecord& record : directory.records) {
+    // A block in a note is opened with it, which only its parser does.
+    const bool block = MayHoldBlock(record.tag);
+    const u64 size = record.ValueSize();
+    // Of the records of one tag the first counts, and the padding is none; a value in its record
+    // lies where the record does.
+    if ((!block && size <= kFieldSize) || record.tag == Tag::NotePadding ||
+        !directory.IsFirstOfTag(record)) {
+      continue;
+    }
+    if (block) {
+      answer.opening = NoteOpening::ParsersTell;
+      break;
+    }
+    // As NoteRecordMovedBy moves it.
+    const u32 moved = record.FieldAsOffset() + opened.shift;
+    if (!Fits(moved, size, source.size)) {
+      answer.opening = NoteOpening::KeptAsBytes;
+      break;
+    }
+  }
+  return answer;
+}
+
 }  // namespace
 
 bool UnopenedNote::Spend(u64 held) {
@@ -36,13 +93,14 @@ std::optional<UnopenedNote::Exif> UnopenedNote::TryReadExif(const IFDEntryRecord
   const StoredRecords* stored = MayNest(exif.offset) ? stored_.Read(source_, exif.offset) : nullptr;
   if (!stored) return std::nullopt;
   exif.records = stored->records;
+  exif.ascending = stored->ascending;
   // A directory whose link the data lacks is read only where the stream still holds it.
   const u64 records_end = exif.offset + DirectorySize(exif.records.size()) - kLinkSize;
   if (!stored->link && SizeOf(*source_.stream) < source_.base + records_end + kLinkSize) {
     return std::nullopt;
   }
   if (!Spend(kHeldPerDirectory + DirectorySize(exif.records.size()))) return std::nullopt;
-  starts_.push_back(source_.base + exif.offset);
+  starts_.PushBack(source_.base + exif.offset);
   return exif;
 }
 
@@ -59,7 +117,8 @@ NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& recor
                      room_, stored_, opened) != NoteOpening::Opens) {
     return {};
   }
-  const IFDEntryRecord* found = FirstOfTag(opened.directory->records, tag);
+  const IFDEntryRecord* found =
+      FirstOfTag(opened.directory->records, tag, opened.directory->ascending);
   if (!found || found->type != TiffFieldType::Long || found->count != 1) return {.known = true};
   return {.known = true, .value = found->FieldAsOffset()};
 }
@@ -67,45 +126,20 @@ NoteLong UnopenedNote::TryReadLong(const Exif& exif, const IFDEntryRecord& recor
 NoteOpening OpenStoredNote(const TiffSource& source, u32 format_code, Extent note,
                            u64 holder_offset, u32 correction, bool may_nest, u64& room,
                            StoredDirectories& stored, StoredNote& opened) {
-  if (note.offset == holder_offset || note.length <= kFieldSize ||
-      !Fits(note.offset, note.length, source.size) || !may_nest) {
-    return NoteOpening::KeptAsBytes;
-  }
-  CuxStream_i& stream = *source.stream;
-  const u64 start = source.base + note.offset;
-  opened.footer = ReadNoteFooter(stream, start, note.length);
-  opened.order =
-      opened.footer ? opened.footer->order : ProbeNoteByteOrder(stream, start, note.length);
-  opened.directory =
-      stored.Read({source.stream, source.base, source.size, opened.order}, note.offset);
-  if (!opened.directory) return NoteOpening::KeptAsBytes;
-  const StoredRecords& directory = *opened.directory;
-  const auto is_makers = [&](const IFDEntryRecord& record) {
-    return directory.IsFirstOfTag(record) && IsMakersNoteText(stream, source.base, note, record);
-  };
-  if ((!opened.footer && NeedsMakersText(format_code) &&
-       std::ranges::none_of(directory.records, is_makers)) ||
-      note.length < DirectorySize(directory.records.size()) - kCountSize) {
-    return NoteOpening::KeptAsBytes;
-  }
-  // The parsers hold the note's directory, and its bytes besides.
-  const u64 held = kHeldPerDirectory + DirectorySize(directory.records.size());
+  // The walk over the directories of a save and the read of the note's offset tags ask alike.
+  const StoredDirectories::NoteAnswer answer =
+      stored.Note({source.stream, source.base, source.size, format_code, note.offset, note.length,
+                   holder_offset, correction, may_nest},
+                  [&] {
+                    return ReadStoredNote(source, format_code, note, holder_offset, correction,
+                                          may_nest, stored);
+                  });
+  opened = answer.opened;
+  if (!answer.held) return NoteOpening::KeptAsBytes;
+  const u64 held = *answer.held;
   if (held > room || note.length > room - held) return NoteOpening::ParsersTell;
   room -= held + note.length;
-
-  // The entry checks each value where it lies, as far as the Exif directory tells.
-  opened.shift = NoteShift(opened.footer, static_cast<u32>(note.offset), correction);
-  for (const IFDEntryRecord& record : directory.records) {
-    // Of the records of one tag the first counts, and the padding is none.
-    if (record.tag == Tag::NotePadding || !directory.IsFirstOfTag(record)) continue;
-    // A block in a note is opened with it, which only its parser does.
-    if (MayHoldBlock(record.tag)) return NoteOpening::ParsersTell;
-    const Extent value = NoteRecordMovedBy(record, opened.shift).Value();
-    if (!record.IsInline() && !Fits(value.offset, value.length, source.size)) {
-      return NoteOpening::KeptAsBytes;
-    }
-  }
-  return NoteOpening::Opens;
+  return answer.opening;
 }
 
 }  // namespace cux::tiff

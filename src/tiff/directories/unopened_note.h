@@ -12,29 +12,11 @@
 
 namespace cux::tiff {
 
-/// What the entry of a maker's note makes of the note.
-enum class NoteOpening {
-  Opens,
-  /// It keeps the note as the bytes it is.
-  KeptAsBytes,
-  /// Only the note's parser can tell, or the parsers would hold more than they may.
-  ParsersTell,
-};
-
 /// Whether a parser opens a directory at `start` of the stream below those that start at `starts`:
 /// where it lies inside none of them, and not too deep.
 inline bool MayNestBelow(std::span<const u64> starts, u64 start) {
   return starts.size() <= kMaxTiffNesting && std::ranges::find(starts, start) == starts.end();
 }
-
-/// A maker's note as its entry opens it, read from the file alone.
-struct StoredNote {
-  const StoredRecords* directory = nullptr;
-  std::optional<MakerNoteFooter> footer;
-  ByteOrder order = kLittleEndian;
-  /// How far the offsets of its values are off.
-  u32 shift = 0;
-};
 
 /// Reads the note at `note` of `source` as its entry opens it below the directory at
 /// `holder_offset`, in a file of `format_code` whose Exif directory records `correction`, into
@@ -54,7 +36,7 @@ class UnopenedNote {
  public:
   /// Below the directory of `source` that starts at `starts.back()`, under those that start at the
   /// others, in a file of `format_code`, while the parsers may still hold `room` bytes.
-  UnopenedNote(const TiffSource& source, u32 format_code, std::vector<u64> starts, u64 room,
+  UnopenedNote(const TiffSource& source, u32 format_code, DirectoryStarts starts, u64 room,
                StoredDirectories& stored)
       : source_(source),
         format_code_(format_code),
@@ -67,6 +49,8 @@ class UnopenedNote {
     TiffSource source;
     u64 offset = 0;
     std::span<const IFDEntryRecord> records;
+    /// Whether their tags ascend.
+    bool ascending = true;
   };
   /// Nothing where its parser would not open it.
   std::optional<Exif> ReadExif(const IFDEntryRecord& pointer);
@@ -85,7 +69,7 @@ class UnopenedNote {
 
   TiffSource source_;
   u32 format_code_;
-  std::vector<u64> starts_;
+  DirectoryStarts starts_;
   u64 room_;
   StoredDirectories& stored_;
 };

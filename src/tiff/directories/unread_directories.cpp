@@ -16,11 +16,23 @@ namespace {
 /// The tags whose directories are read below another; a note only below an Exif directory.
 constexpr u16 kTagsBelow[] = {Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote};
 
+/// The least of kTagsBelow, which are all the tags that point at directories.
+constexpr u16 kLeastBelow = std::ranges::min(kTagsBelow);
+
+/// Whether `record`, whose value takes `size` bytes, claims that value and nothing else, as most
+/// records do: its tag leads nowhere, nor does its type, which is known.
+bool ClaimsOnlyItsValue(const IFDEntryRecord& record, u64 size) {
+  // Asked of every record, so the tags of kTagsBelow are named.
+  static_assert(std::ranges::equal(
+      kTagsBelow, std::array{Tag::ExifIfd, Tag::GpsIfd, Tag::InteropIfd, Tag::MakerNote}));
+  const u16 tag = record.tag;
+  return size != 0 && record.type != TiffFieldType::Ifd && tag != Tag::ExifIfd &&
+         tag != Tag::GpsIfd && tag != Tag::InteropIfd && tag != Tag::MakerNote;
+}
+
 /// The bit of `tag` among kTagsBelow, or 0 for another, and for a note outside Exif directories.
 u32 BitBelow(u16 tag, bool in_exif) {
-  // Asked of every record, and most have a tag below them all.
-  constexpr u16 kLeast = std::ranges::min(kTagsBelow);
-  if (tag < kLeast) return 0;
+  if (tag < kLeastBelow) return 0;
   const auto* found = std::ranges::find(kTagsBelow, tag);
   if (found == std::end(kTagsBelow) || (tag == Tag::MakerNote && !in_exif)) return 0;
   return 1U << (found - std::begin(kTagsBelow));
@@ -54,14 +66,14 @@ struct UnreadDirectories::Directory {
 
   u64 RecordsEnd() const { return offset + DirectorySize(records.size()) - kLinkSize; }
   /// The first record of `tag`, which is the one that counts.
-  const IFDEntryRecord* Find(u16 wanted) const { return FirstOfTag(records, wanted); }
+  const IFDEntryRecord* Find(u16 wanted) const { return FirstOfTag(records, wanted, ascending); }
   bool IsFirstOfTag(const IFDEntryRecord& record) const {
     return ascending || Find(record.tag) == &record;
   }
 };
 
 UnreadDirectories::UnreadDirectories(const TiffSource& source, u32 format_code,
-                                     std::vector<u64> starts, ByteClaims& claims, u64 read_budget,
+                                     DirectoryStarts starts, ByteClaims& claims, u64 read_budget,
                                      StoredDirectories& stored)
     : source_(source),
       format_code_(format_code),
@@ -175,11 +187,32 @@ bool UnreadDirectories::Spend(u64 held) {
 }
 
 void UnreadDirectories::ClaimRecords(const Directory& directory) {
-  starts_.push_back(source_.base + directory.offset);
-  const ScopeGuard left([&] { starts_.pop_back(); });
+  starts_.PushBack(source_.base + directory.offset);
+  const ScopeGuard left([&] { starts_.Resize(starts_.size() - 1); });
   const TiffSource source = {source_.stream, source_.base, source_.size, directory.order};
   u32 followed = 0;
+  // Values that follow on one another, as most do, are claimed at once, as Add would join them.
+  Extent run;
+  const auto claim_run = [&] {
+    if (run.length != 0) claims_.Add(run, false);
+    run = {};
+  };
   for (const IFDEntryRecord& stored : directory.records) {
+    // As ClaimRecordValue claims them, for the many records that need no more: a value in its
+    // record is claimed with the directory.
+    const u64 size = stored.ValueSize();
+    if (ClaimsOnlyItsValue(stored, size)) {
+      if (size <= kFieldSize) continue;
+      const u32 offset = stored.FieldAsOffset() + directory.shift;
+      if (run.length != 0 && offset == run.End() && Fits(offset, size, claims_.DataSize())) {
+        run.length += size;
+      } else {
+        claim_run();
+        run = {offset, size};
+      }
+      continue;
+    }
+    claim_run();
     const IFDEntryRecord record =
         directory.shift != 0 ? NoteRecordMovedBy(stored, directory.shift) : stored;
     // Of the records of one tag the first counts; the others are values.
@@ -192,6 +225,7 @@ void UnreadDirectories::ClaimRecords(const Directory& directory) {
                        claims_);
     }
   }
+  claim_run();
 }
 
 std::optional<u32> UnreadDirectories::NoteCorrection(const Directory& holder) const {

@@ -56,7 +56,7 @@ class UnreadDirectories {
   /// `starts.back()`, under those that start at the others (where one lies in another stream, at a
   /// start that none has here). It reads as far as the parsers may still hold, `read_budget` by
   /// their count, over all the walks for `claims`.
-  UnreadDirectories(const TiffSource& source, u32 format_code, std::vector<u64> starts,
+  UnreadDirectories(const TiffSource& source, u32 format_code, DirectoryStarts starts,
                     ByteClaims& claims, u64 read_budget, StoredDirectories& stored);
 
   /// Claims, as not rewritten, what the Exif, GPS or interoperability directory that `pointer`
@@ -93,7 +93,7 @@ class UnreadDirectories {
   TiffSource source_;
   u32 format_code_;
   /// Of the directories that the one being read lies in.
-  std::vector<u64> starts_;
+  DirectoryStarts starts_;
   ByteClaims& claims_;
   StoredDirectories& stored_;
   bool abandoned_ = false;

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "paths/changes/placement.h"
+#include "runtime/pod_array.h"
 #include "runtime/value/values.h"
 
 // The on-disk form of a directory: a 16-bit count, 12-byte records and a 32-bit link.
@@ -92,6 +93,10 @@ inline void DecodeRecord(ByteView bytes, u32 position, ByteOrder order, IFDEntry
 
 /// How deep directories, or JPEG streams, may lie inside one another.
 constexpr u32 kMaxTiffNesting = 8;
+
+/// The stream positions at which the directories that one lies in start, the outermost first: as
+/// many as may nest, and one that is being read below them.
+using DirectoryStarts = uxContainer::pod_array<u64, kMaxTiffNesting + 2>;
 
 /// The TIFF structure that a directory is read from.
 struct TiffSource {

@@ -31,6 +31,8 @@ class ByteClaims {
   }
 
   bool KeepsLayout() const { return save_ != Save::InPlace; }
+  /// How far the data reaches.
+  u64 DataSize() const { return data_size_; }
   /// Whether a part that moves must be told from one that stays.
   bool TellsRewritten() const { return save_ != Save::OnlyReach; }
   /// Whether a part in `stream` takes bytes of the source. One that a value made, in memory, does
