@@ -2,7 +2,10 @@
 
 #include <fcntl.h>
 
+#include <array>
 #include <bit>
+#include <chrono>
+#include <thread>
 
 #include "platform/system_call.h"
 
@@ -33,23 +36,40 @@ constexpr unsigned Opposing(unsigned markers) {
   return swap(kReads, kDeniesRead) | swap(kWrites, kDeniesWrite);
 }
 
-/// Makes one lock call for each run of adjacent markers; false at the first conflict. Where the
-/// file system has no locks, there is none.
-bool LockRuns(int descriptor, int command, short type, unsigned markers) {
-  while (markers != 0) {
-    const int first = std::countr_zero(markers);
-    const int count = std::countr_one(markers >> first);
-    markers &= ~0U << (first + count);
+/// A lock of an open of the file that was closed a moment ago may stay a little longer: until some
+/// other task that holds a reference to the open lets go of it, such as one that reads the
+/// descriptors of processes. So a conflict counts only once it has lasted through these waits,
+/// which a user that holds the file outlasts by far.
+constexpr std::array<std::chrono::microseconds, 8> kConflictWaits = {
+    std::chrono::microseconds(25),   std::chrono::microseconds(50),  std::chrono::microseconds(100),
+    std::chrono::microseconds(200),  std::chrono::microseconds(400), std::chrono::microseconds(800),
+    std::chrono::microseconds(1600), std::chrono::microseconds(3200)};
 
+/// Makes the lock call for `count` markers from `first`; false at a conflict. Where the file system
+/// has no locks, there is none.
+bool LockRun(int descriptor, int command, short type, int first, int count) {
+  for (std::size_t waited = 0;; ++waited) {
     struct flock range = {};
     range.l_type = type;
     range.l_start = kFirstMarker + first;
     range.l_len = count;
     if (Retrying(::fcntl, descriptor, command, &range) != 0) {
-      if (errno == EAGAIN || errno == EACCES) return false;
-    } else if (command == F_OFD_GETLK && range.l_type != F_UNLCK) {
-      return false;
+      if (errno != EAGAIN && errno != EACCES) return true;
+    } else if (command != F_OFD_GETLK || range.l_type == F_UNLCK) {
+      return true;
     }
+    if (waited == kConflictWaits.size()) return false;
+    std::this_thread::sleep_for(kConflictWaits[waited]);
+  }
+}
+
+/// Makes one lock call for each run of adjacent markers; false at the first conflict.
+bool LockRuns(int descriptor, int command, short type, unsigned markers) {
+  while (markers != 0) {
+    const int first = std::countr_zero(markers);
+    const int count = std::countr_one(markers >> first);
+    markers &= ~0U << (first + count);
+    if (!LockRun(descriptor, command, type, first, count)) return false;
   }
   return true;
 }

@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "runtime/io/stream_io.h"
 #include "runtime/io/work_stream.h"
@@ -237,6 +241,38 @@ TEST(FileStream, SharingProtectsAFileInUse) {
   EXPECT_EQ(second->Lock(5), ResultLockTimeout);
   EXPECT_EQ(first->Unlock(), ResultOk);
   EXPECT_EQ(second->Lock(0), ResultOk);
+}
+
+/// Another descriptor for the open of `path` that this process holds, as a task that reads the
+/// descriptors of processes takes one for a moment.
+int DuplicateOpenOf(const fs::path& path) {
+  for (const fs::directory_entry& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code failed;
+    if (fs::read_symlink(entry.path(), failed) == path) {
+      return ::dup(std::stoi(entry.path().filename().string()));
+    }
+  }
+  return -1;
+}
+
+TEST(FileStream, AnOpenThatWasJustClosedHoldsTheFileOnlyAMoment) {
+  const TempFolder folder;
+  const fs::path path = fs::canonical(folder.Add("file", "intact"));
+  Ref<CuxFileStream_i> first = Opened(path, kOpenRead);
+  const int lingering = DuplicateOpenOf(path);
+  ASSERT_GE(lingering, 0);
+  first.Reset();
+  // The open lingers while the other descriptor is held, which is not for long. The holder stays
+  // on the processor meanwhile, as a sleep might keep it off far longer.
+  std::thread letting_go([lingering] {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(150);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    ::close(lingering);
+  });
+  Ref<CuxFileStream_i> second;
+  EXPECT_EQ(OpenInto(second, path, kOpenReadWrite), ResultOk);
+  letting_go.join();
 }
 
 TEST(FileStream, ReadingAheadGivesTheBytesOfTheFile) {
