@@ -9,6 +9,7 @@
 
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
+#include "runtime/pod_array.h"
 #include "tiff/directories/directory_interfaces.h"
 #include "tiff/directories/stored_directories.h"
 #include "tiff/layout/byte_claims.h"
@@ -20,6 +21,10 @@ namespace cux::tiff {
 
 /// What a nested directory counts for, beside its records, of what a structure may hold in memory.
 constexpr u64 kHeldPerDirectory = 64;
+
+/// The numbers of a SHORT or LONG value. Most such values that a save asks for are one or two
+/// numbers, which need no allocation.
+using SmallIntegers = uxContainer::pod_array<u32, 2>;
 
 /// One TIFF directory, and through it the chain of those that follow. The records are read in one
 /// go; each becomes an entry when its tag is first asked for.
@@ -216,6 +221,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   CuxIFDEntryNode* LoadEntryByTag(u16 tag);
   /// FindEntry, but null also when the file holds no sound value for the tag.
   CuxIFDEntryNode* FindSoundEntry(u16 tag);
+  /// The Integers() of FindSoundEntry(tag), or none without it. A value that lies in its record is
+  /// read from there while nobody has made its entry, which would only answer the same.
+  SmallIntegers SoundIntegers(u16 tag);
   /// Whether the record points at a directory that would lie past the data.
   bool PointsPastTheData(const IFDEntryRecord& record) const;
   /// The entry of the slot, removed or not; null for such a pointer, which cannot be read.
