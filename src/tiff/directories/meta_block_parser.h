@@ -139,6 +139,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
 
   /// The entry of a tag, or null when there is none or it is removed.
   CuxIFDEntryNode* FindEntry(u16 tag);
+  /// Whether the make that this directory holds, as it stands now, is the maker's, which makes the
+  /// note of the Exif directory below it the maker's own. Fails where the make is no text.
+  bool HoldsMakersMake();
   /// Makes an entry of every record, and so fails when one cannot be read.
   void LoadAllEntries();
   /// Fails likewise, but makes only the entries of nested blocks.
@@ -324,7 +327,7 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   u32 ClaimDirectoriesBelow(ByteClaims& claims);
   /// The starts of this directory and of those it lies in, for UnreadDirectories.
   DirectoryStarts NestingStarts() const;
-  /// Whether the make that this directory holds is the maker's.
+  /// HoldsMakersMake, but false where the make cannot be read as a text.
   bool HasMakersMake();
 
   /// By ascending tag. Of the records of one tag the first counts.
