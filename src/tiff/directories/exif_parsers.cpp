@@ -5,18 +5,10 @@
 
 namespace cux::tiff {
 
-bool HoldsMakersMake(CuxMetaBlockParser& directory) {
-  CuxIFDEntryNode* make = directory.FindEntry(Tag::Make);
-  if (!make) return false;
-  const std::optional<std::string_view> text = make->Text();
-  if (!text) Fail(kWrongFieldType);
-  return text->starts_with(kMakerName);
-}
-
 bool CuxExifBlockParser::IsMakersFile() const {
   CuxMetaBlockParser* parent = ParentDirectory();
   // A copy that has outlived its file goes by what that file's make said.
-  return parent ? HoldsMakersMake(*parent) : makers_copy_;
+  return parent ? parent->HoldsMakersMake() : makers_copy_;
 }
 
 std::unique_ptr<CuxIFDEntryNode> CuxExifBlockParser::CreateEntryNode(u16 tag) {

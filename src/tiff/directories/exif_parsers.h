@@ -8,10 +8,6 @@
 
 namespace cux::tiff {
 
-/// Whether the make that `directory` holds, as it stands now, is the maker's, which makes the note
-/// of the Exif directory below it the maker's own. Fails where the make is no text.
-bool HoldsMakersMake(CuxMetaBlockParser& directory);
-
 /// A directory that is an ordinary one in all but its interface and its numbers.
 template <class Face, u16 kTag, ParserType kType>
 class PlainDirectory

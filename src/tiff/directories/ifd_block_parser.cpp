@@ -152,42 +152,51 @@ ChangeFlags CuxIFDBlockParser::OwnFlags() {
 void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   CuxMetaBlockParser::ClaimOwn(claims);
   for (const ImagePair& pair : kImagePairs) {
-    const bool edited = image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified;
     // What the tags of edited data say is the new data; what goes, or is written over, is what the
     // file has.
-    const PieceLayout pieces = edited ? image_->StoredPieces()
-                                      : PieceLayout{IntegersOf(FindSoundEntry(pair.offsets)),
-                                                    IntegersOf(FindSoundEntry(pair.byte_counts))};
-    const u64 size = std::accumulate(pieces.byte_counts.begin(), pieces.byte_counts.end(), u64{0});
-    const bool keep = claims.KeepsLayout() && !claims.MayRelease(size, edited);
-    // A byte count may say far more than the file holds. What lies beyond is no picture, but a
-    // reader that takes such a piece at its count would read what a save appends there, so
-    // nothing new lands there. Uncompressed samples fill the piece with as many bytes as its
-    // rows take, and no reader goes on behind them; compressed ones may take more than that,
-    // and then the whole count is heeded.
-    // Asked only of a directory that has such pieces, which most have not.
-    std::optional<std::optional<u64>> raw;
-    for (std::size_t i = 0; i < std::min(pieces.offsets.size(), pieces.byte_counts.size()); ++i) {
-      if (pieces.offsets[i] == 0) continue;
-      Extent piece = {pieces.offsets[i], pieces.byte_counts[i]};
-      if (!raw) raw = RawPieceSize(pair);
-      if (*raw) piece = claims.CutBeyondData(piece, **raw);
-      if (keep) {
-        claims.Keep(piece);
-      } else {
-        claims.Add(piece, edited);
-      }
+    if (image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified) {
+      const PieceLayout& stored = image_->StoredPieces();
+      ClaimPieces(pair, stored.offsets, stored.byte_counts, true, claims);
+    } else {
+      const SmallIntegers offsets = SoundIntegers(pair.offsets);
+      const SmallIntegers byte_counts = SoundIntegers(pair.byte_counts);
+      ClaimPieces(pair, offsets, byte_counts, false, claims);
     }
   }
   // A strip is as large as its byte count says. Readers size an uncompressed strip that has none
   // by the image, which only a save that keeps the layout heeds.
   if (!claims.KeepsLayout() || (image_ && image_->GetModifiedFlags().Any())) return;
-  const std::vector<u32> offsets = IntegersOf(FindSoundEntry(Tag::StripOffsets));
-  const std::size_t counted = IntegersOf(FindSoundEntry(Tag::StripByteCounts)).size();
+  const SmallIntegers offsets = SoundIntegers(Tag::StripOffsets);
+  const std::size_t counted = SoundIntegers(Tag::StripByteCounts).size();
   if (offsets.size() > counted) {
     const u64 strip_size = RawPieceSize(kStripPair).value_or(0);
     for (std::size_t i = counted; i < offsets.size(); ++i) {
       if (offsets[i] != 0) claims.Add({offsets[i], strip_size}, false);
+    }
+  }
+}
+
+void CuxIFDBlockParser::ClaimPieces(const ImagePair& pair, std::span<const u32> offsets,
+                                    std::span<const u32> byte_counts, bool edited,
+                                    ByteClaims& claims) {
+  const u64 size = std::accumulate(byte_counts.begin(), byte_counts.end(), u64{0});
+  const bool keep = claims.KeepsLayout() && !claims.MayRelease(size, edited);
+  // A byte count may say far more than the file holds. What lies beyond is no picture, but a
+  // reader that takes such a piece at its count would read what a save appends there, so nothing
+  // new lands there. Uncompressed samples fill the piece with as many bytes as its rows take, and
+  // no reader goes on behind them; compressed ones may take more than that, and then the whole
+  // count is heeded.
+  // Asked only of a directory that has such pieces, which most have not.
+  std::optional<std::optional<u64>> raw;
+  for (std::size_t i = 0; i < std::min(offsets.size(), byte_counts.size()); ++i) {
+    if (offsets[i] == 0) continue;
+    Extent piece = {offsets[i], byte_counts[i]};
+    if (!raw) raw = RawPieceSize(pair);
+    if (*raw) piece = claims.CutBeyondData(piece, **raw);
+    if (keep) {
+      claims.Keep(piece);
+    } else {
+      claims.Add(piece, edited);
     }
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 
+#include "tiff/directories/maker_note_parser.h"
 #include "tiff/entries/block_tags.h"
 #include "tiff/entries/directory_entries.h"
 #include "tiff/entries/embedded_entries.h"
@@ -276,6 +277,52 @@ CuxIFDEntryNode* CuxMetaBlockParser::FindSoundEntry(u16 tag) {
   const Result result = ParserBoundary([&] { entry = FindEntry(tag); });
   if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
   return entry;
+}
+
+SmallIntegers CuxMetaBlockParser::SoundIntegers(u16 tag) {
+  SmallIntegers numbers;
+  const auto slot = SlotAtOrAfter(tag);
+  if (slot == slots_.end() || slot->record.tag != tag) return numbers;
+  if (!slot->entry && slot->record.IsInline()) {
+    // Such a record always makes a sound entry: its value lies inside the directory.
+    const IFDEntryRecord record = Corrected(slot->record);
+    const bool is_short = record.type == TiffFieldType::Short;
+    if (!is_short && record.type != TiffFieldType::Long) return numbers;
+    numbers.Resize(record.count);
+    for (u32 i = 0; i < record.count; ++i) {
+      numbers[i] = is_short ? LoadInt<u16>(record.field, u64{i} * 2, record.order)
+                            : LoadInt<u32>(record.field, 0, record.order);
+    }
+    return numbers;
+  }
+  if (CuxIFDEntryNode* const entry = FindSoundEntry(tag)) {
+    const std::vector<u32> integers = entry->Integers();
+    numbers.Resize(integers.size());
+    std::ranges::copy(integers, numbers.begin());
+  }
+  return numbers;
+}
+
+bool CuxMetaBlockParser::HoldsMakersMake() {
+  const auto slot = SlotAtOrAfter(Tag::Make);
+  if (slot == slots_.end() || slot->record.tag != Tag::Make) return false;
+  if (slot->entry) {
+    if (slot->entry->IsRemoved()) return false;
+    const std::optional<std::string_view> text = slot->entry->Text();
+    if (!text) Fail(kWrongFieldType);
+    return text->starts_with(kMakerName);
+  }
+  // Nobody has made the entry, so the make is what the file holds, and its head tells. It fails
+  // as making the entry would.
+  const IFDEntryRecord record = Corrected(slot->record);
+  const Extent value = record.Value();
+  Source().RequireInside(value);
+  if (record.type != TiffFieldType::Ascii && record.type != TiffFieldType::Utf8) {
+    Fail(kWrongFieldType);
+  }
+  if (value.length < kMakerName.size()) return false;
+  std::array<u8, kMakerName.size()> room;
+  return AsChars(ViewExactAt(*stream_, placement_.base + value.offset, room)) == kMakerName;
 }
 
 bool CuxMetaBlockParser::PointsPastTheData(const IFDEntryRecord& record) const {

@@ -9,6 +9,7 @@
 
 #include "paths/model/path_step.h"
 #include "paths/parsers/block_parser.h"
+#include "runtime/pod_array.h"
 #include "tiff/directories/directory_interfaces.h"
 #include "tiff/directories/stored_directories.h"
 #include "tiff/layout/byte_claims.h"
@@ -20,6 +21,10 @@ namespace cux::tiff {
 
 /// What a nested directory counts for, beside its records, of what a structure may hold in memory.
 constexpr u64 kHeldPerDirectory = 64;
+
+/// The numbers of a SHORT or LONG value. Most such values that a save asks for are one or two
+/// numbers, which need no allocation.
+using SmallIntegers = uxContainer::pod_array<u32, 2>;
 
 /// One TIFF directory, and through it the chain of those that follow. The records are read in one
 /// go; each becomes an entry when its tag is first asked for.
@@ -134,6 +139,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
 
   /// The entry of a tag, or null when there is none or it is removed.
   CuxIFDEntryNode* FindEntry(u16 tag);
+  /// Whether the make that this directory holds, as it stands now, is the maker's, which makes the
+  /// note of the Exif directory below it the maker's own. Fails where the make is no text.
+  bool HoldsMakersMake();
   /// Makes an entry of every record, and so fails when one cannot be read.
   void LoadAllEntries();
   /// Fails likewise, but makes only the entries of nested blocks.
@@ -216,6 +224,9 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   CuxIFDEntryNode* LoadEntryByTag(u16 tag);
   /// FindEntry, but null also when the file holds no sound value for the tag.
   CuxIFDEntryNode* FindSoundEntry(u16 tag);
+  /// The Integers() of FindSoundEntry(tag), or none without it. A value that lies in its record is
+  /// read from there while nobody has made its entry, which would only answer the same.
+  SmallIntegers SoundIntegers(u16 tag);
   /// Whether the record points at a directory that would lie past the data.
   bool PointsPastTheData(const IFDEntryRecord& record) const;
   /// The entry of the slot, removed or not; null for such a pointer, which cannot be read.
@@ -316,7 +327,7 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   u32 ClaimDirectoriesBelow(ByteClaims& claims);
   /// The starts of this directory and of those it lies in, for UnreadDirectories.
   DirectoryStarts NestingStarts() const;
-  /// Whether the make that this directory holds is the maker's.
+  /// HoldsMakersMake, but false where the make cannot be read as a text.
   bool HasMakersMake();
 
   /// By ascending tag. Of the records of one tag the first counts.

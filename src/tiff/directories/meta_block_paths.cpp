@@ -62,7 +62,7 @@ Result CuxMetaBlockParser::ReadNoteLongAt(CuxPathBlockList_i* path, NoteLong& ou
     if (!exif) return ResultOk;
     // Only the maker's note is opened; another is a value, which has no entries.
     const IFDEntryRecord* note = FirstOfTag(exif->records, Tag::MakerNote, exif->ascending);
-    if (!note || !HoldsMakersMake(*this)) return ParseResultNotFound;
+    if (!note || !HoldsMakersMake()) return ParseResultNotFound;
     const IFDEntryRecord* schema = FirstOfTag(exif->records, Tag::OffsetSchema, exif->ascending);
     if (schema && (schema->type != TiffFieldType::SLong || schema->count != 1)) {
       return kWrongFieldType;

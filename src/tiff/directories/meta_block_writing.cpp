@@ -165,12 +165,8 @@ DirectoryStarts CuxMetaBlockParser::NestingStarts() const {
 bool CuxMetaBlockParser::HasMakersMake() {
   // A make that cannot be read as a text is no maker's, as the Exif directory takes it.
   bool makers = false;
-  const Result result = ParserBoundary([&] {
-    CuxIFDEntryNode* const make = FindEntry(Tag::Make);
-    const std::optional<std::string_view> text = make ? make->Text() : std::nullopt;
-    makers = text && text->starts_with(kMakerName);
-  });
-  if (!IsContentFailure(result)) Check(result);
+  const Result result = ParserBoundary([&] { makers = HoldsMakersMake(); });
+  if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
   return makers;
 }
 
