@@ -121,8 +121,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   }
 
   /// The next directory of the chain, removed or not, or null. One that the file holds is made when
-  /// it is first asked for: opening the chain has checked it already, so only the memory for it can
-  /// fail then.
+  /// it is first asked for, from its records as the stream then has them, as values are read: the
+  /// open has checked them, so only a stream that changed meanwhile, or the memory, can fail then.
   CuxMetaBlockParser* Next() { return next_ || !follower_due_ ? next_.Get() : MakeFollower(); }
   /// The next directory that has been made, or null.
   CuxMetaBlockParser* MadeNext() const { return next_.Get(); }
