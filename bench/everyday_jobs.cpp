@@ -82,6 +82,14 @@ struct Picture {
   std::u16string name = path.u16string();
 };
 
+/// The bare calls of a same-size edit: open, read the head, write two bytes of it back, close.
+void BareEdit(const std::filesystem::path& path) {
+  const BareFile file(path, O_RDWR);
+  Page head;
+  file.Read(head);
+  file.Write(std::span(head).first(2));
+}
+
 void ReadMake(benchmark::State& state) {
   const Picture picture(state);
   const Client client;
@@ -101,13 +109,8 @@ void SameSizeEdit(benchmark::State& state) {
     client.Edit(picture.name, kOrientation, next);
     std::swap(next, after_next);
   };
-  const auto baseline = [&] {
-    const BareFile file(picture.path, O_RDWR);
-    Page head;
-    file.Read(head);
-    file.Write(std::span(head).first(2));
-  };
-  Compare(state, {.job = job, .baseline = baseline, .batch = kShortJobBatch});
+  Compare(state,
+          {.job = job, .baseline = [&] { BareEdit(picture.path); }, .batch = kShortJobBatch});
 }
 
 void GrowingEdit(benchmark::State& state) {
@@ -161,13 +164,8 @@ void SameSizeEditCalls(benchmark::State& state) {
     file.Write(std::span(head).first(1));
     file.Status();
   };
-  const auto baseline = [&] {
-    const BareFile file(picture.path, O_RDWR);
-    Page bare_head;
-    file.Read(bare_head);
-    file.Write(std::span(bare_head).first(2));
-  };
-  Compare(state, {.job = job, .baseline = baseline, .batch = kShortJobBatch});
+  Compare(state,
+          {.job = job, .baseline = [&] { BareEdit(picture.path); }, .batch = kShortJobBatch});
 }
 
 /// Each thread reads its own picture, as a program that handles many files at once does; the
