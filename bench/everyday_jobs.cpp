@@ -135,10 +135,12 @@ void GrowingEdit(benchmark::State& state) {
 constexpr off_t kMarkers = off_t{1} << 62;
 constexpr off_t kMarkerCount = 4;
 constexpr int kOpenFlags = O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+/// How much of its head the library reads at once.
+constexpr std::size_t kHeadRead = 24 << 10;
 
 void ReadMakeCalls(benchmark::State& state) {
   const Picture picture(state);
-  std::vector<char> head(24 << 10);
+  std::vector<char> head(kHeadRead);
   Page bare_head;
   const auto job = [&] {
     const BareFile file(picture.path, O_RDONLY | kOpenFlags);
@@ -154,7 +156,7 @@ void ReadMakeCalls(benchmark::State& state) {
 
 void SameSizeEditCalls(benchmark::State& state) {
   const Picture picture(state);
-  std::vector<char> head(24 << 10);
+  std::vector<char> head(kHeadRead);
   const auto job = [&] {
     const BareFile file(picture.path, O_RDWR | kOpenFlags);
     file.Lock(F_OFD_SETLK, F_WRLCK, kMarkers, kMarkerCount);

@@ -56,6 +56,12 @@ ByteOrder ProbeNoteByteOrder(CuxStream_i& stream, u64 start, u64 length) {
   }
 }
 
+bool StartsWithMakersName(CuxStream_i& stream, u64 base, Extent value) {
+  if (value.length < kMakerName.size()) return false;
+  std::array<u8, kMakerName.size()> room;
+  return AsChars(ViewExactAt(stream, base + value.offset, room)) == kMakerName;
+}
+
 bool IsMakersNoteText(CuxStream_i& stream, u64 base, Extent note, const IFDEntryRecord& record) {
   if (record.tag != Tag::NoteImageType && record.tag != Tag::NoteFirmware) return false;
   const u32 offset = record.FieldAsOffset();

@@ -13,6 +13,10 @@ namespace cux::tiff {
 /// How the make of the maker's own cameras begins.
 inline constexpr std::string_view kMakerName = "Zelno";
 
+/// Whether the text `value` of the TIFF data at `base` of `stream`, which holds it, begins with
+/// kMakerName: the test of a make that nobody has made an entry of.
+bool StartsWithMakersName(CuxStream_i& stream, u64 base, Extent value);
+
 /// The end of a note: a TIFF header whose offset is that at which the note was written.
 using MakerNoteFooter = TiffHeader;
 

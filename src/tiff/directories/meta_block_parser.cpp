@@ -320,9 +320,7 @@ bool CuxMetaBlockParser::HoldsMakersMake() {
   if (record.type != TiffFieldType::Ascii && record.type != TiffFieldType::Utf8) {
     Fail(kWrongFieldType);
   }
-  if (value.length < kMakerName.size()) return false;
-  std::array<u8, kMakerName.size()> room;
-  return AsChars(ViewExactAt(*stream_, placement_.base + value.offset, room)) == kMakerName;
+  return StartsWithMakersName(*stream_, placement_.base, value);
 }
 
 bool CuxMetaBlockParser::PointsPastTheData(const IFDEntryRecord& record) const {

@@ -243,15 +243,9 @@ bool UnreadDirectories::HasMakersMake(const Directory& holder) const {
   if (!make || (make->type != TiffFieldType::Ascii && make->type != TiffFieldType::Utf8)) {
     return false;
   }
-  const IFDEntryRecord value = NoteRecordMovedBy(*make, holder.shift);
-  const Extent text = value.Value();
-  if (text.length < kMakerName.size() || !Fits(text.offset, text.length, source_.size)) {
-    return false;
-  }
-  return Readable([&] {
-    const auto bytes = ReadArrayAt<kMakerName.size()>(*source_.stream, source_.base + text.offset);
-    return AsChars(bytes) == kMakerName;
-  });
+  const Extent text = NoteRecordMovedBy(*make, holder.shift).Value();
+  if (!Fits(text.offset, text.length, source_.size)) return false;
+  return Readable([&] { return StartsWithMakersName(*source_.stream, source_.base, text); });
 }
 
 }  // namespace cux::tiff
