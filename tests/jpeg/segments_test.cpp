@@ -484,7 +484,8 @@ TEST(ExifSegment, GrowsIntoTheZerosBehindAllThatAnythingClaims) {
     ASSERT_EQ(file.Set("/app1/ifd/{ushort=0x013B}", Text(text(n))), ResultOk);
     ASSERT_EQ(file.Save(), ResultOk);
     const Blob content = file.Content();
-    EXPECT_EQ(content.size(), original.size());
+    // What ends the data once the old directory is gone goes with the end of the segment.
+    EXPECT_LE(content.size(), original.size());
     EXPECT_EQ(content.substr(original.find(tiff) + note_at, 8), "NOTEDATA");
     for (int earlier = 0; earlier < n; ++earlier) {
       EXPECT_EQ(content.find(text(earlier)), Blob::npos) << earlier;

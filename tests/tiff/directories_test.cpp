@@ -218,11 +218,11 @@ TEST(ImageData, WhatCannotBeMovedStaysWhereItIs) {
     Result result;
   } cases[] = {
       {GrayImage().Longs(0x0117, {64}), ResultOk},
-      // Nothing new may go where the last strip would lie in full, when it is compressed and so
-      // may take all that its count says; raw rows take no more than the image holds.
+      // Nothing new may go where the last strip or tile would lie in full, compressed or not: a
+      // reader that takes it by its count would read it as picture.
       {GrayImage().Shorts(0x0103, {5}).Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}),
        ParseResultTooLarge},
-      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ResultOk},
+      {GrayImage().Longs(0x0117, {64, 64, 64, 0x7FFFFFFF}), ParseResultTooLarge},
       {GrayImage()
            .Without(0x0111)
            .Without(0x0117)
@@ -230,7 +230,7 @@ TEST(ImageData, WhatCannotBeMovedStaysWhereItIs) {
            .Shorts(0x0143, {16})
            .Tiles({Pattern(256)})
            .Longs(0x0145, {0x7FFFFFFF}),
-       ResultOk},
+       ParseResultTooLarge},
       {GrayImage().Without(0x0117), ResultOk},
       {GrayImage().Longs(0x0117, {0, 0, 0, 0}), ResultOk},
       {GrayImage().Longs(519, {300}), ResultOk},

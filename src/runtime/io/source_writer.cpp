@@ -331,7 +331,11 @@ void SourceWriter::Apply(StagedStream& staged, const WriteOrder& order) {
     ++begun;
     WriteExactAt(source, change.position, change.After());
   }
-  if (new_size < old_size) ResizeTo(source, new_size);
+  if (new_size < old_size) {
+    // What the end cuts off may be what the old file read until the switch.
+    if (!order.switches.empty() && begun != 0) Barrier(source);
+    ResizeTo(source, new_size);
+  }
   on_failure.Dismiss();
 }
 

@@ -156,11 +156,11 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
     // file has.
     if (image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified) {
       const PieceLayout& stored = image_->StoredPieces();
-      ClaimPieces(pair, stored.offsets, stored.byte_counts, true, claims);
+      ClaimPieces(stored.offsets, stored.byte_counts, true, claims);
     } else {
       const SmallIntegers offsets = SoundIntegers(pair.offsets);
       const SmallIntegers byte_counts = SoundIntegers(pair.byte_counts);
-      ClaimPieces(pair, offsets, byte_counts, false, claims);
+      ClaimPieces(offsets, byte_counts, false, claims);
     }
   }
   // A strip is as large as its byte count says. Readers size an uncompressed strip that has none
@@ -176,23 +176,16 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   }
 }
 
-void CuxIFDBlockParser::ClaimPieces(const ImagePair& pair, std::span<const u32> offsets,
-                                    std::span<const u32> byte_counts, bool edited,
-                                    ByteClaims& claims) {
+void CuxIFDBlockParser::ClaimPieces(std::span<const u32> offsets, std::span<const u32> byte_counts,
+                                    bool edited, ByteClaims& claims) {
   const u64 size = std::accumulate(byte_counts.begin(), byte_counts.end(), u64{0});
   const bool keep = claims.KeepsLayout() && !claims.MayRelease(size, edited);
   // A byte count may say far more than the file holds. What lies beyond is no picture, but a
   // reader that takes such a piece at its count would read what a save appends there, so nothing
-  // new lands there. Uncompressed samples fill the piece with as many bytes as its rows take, and
-  // no reader goes on behind them; compressed ones may take more than that, and then the whole
-  // count is heeded.
-  // Asked only of a directory that has such pieces, which most have not.
-  std::optional<std::optional<u64>> raw;
+  // new lands there.
   for (std::size_t i = 0; i < std::min(offsets.size(), byte_counts.size()); ++i) {
     if (offsets[i] == 0) continue;
-    Extent piece = {offsets[i], byte_counts[i]};
-    if (!raw) raw = RawPieceSize(pair);
-    if (*raw) piece = claims.CutBeyondData(piece, **raw);
+    const Extent piece = {offsets[i], byte_counts[i]};
     if (keep) {
       claims.Keep(piece);
     } else {

@@ -74,10 +74,10 @@ class CuxIFDBlockParser
   bool LiesInFile() const { return stream_ && Offset() != 0; }
   bool HasPair(const ImagePair& pair);
   std::unique_ptr<CuxImageData> Locate(const ImagePair& pair);
-  /// Enters the pieces of `pair` at `offsets`, as large as `byte_counts` says; `edited` for those
-  /// that a save replaces.
-  void ClaimPieces(const ImagePair& pair, std::span<const u32> offsets,
-                   std::span<const u32> byte_counts, bool edited, ByteClaims& claims);
+  /// Enters the pieces at `offsets`, as large as `byte_counts` says; `edited` for those that a
+  /// save replaces.
+  static void ClaimPieces(std::span<const u32> offsets, std::span<const u32> byte_counts,
+                          bool edited, ByteClaims& claims);
   /// The image, and what the other pairs of tags locate.
   std::vector<CuxImageData*> AllImageData();
   /// Those that a save keeping the layout writes anew: what was edited, or lies elsewhere.

@@ -47,6 +47,17 @@ Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, 
   });
 }
 
+bool CuxMetaBlockParser::LeavesRoom() {
+  for (auto* directory = this; directory; directory = directory->MadeNext()) {
+    for (const Slot& slot : directory->slots_) {
+      if (!slot.entry) continue;
+      CuxMetaBlockParser* const below = slot.entry->ChildDirectory();
+      if (below ? below->LeavesRoom() : slot.entry->LeavesRoom()) return true;
+    }
+  }
+  return false;
+}
+
 void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
   for (auto* directory = this; directory; directory = directory->Next()) {
     if (!claims.Covers(directory->stream_.Get())) continue;

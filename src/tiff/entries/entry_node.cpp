@@ -120,12 +120,15 @@ ChangeFlags CuxIFDEntryNode::GetModifiedFlags() {
   ChangeFlags flags = flags_;
   // Every directory asks each of its entries at every save; most have kept type and count.
   if (type_ == record_.type && count_ == record_.count) return flags;
-  const u64 size = GetSize();
-  const u64 stored = record_.ValueSize();
-  const bool outgrows = size > std::max<u64>(stored, kFieldSize);
-  const bool leaves_room = size < stored && stored > kFieldSize;
-  flags.size_changed |= outgrows || (leaves_room && owner_.MovesShrunkValues());
+  const bool outgrows = GetSize() > std::max<u64>(record_.ValueSize(), kFieldSize);
+  flags.size_changed |= outgrows || (LeavesRoom() && owner_.MovesShrunkValues());
   return flags;
+}
+
+bool CuxIFDEntryNode::LeavesRoom() {
+  if (type_ == record_.type && count_ == record_.count) return false;
+  const u64 stored = record_.ValueSize();
+  return GetSize() < stored && stored > kFieldSize;
 }
 
 Ref<Status> CuxIFDEntryNode::GetModificationStatus() { return NewStatus(Tag(), flags_); }

@@ -68,6 +68,8 @@ class CuxIFDEntryNode {
   bool HoldsUnknownPointer() const;
 
   virtual ChangeFlags GetModifiedFlags();
+  /// Whether the value is now shorter than the room that it had outside the record.
+  bool LeavesRoom();
   virtual Ref<Status> GetModificationStatus();
   virtual void SetModificationStatus(Status& status);
 

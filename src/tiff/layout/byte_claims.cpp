@@ -88,6 +88,18 @@ u64 ByteClaims::ReachedEnd() const {
   return end;
 }
 
+u64 ByteClaims::StayingEnd(u64 below) const {
+  u64 end = 0;
+  const auto reach = [&](const Extent& extent) {
+    if (extent.offset < below) end = std::max(end, extent.End());
+  };
+  for (const Extent& shielded : ShieldedOnward()) reach(shielded);
+  for (const Claim& claim : claims_) {
+    if (!claim.rewritten) reach(claim.extent);
+  }
+  return end;
+}
+
 std::vector<Extent> ByteClaims::Ahead() const { return Union(ahead_); }
 
 std::vector<Extent> ByteClaims::Released() const {

@@ -73,13 +73,6 @@ class ByteClaims {
     release_budget_ -= size;
     return true;
   }
-  /// `piece` with what it claims beyond the end of the data cut so that it takes no more than
-  /// `most` bytes in all; what the data holds of it stays claimed.
-  Extent CutBeyondData(Extent piece, u64 most) const {
-    if (piece.End() <= data_size_) return piece;
-    const u64 held = piece.offset < data_size_ ? data_size_ - piece.offset : 0;
-    return {piece.offset, std::min(piece.length, std::max(held, most))};
-  }
   /// Pieces of image data, as far as both lists go; an offset of 0 stands for none.
   void AddPieces(std::span<const u32> offsets, std::span<const u32> sizes, bool rewritten);
   /// What `record` of a directory in `source` points at but the library does not open, which is
@@ -118,6 +111,9 @@ class ByteClaims {
   std::vector<Extent> Reached() const;
   /// Where the last claimed extent ends.
   u64 ReachedEnd() const;
+  /// Where the last extent ends of the parts that stay where they lie, of those that start below
+  /// `below`: what a save does not rewrite, and what is only shielded.
+  u64 StayingEnd(u64 below) const;
   /// Whether zeros that nothing claims may still belong to a part; see ClaimUnknownReach.
   bool ReachIsUnknown() const { return unknown_reach_; }
   /// By offset and apart, the places behind the end of the data that parts lead to: a part that

@@ -33,27 +33,29 @@ std::vector<Extent> Unreached(std::vector<Extent> reached, u64 start, u64 end) {
 }  // namespace
 
 FreeRoom::FreeRoom(const TiffSource& source, const ByteClaims& claims,
-                   std::span<const Extent> released, u64 end)
-    : ahead_(claims.Ahead()), end_(end) {
+                   std::span<const Extent> released, u64 end, Rewritten rewritten)
+    : ahead_(claims.Ahead()), end_(end), least_end_(end) {
   // A claim may reach beyond the stream, as a trailer that is to grow does; there is no room there.
   const u64 stream_size = SizeOf(*source.stream);
   const u64 readable = std::min(end, stream_size - std::min(stream_size, source.base));
-  std::vector<Extent> reached = claims.Reached();
-  u64 last_claimed = TiffHeader::kSize;
-  for (const Extent& extent : reached) {
-    if (extent.offset < readable) last_claimed = std::max(last_claimed, extent.End());
-  }
+  const u64 staying_end = std::max<u64>(TiffHeader::kSize, claims.StayingEnd(readable));
   std::vector<Extent> room(released.begin(), released.end());
-  if (!claims.ReachIsUnknown() && last_claimed < readable) {
-    room.push_back({last_claimed, readable - last_claimed});
+  if (!claims.ReachIsUnknown() && staying_end < readable) {
+    room.push_back({staying_end, readable - staying_end});
   }
   room = Union(std::move(room));
+  // What the save releases, the header apart, is room once the parts that it rewrites are gone.
+  std::vector<Extent> released_now;
+  for (const Extent& part : claims.Released()) {
+    const u64 start = std::max<u64>(part.offset, TiffHeader::kSize);
+    if (start < part.End()) released_now.push_back({start, part.End() - start});
+  }
+  if (rewritten == Rewritten::Free) gaps_ = released_now;
 
-  const std::vector<Extent> unreached = Unreached(std::move(reached), TiffHeader::kSize, readable);
-  if (unreached.empty()) return;
+  const std::vector<Extent> unreached = Unreached(claims.Reached(), TiffHeader::kSize, readable);
   // Small data is read in one go where its stretches lie close; of large data only so much of
   // each stretch.
-  const u64 first = unreached.front().offset;
+  const u64 first = unreached.empty() ? readable : unreached.front().offset;
   u64 unreached_length = 0;
   for (const Extent& stretch : unreached) unreached_length += stretch.length;
   const bool at_once =
@@ -86,6 +88,20 @@ FreeRoom::FreeRoom(const TiffSource& source, const ByteClaims& claims,
       AddZeroRuns(Slice(bytes, from - stretch.offset, to - from), from);
     }
   }
+  // Room that touches room is one run, and each starts at an even offset.
+  gaps_ = Union(std::move(gaps_));
+  // Where the room and what the save releases run on to the end, the data may end sooner.
+  if (readable == end) {
+    std::vector<Extent> behind = gaps_;
+    behind.insert(behind.end(), released_now.begin(), released_now.end());
+    behind = Union(std::move(behind));
+    if (!behind.empty() && behind.back().End() == end) least_end_ = behind.back().offset;
+  }
+  for (Extent& gap : gaps_) {
+    const u64 start = std::min(AlignEven(gap.offset), gap.End());
+    gap = {start, gap.End() - start};
+  }
+  std::erase_if(gaps_, [](const Extent& gap) { return gap.length == 0; });
 }
 
 void FreeRoom::AddZeroRuns(ByteView bytes, u64 offset) {
@@ -93,7 +109,7 @@ void FreeRoom::AddZeroRuns(ByteView bytes, u64 offset) {
   const auto* const end = begin + bytes.size();
   for (const u8* run = std::find(begin, end, 0); run != end;) {
     const u8* const run_end = std::find_if(run, end, [](u8 byte) { return byte != 0; });
-    const u64 start = AlignEven(offset + static_cast<u64>(run - begin));
+    const u64 start = offset + static_cast<u64>(run - begin);
     const u64 stop = offset + static_cast<u64>(run_end - begin);
     if (stop > start) gaps_.push_back({start, stop - start});
     run = std::find(run_end, end, 0);
@@ -118,17 +134,21 @@ u32 FreeRoom::Take(u64 size) {
     best->length = rest < best->End() ? best->End() - rest : 0;
     best->offset = rest;
   } else {
-    const u64 end = AlignEven(end_);
+    // Room that ends the data is where what grows it begins.
+    const auto tail = std::ranges::find(gaps_, end_, &Extent::End);
+    const u64 end = tail != gaps_.end() ? tail->offset : AlignEven(end_);
     offset = end;
     // Nothing new lands where an old part or link leads beyond the data, where it would be read.
     for (const Extent& place : ahead_) {
       if (place.offset < offset + size && place.End() > offset) offset = AlignEven(place.End());
     }
+    if (tail != gaps_.end() && offset == tail->offset) tail->length = 0;
     stepped_over_ += offset - end;
     Require(stepped_over_ <= kMaxSteppedOver, ParseResultTooLarge);
     end_ = offset + size;
   }
   Require(offset + size <= std::numeric_limits<u32>::max(), ParseResultTooLarge);
+  taken_end_ = std::max(taken_end_, offset + size);
   return static_cast<u32>(offset);
 }
 

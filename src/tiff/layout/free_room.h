@@ -13,15 +13,20 @@ namespace cux::tiff {
 ///
 /// Zeros are data too: a value of another program may hold them, through an offset that this
 /// library does not know. So only those are room that a save of ours released, and those behind
-/// the last byte that anything claims. Bytes that are not zeros are never taken.
+/// the last byte of all that the save keeps. Bytes that are not zeros are never taken, and neither
+/// are those of the parts that the save rewrites, which the file reads until the save switches to
+/// their successors; but a save that writes a new file may fill them at once.
 class FreeRoom {
  public:
+  /// Whether a save may put new bytes where the parts lie that it rewrites.
+  enum class Rewritten { InUse, Free };
+
   /// The data of `source` ends at `end`; `claims` tell what its parts take, and `released` is what
   /// earlier saves of ours released.
   FreeRoom(const TiffSource& source, const ByteClaims& claims, std::span<const Extent> released,
-           u64 end);
+           u64 end, Rewritten rewritten = Rewritten::InUse);
   /// Room that stays empty: all goes behind `end`.
-  explicit FreeRoom(u64 end) : end_(end) {}
+  explicit FreeRoom(u64 end) : end_(end), least_end_(end) {}
 
   /// The even offset of `size` bytes that are taken from now on. Fails beyond what an offset can
   /// hold, or where the end lies so far behind places that old parts lead to that a save would
@@ -30,6 +35,9 @@ class FreeRoom {
 
   /// Where the data ends with all that was taken.
   u64 End() const { return end_; }
+  /// Where the data may end instead, behind all that stays and all that was taken: what lies behind
+  /// that is zeros that nothing claims, or parts that the save rewrites.
+  u64 LeastEnd() const { return std::max(least_end_, taken_end_); }
   /// How many of the last bytes of the data are room still: what is taken next may fill them, and
   /// the data grows only behind them.
   u64 TailRoom() const;
@@ -48,6 +56,8 @@ class FreeRoom {
   /// By offset and apart.
   std::vector<Extent> ahead_;
   u64 end_;
+  u64 least_end_;
+  u64 taken_end_ = 0;
   u64 stepped_over_ = 0;
   bool unreached_data_ = false;
 };

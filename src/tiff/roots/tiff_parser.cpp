@@ -155,7 +155,9 @@ ChangeFlags CuxTIFFParser::BodyFlags() {
   if (!chain_flags_) chain_flags_ = ifds_.Flags();
   ChangeFlags flags = *chain_flags_;
   flags.modified |= byte_order_changed_;
-  if (flags.modified && !flags.size_changed) flags.size_changed = EditsSharedBytes();
+  if (flags.modified && !flags.size_changed) {
+    flags.size_changed = EditsSharedBytes() || MovesShrunkValues();
+  }
   return flags;
 }
 

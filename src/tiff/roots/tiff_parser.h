@@ -164,6 +164,9 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   Layout ChosenLayout();
   /// Whether a save that grows the body keeps its layout.
   bool GrowthKeepsLayout();
+  /// Whether values that an edit shrinks move as well, as the directories of a file of its own
+  /// decide for themselves.
+  bool MovesShrunkValues();
   /// Whether a save in place would write the body in more than one place.
   bool SpreadsInPlace();
   /// Whether a save in place would change bytes that belong to something else as well.
@@ -185,10 +188,10 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   /// Whether a rebuild would lose what others read: bytes with data that nothing reaches, another
   /// maker's note, data that cannot be moved.
   bool RebuildLosesData();
-  /// Zeros in `staged` the bytes of the body that only replaced parts took, and notes them in
-  /// `order` as the writes that come last. Returns them.
-  std::vector<Extent> ZeroReleased(const ByteClaims& claims, u64 body_length, StagedStream& staged,
-                                   WriteOrder& order);
+  /// Zeros in `staged` the bytes of the body that only replaced parts took, as far as the data's
+  /// new `end`, and notes them in `order` as the writes that come last. Returns them.
+  std::vector<Extent> ZeroReleased(const ByteClaims& claims, u64 body_length, u64 end,
+                                   StagedStream& staged, WriteOrder& order);
   Draft KeptDraft(StagedStream& staged, WriteOrder& order);
   bool StaysShared(Extent bytes);
   u64 SavedSize();

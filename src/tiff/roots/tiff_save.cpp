@@ -78,6 +78,13 @@ bool CuxTIFFParser::GrowthKeepsLayout() {
   return !IsInJpeg() || KeptLength() <= kJpegSegmentRoom;
 }
 
+bool CuxTIFFParser::MovesShrunkValues() {
+  // Inside another file, zeros that a value leaves where it shrinks cannot be told from data at
+  // the next open, which would then append all that grows. Moved, its room is free to the next
+  // save at once, or goes with the end of the data.
+  return host_ && ifds_.Head() && ifds_.Head()->LeavesRoom() && GrowthKeepsLayout();
+}
+
 Result CuxTIFFParser::GetSpareRoom(u64* spare) {
   return ParserBoundary([&] {
     Required(spare) = 0;
@@ -246,9 +253,15 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
   }
   RequireHeadLinkKept(claims);
   const u64 old_end = std::max(body_length, reached);
-  plan.room =
-      FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims, Released(), old_end);
+  // A host writes a new file, which reads nothing of the old parts: what they leave is room at
+  // once.
+  const FreeRoom::Rewritten rewritten =
+      host_ ? FreeRoom::Rewritten::Free : FreeRoom::Rewritten::InUse;
+  plan.room = FreeRoom({stream_.Get(), Start(), old_end, header_.order}, claims, Released(),
+                       old_end, rewritten);
+  std::vector<Extent> zeroed;
   if (staged) {
+    if (host_) zeroed = ZeroReleased(claims, body_length, body_length, *staged, order);
     // What is placed behind the old end, a trailer perhaps, comes on zeros.
     KeptPlan dry = plan;
     ifds_.PlaceKept(dry);
@@ -257,7 +270,13 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
     plan.stream = staged;
   }
   const IfdChain::Kept chain = ifds_.PlaceKept(plan);
-  Written written = {{start_offset_, std::max(old_end, plan.room.End())}, chain.ifd0_offset};
+  // The data ends with the last byte that is kept or new, where nothing else follows it: a file
+  // saved again and again so keeps the size that its parts need.
+  const bool ends_source = host_ || Start() + old_end == SizeOf(*stream_);
+  const bool may_shrink =
+      ends_source && optional_data_.StoredLength() == 0 && !optional_data_.Live();
+  const u64 length = may_shrink ? plan.room.LeastEnd() : std::max(old_end, plan.room.End());
+  Written written = {{start_offset_, length}, chain.ifd0_offset};
 
   const auto repoint = [&](u64 offset, u32 value) {
     if (staged) PatchAt(*staged, Start() + offset, ToBytes(value, header_.order));
@@ -275,22 +294,27 @@ CuxTIFFParser::Written CuxTIFFParser::PlaceKept(StagedStream* staged, WriteOrder
     });
   }
   if (staged) {
-    std::vector<Extent> room = ZeroReleased(claims, body_length, *staged, order);
+    // Of room that a save fills at once, what it takes is claimed the next time.
+    std::vector<Extent> room =
+        host_ ? std::move(zeroed) : ZeroReleased(claims, body_length, length, *staged, order);
     room.insert(room.end(), Released().begin(), Released().end());
     room = Union(std::move(room));
+    std::erase_if(room, [&](const Extent& run) { return run.offset >= length; });
     if (room.size() > kMaxReleasedKept) room.erase(room.begin(), room.end() - kMaxReleasedKept);
     written.room = std::move(room);
   }
   return written;
 }
 
-std::vector<Extent> CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 body_length,
+std::vector<Extent> CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 body_length, u64 end,
                                                 StagedStream& staged, WriteOrder& order) {
   std::vector<Extent> zeroed;
   for (Extent released : claims.Released()) {
     // The header stays, and a trailer is the trailer's to rewrite.
     released.offset = std::max<u64>(released.offset, TiffHeader::kSize);
-    if (released.End() > body_length || released.offset >= released.End()) continue;
+    if (released.End() > body_length || released.offset >= std::min(released.End(), end)) continue;
+    // What lies behind the new end goes with the end.
+    released.length = std::min(released.End(), end) - released.offset;
     SeekTo(staged, Start() + released.offset);
     WriteZeros(staged, released.length);
     order.releases.push_back({Start() + released.offset, released.length});

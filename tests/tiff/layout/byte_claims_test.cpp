@@ -84,12 +84,15 @@ TEST(ByteClaims, WhatLiesBeyondTheDataIsAheadOfASaveThatAppends) {
   EXPECT_EQ(kept.ReachedEnd(), 1000U);
 }
 
-TEST(ByteClaims, APieceBeyondTheDataIsCutToWhatItCanHold) {
-  const ByteClaims claims = Claims();
-  EXPECT_THAT(claims.CutBeyondData({900, 50}, 10), IsExtent(900, 50));
-  EXPECT_THAT(claims.CutBeyondData({900, 500}, 10), IsExtent(900, 100));
-  EXPECT_THAT(claims.CutBeyondData({900, 500}, 200), IsExtent(900, 200));
-  EXPECT_THAT(claims.CutBeyondData({1200, 500}, 10), IsExtent(1200, 10));
+TEST(ByteClaims, WhatASaveRewritesDoesNotStay) {
+  ByteClaims claims = Claims(ByteClaims::Save::KeepingLayout);
+  claims.Add({100, 20}, kStays);
+  claims.Add({300, 40}, kRewritten);
+  claims.Shield({200, 10});
+  claims.Add({900, 500}, kStays);
+  EXPECT_EQ(claims.StayingEnd(900), 210U);
+  EXPECT_EQ(claims.StayingEnd(1000), 1000U);
+  EXPECT_EQ(claims.ReachedEnd(), 1000U);
 }
 
 /// 64 bytes of TIFF data: a header, parts that hold data, and zeros between them.
@@ -148,7 +151,9 @@ TEST_F(Room, NeverTakesBytesThatAreNotZeros) {
   FreeRoom room = Find({});
   EXPECT_TRUE(room.HasUnreachedData());
   EXPECT_EQ(room.Take(4), 58U);  // Behind the byte, at an even offset.
-  EXPECT_EQ(room.Take(4), 64U);
+  // What that leaves at the end is where growth begins.
+  EXPECT_EQ(room.Take(4), 62U);
+  EXPECT_EQ(room.End(), 66U);
 }
 
 TEST_F(Room, LeavesWhereOldPartsLeadBeyondTheDataAlone) {

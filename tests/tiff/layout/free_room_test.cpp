@@ -187,8 +187,8 @@ TEST(FreeRoom, ANoteSetToItsOwnBytesKeepsWhatItLeadsTo) {
   }
 }
 
-TEST(FreeRoom, AByteCountFarBeyondTheFileRefusesNoSave) {
-  // Other readers read the strip as far as the file goes; its count says 35 MB.
+TEST(FreeRoom, NothingNewLandsWhereAByteCountFarBeyondTheFileLeads) {
+  // A reader that takes the strip by its count, 35 MB, would read what is appended as picture.
   Blob original = BuildTiff({Ifd()
                                  .Shorts(0x0100, {16})
                                  .Shorts(0x0101, {16})
@@ -201,10 +201,13 @@ TEST(FreeRoom, AByteCountFarBeyondTheFileRefusesNoSave) {
   original.replace(count + 8, 4, Le32(35711440));
   const Document file(original);
   ASSERT_EQ(file.Set(kArtist, Text(std::string(40, 'g'))), ResultOk);
+  EXPECT_EQ(file.Save(), ParseResultTooLarge);
+  EXPECT_EQ(file.Content(), original);
+  // What fits where the old text lay needs no room.
+  ASSERT_EQ(file.Set(kArtist, Text("ARTIST")), ResultOk);
   ASSERT_EQ(file.Save(), ResultOk);
-  const Blob saved = file.Content();
-  EXPECT_EQ(Document(saved).Get(kArtist), "Text " + std::string(40, 'g'));
-  EXPECT_EQ(saved.substr(IfdView(saved).Numbers(0x0111)[0], 256), Pattern(256));
+  EXPECT_EQ(Document(file.Content()).Get(kArtist), "Text ARTIST");
+  EXPECT_EQ(file.Content().size(), original.size());
 }
 
 }  // namespace
