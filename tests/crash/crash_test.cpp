@@ -82,6 +82,15 @@ Blob CameraJpeg() {
   return SmallJpeg(ExifSegment(BuildTiff({main, thumbnail})) + comment, kScanSize);
 }
 
+/// A page whose IFD0 and a long artist lie behind its strip and room that an earlier save left, so
+/// that a shorter artist takes the room and the file ends sooner.
+Blob TiffEndingInItsDirectory() {
+  Ifd page = GrayImage().Without(0x0111).Without(0x0117);
+  page.Raw(0x0111, kLongField, 1, 8).Raw(0x0117, kLongField, 1, 256);
+  page.Ascii(0x013B, std::string(300, 'a'));
+  return BuildTiff({page}, Endian::Little, {.lead = Pattern(256, 7) + Zeros(600)});
+}
+
 std::vector<Subject> Subjects() {
   const Blob jpeg = CameraJpeg();
   const Blob zrw = SampleZrw(500);
@@ -106,6 +115,11 @@ std::vector<Subject> Subjects() {
         SetNumber(kJpegIfd + "/exif/{uint=34855}", VariantType::Short, 400)},
        FromScanOn},
       {"GrowingTiff", "tif", SampleTiff(), {SetLetters("/[0]ifd/{uint=315}", 300)}, TiffImages},
+      {"ShrinkingTiff",
+       "tif",
+       TiffEndingInItsDirectory(),
+       {SetText("/[0]ifd/{uint=315}", "short")},
+       TiffImages},
       {"MovieInThreeBoxes",
        "mov",
        SampleMov(),
