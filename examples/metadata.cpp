@@ -121,8 +121,6 @@ int main(int argc, char** argv) try {
     std::cerr << "usage: metadata FILE [PATH [VALUE]]\n";
     return 2;
   }
-  // Opening a file for writing would create it.
-  Check(std::filesystem::exists(argv[1]) ? ResultOk : ResultOpenFailed);
   Ref<CuxBaseParseFactory_i> factory;
   Ref<CuxRootBlockParse_i> root;
   Check(Create(ClassId::BaseParseFactory, factory));

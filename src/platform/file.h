@@ -68,8 +68,6 @@ class CuxFile {
   /// The file is closed afterwards, even when that fails.
   bool Close();
   bool IsOpen() const { return descriptor_ >= 0; }
-  /// Whether Open made the file, which was missing.
-  bool Created() const { return created_; }
 
   /// The number of bytes read, which is short only at the end of the file.
   std::optional<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> buffer) const;

@@ -77,7 +77,7 @@ Result CuxFileStream::OpenReadingAhead(const char16_t* path, u32 mode) {
     if (Failed(result)) return result;
     read_ahead_.emplace(file_);
     if (read_ahead_->ReadHead()) return ResultOk;
-    Discard();
+    Ignore(Close());
     return ResultOpenFailed;
   });
 }
@@ -98,12 +98,6 @@ Result CuxFileStream::OpenNow(bool reads_at_once) {
     if ((mode_ & kOpenTruncate) == 0) seen_version_ = file_.VersionAtOpen();
   }
   return result;
-}
-
-void CuxFileStream::Discard() {
-  const std::optional<std::string> name = platform::ToFileName(path_);
-  if (IsOpen() && file_.Created() && name) platform::RemoveIfEmpty(*name, file_.Descriptor());
-  Ignore(Close());
 }
 
 Result CuxFileStream::Close() {
