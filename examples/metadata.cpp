@@ -73,6 +73,15 @@ void Print(Variant& value) {
   std::cout << '\n';
 }
 
+/// What a listed element is that holds no value to read: one of the two markers of a JPEG that
+/// carry no data, or something else that is no value, such as a movie's media data.
+const char* WithoutValue(std::u16string_view path) {
+  const std::u16string_view name = path.substr(path.find_last_of(u"]/") + 1);
+  return name == u"soi"   ? "marker, start of image"
+         : name == u"eoi" ? "marker, end of image"
+                          : "no value to read";
+}
+
 void List(CuxRootBlockParse_i& root, const std::u16string& path) {
   const Ref<Variant> names = NewVariant();
   std::uint32_t count = 0;
@@ -86,7 +95,11 @@ void List(CuxRootBlockParse_i& root, const std::u16string& path) {
   const Ref<Variant> value = NewVariant();
   const Result result = root.GetValue(path.c_str(), value.Get());
   std::cout << Narrow(path);
-  if (Failed(result)) std::cout << " (" << ResultName(result) << ')';
+  if (result == ParseResultNotImplemented) {
+    std::cout << " (" << WithoutValue(path) << ')';
+  } else if (Failed(result)) {
+    std::cout << " (" << ResultName(result) << ')';
+  }
   Print(*value);
 }
 
@@ -121,8 +134,6 @@ int main(int argc, char** argv) try {
     std::cerr << "usage: metadata FILE [PATH [VALUE]]\n";
     return 2;
   }
-  // Opening a file for writing would create it.
-  Check(std::filesystem::exists(argv[1]) ? ResultOk : ResultOpenFailed);
   Ref<CuxBaseParseFactory_i> factory;
   Ref<CuxRootBlockParse_i> root;
   Check(Create(ClassId::BaseParseFactory, factory));

@@ -147,7 +147,7 @@ void CuxBitmapParser::Write(CuxStream_i& target) const {
 
 Result CuxBitmapParser::Save(CuxStream_i* target) {
   if (!target && !stream_) return ParseResultInvalidRequest;
-  return ParserBoundary([&] {
+  return source_writer_.SaveBoundary(stream_, [&] {
     CuxStream_i* const other = SaveTarget(target);
     const u64 size = WrittenSizeOf(*this);
     const Ref<CuxStream_i> store = NewWorkStore(size);

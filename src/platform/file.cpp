@@ -122,29 +122,42 @@ void ForEachName(const std::vector<char>& names, Use&& use) {
   }
 }
 
+/// How a step of Begin that failed with `error` went: refused for want of a right, which a
+/// replacement in place does not need, or failed for a reason that says nothing of rights, such
+/// as a full volume or no descriptor left, which a replacement in place does not get round.
+Succession AfterFailure(int error) {
+  const bool forbidden = error == EACCES || error == EPERM || error == EROFS || error == ENOTSUP;
+  return forbidden ? Succession::Refused : Succession::Failed;
+}
+
 /// Gives `to` the extended attributes of `from`, and only those.
-bool CopyAttributes(int from, int to) {
+Succession CopyAttributes(int from, int to) {
   const std::optional<std::vector<char>> wanted = AttributeNames(from);
   const std::optional<std::vector<char>> present = AttributeNames(to);
-  if (!wanted || !present) return false;
-  bool copied = true;
+  if (!wanted || !present) return AfterFailure(errno);
+  int error = 0;
+  const auto keep = [&](bool done) {
+    if (!done && error == 0) error = errno;
+  };
   // A new file may inherit attributes from its folder that the old one lacks.
   ForEachName(*present, [&](const char* name) {
-    if (!AttributeValue(from, name) && ::fremovexattr(to, name) != 0) copied = false;
+    if (error == 0 && !AttributeValue(from, name)) keep(::fremovexattr(to, name) == 0);
   });
   ForEachName(*wanted, [&](const char* name) {
+    if (error != 0) return;
     const std::optional<std::vector<char>> value = AttributeValue(from, name);
-    copied = copied && value && ::fsetxattr(to, name, value->data(), value->size(), 0) == 0;
+    keep(value && ::fsetxattr(to, name, value->data(), value->size(), 0) == 0);
   });
-  return copied;
+  return error == 0 ? Succession::Done : AfterFailure(error);
 }
 
 /// Gives `descriptor` the owner and the group of the file of `old`.
-bool KeepOwnership(int descriptor, const struct stat& old) {
+Succession KeepOwnership(int descriptor, const struct stat& old) {
   struct stat fresh = {};
-  if (!GetStatus(descriptor, fresh)) return false;
+  if (!GetStatus(descriptor, fresh)) return Succession::Failed;
   const bool same_owner = fresh.st_uid == old.st_uid && fresh.st_gid == old.st_gid;
-  return same_owner || ::fchown(descriptor, old.st_uid, old.st_gid) == 0;
+  if (same_owner || ::fchown(descriptor, old.st_uid, old.st_gid) == 0) return Succession::Done;
+  return AfterFailure(errno);
 }
 
 /// The path of an open file with no link on the way, which a relative name stops being once the
@@ -299,25 +312,26 @@ CuxSuccessor::~CuxSuccessor() {
   if (folder_ >= 0) ::close(folder_);
 }
 
-bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& successor) {
+Succession CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& successor) {
   struct stat old = {};
-  if (!file.IsOpen() || !file.named_ || successor.IsOpen() || !GetStatus(file.descriptor_, old) ||
-      old.st_nlink != 1) {
-    return false;
-  }
+  if (!file.IsOpen() || !file.named_ || successor.IsOpen()) return Succession::Refused;
+  if (!GetStatus(file.descriptor_, old)) return Succession::Failed;
+  if (old.st_nlink != 1) return Succession::Refused;
   // The folder of the file itself: a link that leads to it stays a link.
   const std::optional<std::string> real = WhereItLies(file.descriptor_, name);
-  if (!real) return false;
+  if (!real) return Succession::Refused;
   const std::string& path = *real;
   const std::size_t slash = path.rfind('/');
   base_name_ = path.substr(slash + 1);
   const std::string folder = slash == 0 ? "/" : path.substr(0, slash);
   folder_ = Retrying(::open, folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (folder_ < 0) return AfterFailure(errno);
   struct stat named = {};
-  if (folder_ < 0 || ::fstatat(folder_, base_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
+  if (::fstatat(folder_, base_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !IsSameFile(named, old)) {
-    return false;
+    return Succession::Refused;
   }
+  longest_name_ = LongestNameIn(folder_);
 
   // A file that no folder lists yet goes with a process that is killed while writing it.
   constexpr int kFlags = O_RDWR | O_CLOEXEC;
@@ -325,11 +339,11 @@ bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& 
     successor.descriptor_ = Retrying(::openat, folder_, ".", kFlags | O_TMPFILE, 0600);
   }
   if (!successor.IsOpen()) {
-    const std::optional<std::string> unique = MakeTempName();
-    if (!unique) return false;
+    const std::optional<std::string> unique = MakeSuccessorName(base_name_, longest_name_);
+    if (!unique) return Succession::Failed;
     successor.descriptor_ =
         Retrying(::openat, folder_, unique->c_str(), kFlags | O_CREAT | O_EXCL, 0600);
-    if (!successor.IsOpen()) return false;
+    if (!successor.IsOpen()) return AfterFailure(errno);
     temp_name_ = *unique;
   }
   successor.access_ = file.access_;
@@ -337,25 +351,29 @@ bool CuxSuccessor::Begin(const CuxFile& file, const std::string& name, CuxFile& 
   successor.named_ = true;
   successor.version_at_open_.reset();
   permissions_ = old.st_mode & kPermissionBits;
-  return KeepOwnership(successor.descriptor_, old) &&
-         CopyAttributes(file.descriptor_, successor.descriptor_) &&
-         ClaimShare(successor.descriptor_, successor.access_);
+  Succession step = KeepOwnership(successor.descriptor_, old);
+  if (step == Succession::Done) step = CopyAttributes(file.descriptor_, successor.descriptor_);
+  if (step == Succession::Done && !ClaimShare(successor.descriptor_, successor.access_)) {
+    step = Succession::Failed;
+  }
+  return step;
 }
 
-bool CuxSuccessor::Commit(CuxFile& successor, CuxFile& file,
-                          const std::optional<FileVersion>& expected) {
+Succession CuxSuccessor::Commit(CuxFile& successor, CuxFile& file,
+                                const std::optional<FileVersion>& expected) {
   struct stat old = {};
   // The owner's change and the writes may have cleared bits that run a program as its owner.
   if (::fchmod(successor.descriptor_, permissions_) != 0 || !successor.Sync() ||
-      !GetStatus(file.descriptor_, old) || (expected && VersionOf(old) != *expected)) {
-    return false;
+      !GetStatus(file.descriptor_, old)) {
+    return Succession::Failed;
   }
+  if (expected && VersionOf(old) != *expected) return Succession::Refused;
   if (temp_name_.empty()) {
-    const std::optional<std::string> unique = MakeTempName();
+    const std::optional<std::string> unique = MakeSuccessorName(base_name_, longest_name_);
     const std::string self = NameOfDescriptor(successor.descriptor_);
     if (!unique ||
         ::linkat(AT_FDCWD, self.c_str(), folder_, unique->c_str(), AT_SYMLINK_FOLLOW) != 0) {
-      return false;
+      return Succession::Failed;
     }
     temp_name_ = *unique;
   }
@@ -364,7 +382,7 @@ bool CuxSuccessor::Commit(CuxFile& successor, CuxFile& file,
   if (::fstatat(folder_, base_name_.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 ||
       !IsSameFile(named, old) ||
       ::renameat(folder_, temp_name_.c_str(), folder_, base_name_.c_str()) != 0) {
-    return false;
+    return Succession::Refused;
   }
   temp_name_.clear();
   // The name leads to the new file from now on. Should this fail, a power cut in the next moments
@@ -373,7 +391,7 @@ bool CuxSuccessor::Commit(CuxFile& successor, CuxFile& file,
   struct stat status = {};
   if (GetStatus(successor.descriptor_, status)) successor.version_at_open_ = VersionOf(status);
   file = std::move(successor);
-  return true;
+  return Succession::Done;
 }
 
 }  // namespace cux::platform

@@ -68,8 +68,6 @@ class CuxFile {
   /// The file is closed afterwards, even when that fails.
   bool Close();
   bool IsOpen() const { return descriptor_ >= 0; }
-  /// Whether Open made the file, which was missing.
-  bool Created() const { return created_; }
 
   /// The number of bytes read, which is short only at the end of the file.
   std::optional<std::size_t> Read(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
@@ -112,10 +110,22 @@ class CuxFile {
   bool created_ = false;
 };
 
+/// How a step of a replacement went. Neither failure has touched the old file.
+enum class Succession {
+  Done,
+  /// Begin: a new file could not stand in for the old one unseen. Commit: the old file is no
+  /// longer as expected, or its name no longer leads to it, or the new file could not take it.
+  Refused,
+  /// The new file could not be made, or brought to the disk: the volume is full or has no inode
+  /// left, the process may open no more files, the disk fails.
+  Failed,
+};
+
 /// A new file beside an open one, written in full before it takes the open file's name, so that
 /// whoever opens that name finds the old content or the new one, whenever the process or the
 /// power stops. Until Commit, the old file is not touched; a successor that is not committed
-/// leaves nothing behind once it is closed.
+/// leaves nothing behind once it is closed, and one that a killed process leaves behind has a
+/// name that tells whose it is (MakeSuccessorName).
 class CuxSuccessor {
  public:
   CuxSuccessor() = default;
@@ -125,17 +135,19 @@ class CuxSuccessor {
 
   /// Opens `successor`, which must be closed, as the new file for `file`, which was opened as
   /// `name`: for reading and writing, with the claims on sharing of `file`. The new file lies in
-  /// the folder where `file` lies now. False where it could not stand in for the old one unseen:
-  /// the old one has another link or no name that leads to it, its folder cannot be written, or
-  /// its owner, group, permissions or extended attributes cannot be given to the new one.
-  bool Begin(const CuxFile& file, const std::string& name, CuxFile& successor);
+  /// the folder where `file` lies now. Refused where it could not stand in for the old one unseen:
+  /// the old one has another link or no name that leads to it, its folder may not be written, or
+  /// its owner, group, permissions or extended attributes may not be given to the new one.
+  Succession Begin(const CuxFile& file, const std::string& name, CuxFile& successor);
   /// Brings `successor` to the disk, gives it the old file's name and makes it `file`, whose old
-  /// descriptor is closed. False leaves both as they were; so does a file that is no longer as
+  /// descriptor is closed. A failure leaves both as they were; so does a file that is no longer as
   /// `expected`, where that is given.
-  bool Commit(CuxFile& successor, CuxFile& file, const std::optional<FileVersion>& expected);
+  Succession Commit(CuxFile& successor, CuxFile& file, const std::optional<FileVersion>& expected);
 
  private:
   int folder_ = -1;
+  /// The most bytes of a name in the folder.
+  std::size_t longest_name_ = 0;
   /// The old file's permissions, which writes could take bits from, so they come last.
   unsigned permissions_ = 0;
   std::string base_name_;

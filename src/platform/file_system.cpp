@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -21,12 +22,21 @@ namespace {
 constexpr char32_t kRawByteBase = 0xDC00;
 constexpr mode_t kPermissionBits = 0777;
 
-/// A new file in the folder of another. It is removed again unless it has been renamed.
+/// What pathconf tells of the longest name, where it tells anything.
+std::size_t NameLimit(long longest) {
+  return longest > 0 ? static_cast<std::size_t>(longest) : kLongestName;
+}
+
+/// A new file in the folder of another, which it is to replace. It is removed again unless it has
+/// been renamed.
 struct Sibling {
   Sibling(const std::string& neighbour, Creation creation) {
-    const std::optional<std::string> unique = MakeTempName();
+    const std::size_t slash = neighbour.rfind('/') + 1;
+    const std::string folder = slash == 0 ? "." : neighbour.substr(0, slash);
+    const std::optional<std::string> unique =
+        MakeSuccessorName(std::string_view(neighbour).substr(slash), LongestNameIn(folder));
     if (!unique) return;
-    name = neighbour.substr(0, neighbour.rfind('/') + 1) + *unique;
+    name = neighbour.substr(0, slash) + *unique;
     if (!file.Open(name, {.write = true, .creation = creation})) name.clear();
   }
   ~Sibling() {
@@ -187,6 +197,41 @@ std::optional<std::string> MakeTempName() {
   const std::optional<Uuid> uuid = NewUuid();
   if (!uuid) return std::nullopt;
   return FormatUuidText(*uuid);
+}
+
+std::optional<std::string> MakeSuccessorName(std::string_view name, std::size_t longest) {
+  constexpr std::string_view kEnd = ".new";
+  constexpr std::size_t kUniqueBytes = 8;
+  const std::optional<Uuid> uuid = NewUuid();
+  if (!uuid) return std::nullopt;
+  std::string unique(2 * kUniqueBytes, '0');
+  constexpr char kDigits[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < kUniqueBytes; ++i) {
+    unique[2 * i] = kDigits[(*uuid)[i] >> 4];
+    unique[2 * i + 1] = kDigits[(*uuid)[i] & 0xF];
+  }
+  // A dot before the name, one before the unique part and its end.
+  const std::size_t fixed = 2 + unique.size() + kEnd.size();
+  if (longest <= fixed) return '.' + unique;
+  std::size_t kept = std::min(name.size(), longest - fixed);
+  // Never in the middle of a character: its continuation bytes go with it.
+  constexpr unsigned char kContinuationMask = 0xC0;
+  constexpr unsigned char kContinuation = 0x80;
+  while (kept < name.size() && kept > 0 &&
+         (static_cast<unsigned char>(name[kept]) & kContinuationMask) == kContinuation) {
+    --kept;
+  }
+  std::string successor = ".";
+  successor.append(name.substr(0, kept)).append(".").append(unique).append(kEnd);
+  return successor;
+}
+
+std::size_t LongestNameIn(const std::string& folder) {
+  return NameLimit(::pathconf(folder.c_str(), _PC_NAME_MAX));
+}
+
+std::size_t LongestNameIn(int descriptor) {
+  return NameLimit(::fpathconf(descriptor, _PC_NAME_MAX));
 }
 
 bool RemoveFile(const std::string& name) { return ::unlink(name.c_str()) == 0; }

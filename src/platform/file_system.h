@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,20 @@ std::string TempFolder();
 
 /// A name that no file has yet: the text of a new UUID.
 std::optional<std::string> MakeTempName();
+
+/// The most bytes that a name in a folder may have where the folder does not tell.
+constexpr std::size_t kLongestName = 255;
+
+/// A name that no file has yet, for a new file that is to take the place of the file `name` in
+/// the same folder, such as ".photo.jpg.1a2b3c4d5e6f7a8b.new": hidden, and telling whose new
+/// content it holds to whoever finds one that a killed process has left. It has at most `longest`
+/// bytes; a long `name` is cut, between two characters, to make room for the rest.
+std::optional<std::string> MakeSuccessorName(std::string_view name,
+                                             std::size_t longest = kLongestName);
+
+/// The most bytes that a name in the folder `folder`, or in that of `descriptor`, may have.
+std::size_t LongestNameIn(const std::string& folder);
+std::size_t LongestNameIn(int descriptor);
 
 bool RemoveFile(const std::string& name);
 

@@ -1,6 +1,9 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
@@ -240,33 +243,41 @@ class Rig {
     Result saved = ResultOk;
     std::vector<FileCall> journal;
     FileId original;  ///< The identity of the file that the save began with.
+    FileId left;      ///< The identity of the file that it left under the name.
     Blob file;
-    std::size_t others = 0;  ///< Files that the save left in the folder beside it.
+    std::vector<std::string> others;  ///< The names of files that it left beside the file.
   };
 
-  explicit Rig(const Subject& subject)
-      : subject_(subject), path_(folder_ / ("subject." + subject.extension)) {}
+  explicit Rig(const Subject& subject, const std::string& stem = "subject")
+      : subject_(subject), path_(folder_ / (stem + '.' + subject.extension)) {}
 
-  Run Save(const Fault& fault) const {
+  /// With `retry`, the same root then saves once more, with nothing failing, and tells of that
+  /// there.
+  Run Save(const Fault& fault, Run* retry = nullptr) const {
     for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
       std::filesystem::remove(entry.path());
     }
     WriteFile(path_, subject_.bytes);
     Run run{.original = IdOf(path_)};
+    const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
+    Ref<CuxRootBlockParse_i> root;
+    Must(factory->ParseFile(path_.u16string().c_str(), kOpenReadWrite, root.Put()));
+    for (const Edit& edit : subject_.edits) Must(edit.ApplyTo(*root));
     {
-      const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
-      Ref<CuxRootBlockParse_i> root;
-      Must(factory->ParseFile(path_.u16string().c_str(), kOpenReadWrite, root.Put()));
-      for (const Edit& edit : subject_.edits) Must(edit.ApplyTo(*root));
       const FileCalls calls(folder_.Path(), fault);
       run.saved = root->Save(nullptr);
       // Whatever the root does when it goes reaches the disk no more than the save's last calls.
-      root = nullptr;
+      if (!retry) root = nullptr;
       run.journal = calls.Journal();
     }
-    run.file = ReadFile(path_);
-    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
-      run.others += entry.path() != path_;
+    Look(run);
+    if (retry) {
+      *retry = {.original = IdOf(path_)};
+      const FileCalls calls(folder_.Path());
+      retry->saved = root->Save(nullptr);
+      root = nullptr;
+      retry->journal = calls.Journal();
+      Look(*retry);
     }
     return run;
   }
@@ -275,6 +286,15 @@ class Rig {
   FileId FolderId() const { return IdOf(folder_.Path()); }
 
  private:
+  /// What the folder holds after a run.
+  void Look(Run& run) const {
+    run.left = IdOf(path_);
+    run.file = ReadFile(path_);
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Path())) {
+      if (entry.path() != path_) run.others.push_back(entry.path().filename());
+    }
+  }
+
   const Subject& subject_;
   TempFolder folder_;
   std::filesystem::path path_;
@@ -351,7 +371,7 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
   ASSERT_EQ(untouched.saved, ResultOk);
   Judge judge(subject, untouched.file);
   ASSERT_EQ(judge.Of(untouched.file), "new");
-  EXPECT_EQ(untouched.others, 0U) << "a save that completes leaves other files";
+  EXPECT_THAT(untouched.others, testing::IsEmpty()) << "a save that completes leaves other files";
   EXPECT_GT(untouched.journal.size(), 0U) << "the save changes nothing that is watched";
 
   std::vector<std::string> broken;
@@ -361,7 +381,7 @@ TEST_P(Crash, LeavesTheOldFileOrTheNew) {
     const Rig::Run run = rig.Save(point.fault);
     const std::string& verdict = judge.Of(run.file);
     ++tried;
-    left_over += run.others != 0;
+    left_over += !run.others.empty();
     const std::size_t at = point.fault.kill_at;
     if (run.journal.size() <= at || run.journal[at].function != untouched.journal[at].function) {
       broken.push_back(point.label + ": the save took another course before the fault");
@@ -415,6 +435,84 @@ INSTANTIATE_TEST_SUITE_P(, Crash,
                                           testing::Values(Model::Kill, Model::KillInWrite,
                                                           Model::Tear, Model::PowerCut)),
                          kSubjectAndModel);
+
+bool MakesAFile(const std::vector<FileCall>& journal) {
+  return std::ranges::any_of(
+      journal, [](const FileCall& call) { return call.kind == FileCall::Kind::Create; });
+}
+
+// A save that would write a new file beside the picture, and cannot make it, refuses and leaves the
+// file as it was, so that it can be tried again: a rewrite where the file lies could be left half
+// done by a crash. Only a folder that may not be written is a reason to rewrite it there.
+TEST(NewFile, ThatCannotBeMadeRefusesTheSaveUntilThereIsRoom) {
+  std::size_t tried = 0;
+  for (const Subject& subject : Subjects()) {
+    SCOPED_TRACE(subject.name);
+    const Rig rig(subject);
+    const Rig::Run free = rig.Save({});
+    ASSERT_EQ(free.saved, ResultOk);
+    if (!MakesAFile(free.journal)) continue;
+    ++tried;
+    // No room for a block or an inode, no quota left, no descriptor left in the process or the
+    // system.
+    for (const int error : {ENOSPC, EDQUOT, EMFILE, ENFILE}) {
+      SCOPED_TRACE(std::strerror(error));
+      Rig::Run retried;
+      const Rig::Run refused = rig.Save({.creation_error = error}, &retried);
+      EXPECT_EQ(refused.saved, ResultWriteFailed);
+      EXPECT_TRUE(refused.file == subject.bytes);
+      EXPECT_EQ(refused.left, refused.original) << "another file took the name";
+      EXPECT_THAT(refused.others, testing::IsEmpty());
+      EXPECT_FALSE(std::ranges::any_of(refused.journal, &FileCall::done)) << "the save wrote";
+      EXPECT_EQ(retried.saved, ResultOk);
+      EXPECT_TRUE(retried.file == free.file);
+      EXPECT_THAT(retried.others, testing::IsEmpty());
+    }
+    const Rig::Run forbidden = rig.Save({.creation_error = EACCES});
+    EXPECT_EQ(forbidden.saved, ResultOk);
+    EXPECT_TRUE(forbidden.file == free.file);
+    EXPECT_EQ(forbidden.left, forbidden.original) << "not rewritten where it lies";
+  }
+  EXPECT_GE(tried, 4U) << "too few saves write a new file";
+}
+
+// A process killed after the new file is complete, before it takes the picture's name, leaves it
+// beside the picture, hidden, under a name that begins with the picture's: as much of it as the
+// folder allows, and never part of a character.
+TEST(NewFile, ThatAKilledSaveLeavesIsNamedAfterThePicture) {
+  const Subject subject = Subjects().front();
+  // 254 bytes with the extension, of which the last 24 are two bytes to a character.
+  std::string longest(230, 'a');
+  for (int i = 0; i < 10; ++i) longest += "\u00e9";
+  for (const std::string& stem : {std::string("IMG_0001"), longest}) {
+    SCOPED_TRACE(stem.size());
+    const Rig rig(subject, stem);
+    const std::string picture = rig.Path().filename();
+    const Rig::Run untouched = rig.Save({});
+    ASSERT_EQ(untouched.saved, ResultOk);
+    const auto rename =
+        std::ranges::find(untouched.journal, FileCall::Kind::Rename, &FileCall::kind);
+    ASSERT_NE(rename, untouched.journal.end());
+    const Rig::Run killed =
+        rig.Save({.kill_at = static_cast<std::size_t>(rename - untouched.journal.begin())});
+    ASSERT_NE(killed.saved, ResultOk);
+    ASSERT_THAT(killed.others, testing::SizeIs(1));
+    const std::string& left = killed.others.front();
+    EXPECT_TRUE(ReadFile(rig.Path().parent_path() / left) == untouched.file);
+    EXPECT_LE(left.size(), 255U);
+    ASSERT_EQ(left.front(), '.');
+    std::size_t common = 0;
+    while (common + 1 < left.size() && common < picture.size() &&
+           left[common + 1] == picture[common]) {
+      ++common;
+    }
+    const bool fits = picture.size() < 200;
+    EXPECT_GE(common, fits ? picture.size() : 200) << left;
+    if (common < picture.size()) {
+      EXPECT_NE(static_cast<unsigned char>(picture[common]) & 0xC0, 0x80) << "a character is cut";
+    }
+  }
+}
 
 /// Exif and XMP edited with a comment of a few pages between them, which one write of both crosses.
 Subject JpegPagesApart() {

@@ -107,6 +107,7 @@ class Turn {
   void Record(FileCall call) const { watch_->journal.push_back(std::move(call)); }
   void Learn(const FileId& id) const { watch_->files.insert(id); }
   std::uint64_t TornAt() const { return watch_->fault.torn_at; }
+  int CreationError() const { return watch_->fault.creation_error; }
 
  private:
   std::lock_guard<std::mutex> lock_;
@@ -263,6 +264,12 @@ int Opened(const char* function, int folder, const char* path, int flags, const 
   if (turn.Begin() != Fate::Lives) {
     turn.Record(std::move(call));
     return Killed();
+  }
+  const bool creates = unnamed || ((flags & O_CREAT) != 0 && !existed);
+  if (creates && turn.CreationError() != 0) {
+    turn.Record(std::move(call));
+    errno = turn.CreationError();
+    return -1;
   }
   const int descriptor = forward();
   const KeptErrno kept;

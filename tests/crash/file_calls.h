@@ -57,6 +57,10 @@ struct Fault {
   std::size_t kill_at = kNever;
   /// When the killing call is a write, it first takes effect up to this offset of the file.
   std::uint64_t torn_at = 0;
+  /// Every call that would make a new file fails with this error number and changes nothing, as
+  /// on a volume with no room or no inode left, or in a process with no descriptor free; 0 for
+  /// none.
+  int creation_error = 0;
 };
 
 /// Watches the changing calls on the files directly in `folder` and on the folder itself, while it

@@ -145,24 +145,30 @@ TEST(SavedFile, ASaveRefusesAFileThatAnotherHasChanged) {
   const Case kCases[] = {
       {"TIFF, same size", tiff, "/ifd/{ushort=0x010F}", "Abcd"},
       {"TIFF, growing", tiff, "/ifd/{ushort=0x010F}", "Acme Corporation"},
+      {"TIFF of two pages, growing", SampleTiff(), "/ifd/{ushort=0x013B}", kLongArtist},
       {"JPEG, same size", SampleJpeg(), kJpegMake, "Abcde"},
       {"JPEG, growing", SampleJpeg(), kJpegMake, "A much longer make"},
       {"ZRW", SampleZrw(500), "/ImageProp/{uint=2064}", "a longer one"},
       {"movie", SampleMov(), "/[0]moov/[0]udta/[0]XMP_/xmp:Rating", "5"},
   };
   for (const Case& test : kCases) {
-    for (const bool cut : {true, false}) {
-      SCOPED_TRACE(testing::Message() << test.name << (cut ? ", cut" : ", rewritten"));
-      const TempFolder folder;
-      const fs::path path = folder.Add("photo", test.bytes);
-      const Document photo = Document::ByPath(path);
-      Must(photo.Set(test.path, Text(test.value)));
-      // Another program: it cuts the file, or writes the same number of bytes anew.
-      const Blob changed =
-          cut ? test.bytes.substr(0, test.bytes.size() / 2) : Rewritten(test.bytes);
-      ChangeBehindTheRoot(path, changed);
-      EXPECT_EQ(photo.Save(), ResultFileOperationFailed);
-      EXPECT_TRUE(ReadFile(path) == changed);
+    // A stream that reads ahead holds the head of the file, and one that the client opened holds
+    // nothing: a growing save reads what is cut off from one or the other.
+    for (const bool reads_ahead : {true, false}) {
+      for (const bool cut : {true, false}) {
+        SCOPED_TRACE(testing::Message() << test.name << (cut ? ", cut" : ", rewritten")
+                                        << (reads_ahead ? ", read ahead" : ", opened by hand"));
+        const TempFolder folder;
+        const fs::path path = folder.Add("photo", test.bytes);
+        const Document photo = reads_ahead ? Document::ByPath(path) : Document::OnDisk(path);
+        Must(photo.Set(test.path, Text(test.value)));
+        // Another program: it cuts the file, or writes the same number of bytes anew.
+        const Blob changed =
+            cut ? test.bytes.substr(0, test.bytes.size() / 2) : Rewritten(test.bytes);
+        ChangeBehindTheRoot(path, changed);
+        EXPECT_EQ(photo.Save(), ResultFileOperationFailed);
+        EXPECT_TRUE(ReadFile(path) == changed);
+      }
     }
   }
 }

@@ -183,36 +183,22 @@ TEST(FileStream, NamesAreUtf8WithEscapesForOtherBytes) {
   EXPECT_EQ(Utf8(path), "a.jpg##");
 }
 
-TEST(FileStream, AFailedOpenRemovesOnlyTheEmptyFileThatItMade) {
+// A missing file is missing, whatever way of opening the factory takes, and it makes none.
+TEST(FileStream, ParsingAMissingFileMakesNone) {
   const TempFolder folder;
   const fs::path missing = folder / "photo.jpg";
   const auto factory = New<CuxBaseParseFactory_i>(ClassId::BaseParseFactory);
   Ref<CuxRootBlockParse_i> root;
-  const auto parse = [&](const fs::path& path) {
-    return factory->ParseFile(path.u16string().c_str(), kOpenReadWrite, root.Put());
-  };
-  EXPECT_EQ(parse(missing), ResultNotSupported);
-  EXPECT_FALSE(fs::exists(missing));
-  for (const std::string_view bytes : {"", "no picture"}) {
-    const fs::path present = folder.Add("present", bytes);
-    EXPECT_EQ(parse(present), ResultNotSupported);
-    EXPECT_EQ(ReadFile(present), bytes) << "a file that was there stays";
-  }
-
-  // What another program has done to the new file in the meantime it keeps.
-  const std::pair<std::function<void()>, bool> cases[] = {
-      {[] {}, false},
-      {[&] { WriteFile(missing, "written"); }, true},
-      {[&] { fs::rename(folder.Add("other", ""), missing); }, true},
-  };
-  for (const auto& [meanwhile, stays] : cases) {
-    const Ref<CuxFileStream> stream = MakeObject<CuxFileStream>();
-    Must(stream->Open(missing.u16string().c_str(), kOpenReadWrite, true));
-    meanwhile();
-    stream->Discard();
-    EXPECT_FALSE(stream->IsOpen());
-    EXPECT_EQ(fs::exists(missing), stays);
-    fs::remove(missing);
+  for (const u32 mode : {u32{kOpenRead}, u32{kOpenReadWrite}, kOpenReadWrite | kOpenShareWrite}) {
+    SCOPED_TRACE(mode);
+    EXPECT_EQ(factory->ParseFile(missing.u16string().c_str(), mode, root.Put()), ResultOpenFailed);
+    EXPECT_FALSE(fs::exists(missing));
+    for (const std::string_view bytes : {"", "no picture"}) {
+      const fs::path present = folder.Add("present", bytes);
+      EXPECT_EQ(factory->ParseFile(present.u16string().c_str(), mode, root.Put()),
+                ResultNotSupported);
+      EXPECT_EQ(ReadFile(present), bytes) << "a file that was there stays";
+    }
   }
 }
 

@@ -200,7 +200,7 @@ void CuxJPEGParser::SaveRebuilt(CuxStream_i* target) {
 }
 
 Result CuxJPEGParser::Save(CuxStream_i* target) {
-  return ParserBoundary([&] {
+  return source_writer_.SaveBoundary(stream_, [&] {
     target = SaveTarget(target);
     if (removed_) {
       if (target) return;

@@ -60,7 +60,7 @@ Result CuxMovParser::WriteTo(CuxStream_i* target) {
 }
 
 Result CuxMovParser::Save(CuxStream_i* target) {
-  return ParserBoundary([&] {
+  return source_writer_.SaveBoundary(stream_, [&] {
     if (CuxStream_i* other = SaveTarget(target)) return SaveTo(*other);
     Required(stream_.Get());
     SaveOverSource();

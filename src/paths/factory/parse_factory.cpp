@@ -41,15 +41,14 @@ Result CuxBaseParseFactory::ParseFile(const char16_t* path, u32 open_mode,
                                       CuxRootBlockParse_i** out) {
   if (!path) return ResultFailed;
   return RuntimeBoundary([&] {
-    const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
+    // An empty file is no picture, so a missing one is not made: it is missing.
+    const Ref<CuxFileStream> file = MakeObject<CuxFileStream>(platform::Creation::Never);
     // A file that others of the library may write is read as it is each time.
     const Result result = (open_mode & kOpenShareWrite) == 0
                               ? file->OpenReadingAhead(path, open_mode)
                               : file->Open(path, open_mode, true);
     if (Failed(result)) return result;
-    const Result parsed = ParseStream(Query<CuxStream_i>(*file).Get(), out);
-    if (Failed(parsed)) file->Discard();
-    return parsed;
+    return ParseStream(Query<CuxStream_i>(*file).Get(), out);
   });
 }
 

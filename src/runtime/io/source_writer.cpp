@@ -228,6 +228,11 @@ CuxStream_i* SourceWriter::SaveTarget(CuxStream_i* source, CuxStream_i* target) 
   return source && target && IsSameObject(*source, *target) ? nullptr : target;
 }
 
+bool SourceWriter::HasChanged(CuxStream_i& source) const noexcept {
+  FileBacked* const file = AsFileBacked(source);
+  return file && version_ && file->Version() != version_;
+}
+
 void SourceWriter::Replace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length) {
   RequireIntact();
   Hold hold(*this, source);

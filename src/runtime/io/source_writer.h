@@ -1,11 +1,13 @@
 #pragma once
 
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "cux/stream.h"
 #include "platform/file.h"
 #include "runtime/io/staged_stream.h"
+#include "runtime/object/boundary.h"
 
 namespace cux {
 
@@ -63,6 +65,16 @@ class SourceWriter {
   /// The first step of a save: RequireIntact, and then `target`, or null when that is `source`.
   CuxStream_i* SaveTarget(CuxStream_i* source, CuxStream_i* target) const;
 
+  /// The boundary of a save from `source`, the parser's own, which the save may replace. A save
+  /// that fails while the file is no longer as the parser read it fails for that, with
+  /// ResultFileOperationFailed, whatever it stumbled on: a file that another program has cut
+  /// short ends early wherever the save reads it.
+  template <class Body>
+  Result SaveBoundary(const Ref<CuxStream_i>& source, Body&& body) const noexcept {
+    const Result result = ParserBoundary(std::forward<Body>(body));
+    return Failed(result) && source && HasChanged(*source) ? ResultFileOperationFailed : result;
+  }
+
   /// Runs `rebase`, which makes the parser describe the source as just written. If it fails, the
   /// parser describes neither the old file nor the new one, and no further save is allowed.
   template <class Rebase>
@@ -82,6 +94,8 @@ class SourceWriter {
   class Hold;
 
   void ReplaceInPlace(CuxStream_i& source, u64 position, CuxStream_i& store, u64 length);
+  /// Whether a file of ours is no longer as the parser read it, or as the last save left it.
+  bool HasChanged(CuxStream_i& source) const noexcept;
 
   /// The file as the parser has read it, where the stream can tell.
   std::optional<platform::FileVersion> version_;

@@ -77,7 +77,7 @@ Result CuxFileStream::OpenReadingAhead(const char16_t* path, u32 mode) {
     if (Failed(result)) return result;
     read_ahead_.emplace(file_);
     if (read_ahead_->ReadHead()) return ResultOk;
-    Discard();
+    Ignore(Close());
     return ResultOpenFailed;
   });
 }
@@ -98,12 +98,6 @@ Result CuxFileStream::OpenNow(bool reads_at_once) {
     if ((mode_ & kOpenTruncate) == 0) seen_version_ = file_.VersionAtOpen();
   }
   return result;
-}
-
-void CuxFileStream::Discard() {
-  const std::optional<std::string> name = platform::ToFileName(path_);
-  if (IsOpen() && file_.Created() && name) platform::RemoveIfEmpty(*name, file_.Descriptor());
-  Ignore(Close());
 }
 
 Result CuxFileStream::Close() {
@@ -227,16 +221,23 @@ bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor
   const Ref<CuxFileStream> successor = MakeObject<CuxFileStream>();
   // As the save found it, and as it must be when the new file takes its name.
   const std::optional<platform::FileVersion> expected = seen_version_;
-  if (!name || !replacement.Begin(file_, *name, successor->file_)) return false;
-  if (locked_ && !successor->file_.TryLock()) return false;
+  if (!name) return false;
+  // Only what a new file may not be given is a reason to write the old one where it lies, which a
+  // crash can leave half done. A new file that cannot be made, for want of room or of
+  // descriptors, refuses the save.
+  const platform::Succession begun = replacement.Begin(file_, *name, successor->file_);
+  if (begun == platform::Succession::Refused) return false;
+  Require(begun == platform::Succession::Done && (!locked_ || successor->file_.TryLock()),
+          ResultWriteFailed);
   successor->mode_ = mode_;
   fill(*successor);
   if (read_ahead_) read_ahead_->Forget();
   seen_version_.reset();
   // The save's own claim goes with the old descriptor.
-  Require(
-      ClaimSaveIfShared(successor->file_) && replacement.Commit(successor->file_, file_, expected),
-      ResultFileOperationFailed);
+  Require(ClaimSaveIfShared(successor->file_), ResultFileOperationFailed);
+  const platform::Succession committed = replacement.Commit(successor->file_, file_, expected);
+  Require(committed != platform::Succession::Failed, ResultWriteFailed);
+  Require(committed == platform::Succession::Done, ResultFileOperationFailed);
   seen_version_ = file_.VersionAtOpen();
   return true;
 }

@@ -60,10 +60,6 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   /// it is closed. The stream has no path, so it cannot be opened again.
   Result OpenUnnamed(const std::string& folder);
 
-  /// Closes the stream, and removes the file if its open made it and it is still empty: an open
-  /// that fails leaves nothing behind.
-  void Discard();
-
   /// Opens the file as Open does, and lets small reads share system calls until it is closed: the
   /// head of the file is read at once, which also refuses a folder or a pipe. Only for a stream
   /// that no client holds, on a file that no other stream may write.

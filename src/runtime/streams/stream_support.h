@@ -68,7 +68,8 @@ class FileBacked {
   virtual std::optional<u64> FreeRoom() { return std::nullopt; }
   /// Has `fill` write the whole new content into a new file beside this one, which then takes
   /// this file's name, and goes on with that. False, having done nothing, where a new file could
-  /// not stand in for this one unseen. A failure is thrown, with the file as it was.
+  /// not stand in for this one unseen. A failure is thrown, with the file as it was: a new file
+  /// that cannot be made or brought to the disk gives ResultWriteFailed.
   virtual bool ReplaceWhole(const std::function<void(CuxStream_i& successor)>& /*fill*/) {
     return false;
   }

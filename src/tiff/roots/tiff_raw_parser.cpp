@@ -58,7 +58,7 @@ void CuxTIFFRawParser::RequireRawImageOffset() {
 }
 
 Result CuxTIFFRawParser::Save(CuxStream_i* target) {
-  return ParserBoundary([&] {
+  return source_writer_.SaveBoundary(stream_, [&] {
     if (stream_) RequireRawImageOffset();
     return RawTiffRoot::Save(target);
   });

@@ -435,7 +435,7 @@ void CuxTIFFParser::CutOffSource() {
 }
 
 Result CuxTIFFParser::Save(CuxStream_i* target) {
-  return ParserBoundary([&] {
+  return source_writer_.SaveBoundary(stream_, [&] {
     if (CuxStream_i* const other = SaveTarget(target)) return removed_ ? ResultOk : WriteTo(other);
     if (!stream_) return ParseResultNullArgument;
     if (removed_) {

@@ -77,7 +77,7 @@ Result CuxZRXParser::GetSize(u64* size) {
 }
 
 Result CuxZRXParser::Save(CuxStream_i* target) {
-  return ParserBoundary([&] {
+  return source_writer_.SaveBoundary(stream_, [&] {
     target = source_writer_.SaveTarget(stream_.Get(), target);
     if (Boxes().KeepsLayout()) {
       SaveInPlace(target);

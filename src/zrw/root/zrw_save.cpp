@@ -51,7 +51,7 @@ Ref<StagedStream> CuxZRWParser::StageChanges() {
 }
 
 Result CuxZRWParser::Save(CuxStream_i* target) {
-  return ParserBoundary([&] {
+  return source_writer_.SaveBoundary(stream_, [&] {
     Require(header_read_, target ? ParseResultNotOpened : ParseResultNullArgument);
     CuxStream_i* const other = SaveTarget(target);
     const ScopeGuard forget_writes([&] { Ignore(DropWriteRecords(Drop::All)); });
