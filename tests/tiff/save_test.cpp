@@ -416,6 +416,16 @@ TEST(TiffTrailer, DoesNotGrowUnderTheLinkOfASubDirectory) {
   EXPECT_EQ(Document(Saved(file)).Get("/ifd/gps/{ushort=1}"), "Text N");
 }
 
+TEST(TiffTrailer, WhatMovesFromJustBeforeAnEditedTrailerLeavesNothingBehind) {
+  const Blob body = BuildTiff({Ifd().Ascii(0x013B, "The old artist")});
+  const Document file(body + Trailer(TrailerRecord(3, "old")));
+  ASSERT_EQ(file.Set("/ifd/{ushort=0x013B}", Text("A new and longer artist")), ResultOk);
+  ASSERT_EQ(file.Set("/optionaldata/{uint=3}", Bytes8("new")), ResultOk);
+  const Blob saved = Saved(file);
+  EXPECT_EQ(saved.substr(IfdView(body).Offset(), body.size() - 8), Blob(body.size() - 8, '\0'));
+  EXPECT_EQ(Document(saved).Get("/ifd/{ushort=0x013B}"), "Text A new and longer artist");
+}
+
 TEST(TiffTrailer, NoOffsetIsPatchedInsideAnotherValue) {
   const auto build = [](std::uint32_t shared, std::uint32_t link) {
     const Ifd page = WithCameraTags(GrayImage(), OwnNote().Longs(0xD0, {1}));

@@ -288,9 +288,12 @@ std::vector<Extent> CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 bo
                                                 StagedStream& staged, WriteOrder& order) {
   std::vector<Extent> zeroed;
   for (Extent released : claims.Released()) {
-    // The header stays, and a trailer is the trailer's to rewrite.
+    // The header stays, and a trailer is the trailer's to rewrite, even where a release of the
+    // body runs on into it.
+    const u64 end = std::min(released.End(), body_length);
     released.offset = std::max<u64>(released.offset, TiffHeader::kSize);
-    if (released.End() > body_length || released.offset >= released.End()) continue;
+    if (released.offset >= end) continue;
+    released.length = end - released.offset;
     SeekTo(staged, Start() + released.offset);
     WriteZeros(staged, released.length);
     order.releases.push_back({Start() + released.offset, released.length});
