@@ -273,6 +273,47 @@ TEST(ImageData, EveryPairOfTagsIsCarriedThroughRebuilds) {
   }
 }
 
+TEST(ImageData, AThumbnailThatTheDataCutsShortIsWhatTheDataHolds) {
+  // As some camcorders write it: the length counts one byte more than the Exif data holds.
+  const Blob thumbnail = SmallJpeg({}, 9, 2);
+  Blob tiff = BuildTiff({Ifd().Ascii(0x013B, "artist"), Ifd().Thumbnail(thumbnail)});
+  const Blob length = Le16(0x0202) + Le16(kLongField) + Le32(1);
+  const std::size_t at = tiff.find(length + Le32(thumbnail.size()));
+  ASSERT_NE(at, Blob::npos);
+  tiff.replace(at + length.size(), 4, Le32(thumbnail.size() + 1));
+  const struct {
+    const char* root;
+    Blob file;
+    std::size_t artist;
+    bool trailer;
+  } cases[] = {
+      // Laid out anew inside a JPEG, with the layout kept, in place but for a trailer, in place.
+      {"/app1", SmallJpeg(ExifSegment(tiff)), 40, false},
+      {"", tiff, 40, false},
+      {"", tiff, 6, true},
+      {"", tiff, 6, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(&c - cases);
+    const std::string thumb = std::string(c.root) + "/[1]ifd/image";
+    const Document file(c.file);
+    EXPECT_EQ(file.GetBytes(thumb), thumbnail);
+    ASSERT_EQ(
+        file.Set(std::string(c.root) + "/ifd/{ushort=0x013B}", Text(std::string(c.artist, 'a'))),
+        ResultOk);
+    if (c.trailer) {
+      ASSERT_EQ(file.Set("/optionaldata/{uint=3}", Bytes8("new")), ResultOk);
+    }
+    ASSERT_EQ(file.Save(), ResultOk);
+    const Blob saved = file.Content();
+    EXPECT_EQ(Document(saved).GetBytes(thumb), thumbnail);
+    const IfdView ifd1 =
+        IfdView(c.root[0] ? HeaderSegments(saved).at(0).payload.substr(6) : saved).Next();
+    const bool grew = saved.size() != c.file.size();
+    EXPECT_THAT(ifd1.Numbers(0x0202), ElementsAre(thumbnail.size() + (grew ? 0 : 1)));
+  }
+}
+
 TEST(ImageData, NewDataIsCutIntoRows) {
   const struct {
     Ifd page;

@@ -2,6 +2,7 @@
 
 #include "support/client.h"
 #include "support/faulty_stream.h"
+#include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
 #include "support/xmp_builder.h"
 #include "support/zrw_builder.h"
@@ -400,6 +401,38 @@ TEST_P(EntryTest, AnEditedPacketUsesItsPaddingBeforeItMoves) {
     ASSERT_EQ(file.Set(kFormat, Text(text)), ResultOk);
     EXPECT_EQ(file.SavedAndReopened().Get(kFormat), "Text " + text);
     EXPECT_EQ(file.Content().size() == original.size(), length == 20);
+  }
+}
+
+TEST_P(EntryTest, ABlockKeepsTheTypeOfSingleBytesThatItWasStoredWith) {
+  const Blob packet = XmpPacketOf("<dc:format>image/tiff</dc:format>", {}, 100);
+  const Blob iptc = IfdView(SampleTiff()).Value(0x83BB);
+  const struct {
+    std::uint16_t tag;
+    std::uint16_t stored;
+    std::uint16_t written;
+  } blocks[] = {
+      {700, kByteField, kByteField},
+      {700, kUndefinedField, kUndefinedField},
+      {700, kAsciiField, kAsciiField},
+      // Readers would swap the units of a wider type.
+      {0x83BB, kLongField, kUndefinedField},
+  };
+  for (const auto& block : blocks) {
+    SCOPED_TRACE(testing::Message() << block.tag << " " << block.stored);
+    const Blob tiff = Tiff(Ifd().Data(block.tag, block.tag == 700 ? packet : iptc, block.stored));
+    const std::string path = block.tag == 700 ? kFormat : "/ifd/iptc/{ushort=0x0205}";
+    // Rewritten where it lay, moved behind the data, and laid out anew inside a JPEG.
+    for (const std::size_t length : {8, 5000}) {
+      for (const bool in_jpeg : {false, true}) {
+        const Document file(in_jpeg ? SmallJpeg(ExifSegment(tiff)) : tiff);
+        ASSERT_EQ(file.Set((in_jpeg ? "/app1" : "") + path, Text(std::string(length, 'x'))),
+                  ResultOk);
+        const Blob saved = file.SavedCopy();
+        const IfdView ifd(in_jpeg ? HeaderSegments(saved).at(0).payload.substr(6) : saved);
+        EXPECT_EQ(ifd.Type(block.tag), block.written);
+      }
+    }
   }
 }
 

@@ -416,6 +416,60 @@ TEST(TiffTrailer, DoesNotGrowUnderTheLinkOfASubDirectory) {
   EXPECT_EQ(Document(Saved(file)).Get("/ifd/gps/{ushort=1}"), "Text N");
 }
 
+TEST(TiffTrailer, ThatComesOrGrowsWhereALinkPastTheEndLeadsLeavesTheChainEndingThere) {
+  // The reader takes each of these for nothing. The trailer comes to end just before, within or
+  // just behind the directory that would be read where it leads.
+  using Pages = std::vector<Ifd>;
+  const std::vector<Pages (*)(std::uint32_t)> holders = {
+      [](std::uint32_t to) { return Pages{GrayImage().Link(to)}; },
+      [](std::uint32_t to) {
+        return Pages{GrayImage(), GrayImage(2).Link(to)};
+      },
+      [](std::uint32_t to) { return Pages{WithCameraTags(GrayImage(), OwnNote().Link(to))}; },
+      [](std::uint32_t to) {
+        return Pages{GrayImage().Sub(kExifTag, Ifd().Ascii(0x9003, "2021:02:03").Link(to))};
+      },
+      [](std::uint32_t to) { return Pages{GrayImage().Raw(kGpsTag, kLongField, 1, to)}; },
+  };
+  const std::string data = "longer than the old";
+  const std::size_t grown_by = Trailer(TrailerRecord(3, data)).size();
+  for (const bool had_trailer : {false, true}) {
+    for (const auto& holder : holders) {
+      const auto build = [&](std::size_t to) {
+        return BuildTiff(holder(static_cast<std::uint32_t>(to))) +
+               (had_trailer ? Trailer(TrailerRecord(3, "old")) : "");
+      };
+      const std::size_t end = build(0).size();
+      for (std::size_t to = end; to <= end + grown_by + 6; ++to) {
+        SCOPED_TRACE(testing::Message()
+                     << had_trailer << " " << &holder - holders.data() << " " << to - end);
+        const Document file(build(to));
+        const std::string pages = file.Names("/");
+        const std::string note = file.Names("/$(MAKERNOTE)");
+        const std::string exif = file.Names("/ifd/exif");
+        ASSERT_EQ(file.Set("/optionaldata/{uint=3}", Bytes8(data)), ResultOk);
+        const Blob saved = Saved(file);
+        ASSERT_EQ(Document::TryOpen(saved), ResultOk);
+        const Document reopened(saved);
+        EXPECT_EQ(reopened.Names("/"), had_trailer ? pages : pages + " optionaldata");
+        EXPECT_EQ(reopened.Names("/$(MAKERNOTE)"), note);
+        EXPECT_EQ(reopened.Names("/ifd/exif"), exif);
+        EXPECT_EQ(reopened.GetBytes("/optionaldata/{uint=3}"), data);
+      }
+    }
+  }
+}
+
+TEST(TiffTrailer, WhatMovesFromJustBeforeAnEditedTrailerLeavesNothingBehind) {
+  const Blob body = BuildTiff({Ifd().Ascii(0x013B, "The old artist")});
+  const Document file(body + Trailer(TrailerRecord(3, "old")));
+  ASSERT_EQ(file.Set("/ifd/{ushort=0x013B}", Text("A new and longer artist")), ResultOk);
+  ASSERT_EQ(file.Set("/optionaldata/{uint=3}", Bytes8("new")), ResultOk);
+  const Blob saved = Saved(file);
+  EXPECT_EQ(saved.substr(IfdView(body).Offset(), body.size() - 8), Blob(body.size() - 8, '\0'));
+  EXPECT_EQ(Document(saved).Get("/ifd/{ushort=0x013B}"), "Text A new and longer artist");
+}
+
 TEST(TiffTrailer, NoOffsetIsPatchedInsideAnotherValue) {
   const auto build = [](std::uint32_t shared, std::uint32_t link) {
     const Ifd page = WithCameraTags(GrayImage(), OwnNote().Longs(0xD0, {1}));

@@ -91,6 +91,24 @@ bool CuxIFDBlockParser::HasUnmovableData() {
           std::ranges::any_of(kImagePairs, [this](auto& pair) { return LacksByteCounts(pair); }));
 }
 
+CuxImageData* CuxIFDBlockParser::CutShortThumbnail() {
+  CuxImageData* cut = nullptr;
+  const Result result = ParserBoundary([&] {
+    for (CuxImageData* data : AllImageData()) {
+      if (data->IsCutShort()) cut = data;
+    }
+  });
+  // Tags that cannot be read locate nothing.
+  if (!IsContentFailure(result) && result != kWrongFieldType) Check(result);
+  return cut;
+}
+
+bool CuxIFDBlockParser::RunsPastTheData() {
+  // Where the layout is kept, such a thumbnail moves, and so the length that the directory
+  // records becomes what the data holds before anything new lands behind it.
+  return CutShortThumbnail() != nullptr;
+}
+
 void CuxIFDBlockParser::RequireMovable() {
   Require(!HasUnmovableData(), ParseResultUnsupportedLayout);
 }
@@ -151,11 +169,16 @@ ChangeFlags CuxIFDBlockParser::OwnFlags() {
 
 void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
   CuxMetaBlockParser::ClaimOwn(claims);
+  CuxImageData* const cut =
+      claims.KeepsLayout() && claims.TellsRewritten() ? CutShortThumbnail() : nullptr;
   for (const ImagePair& pair : kImagePairs) {
     // What the tags of edited data say is the new data; what goes, or is written over, is what the
     // file has.
     if (image_ && image_->Pair() == pair && image_->GetModifiedFlags().modified) {
       const PieceLayout& stored = image_->StoredPieces();
+      ClaimPieces(stored.offsets, stored.byte_counts, true, claims);
+    } else if (cut && cut->Pair() == pair) {
+      const PieceLayout& stored = cut->StoredPieces();
       ClaimPieces(stored.offsets, stored.byte_counts, true, claims);
     } else {
       const SmallIntegers offsets = SoundIntegers(pair.offsets);
@@ -232,7 +255,9 @@ EntryList CuxIFDBlockParser::RebuiltEntries() {
 std::vector<CuxImageData*> CuxIFDBlockParser::MovedImageData(const KeptPlan& plan) {
   std::vector<CuxImageData*> moved = AllImageData();
   if (plan.Keeps(Source())) {
-    std::erase_if(moved, [](CuxImageData* data) { return !data->GetModifiedFlags().Any(); });
+    std::erase_if(moved, [](CuxImageData* data) {
+      return !data->GetModifiedFlags().Any() && !data->IsCutShort();
+    });
   }
   return moved;
 }

@@ -58,6 +58,7 @@ class CuxIFDBlockParser
   void DropOwnRecords(Drop how) override;
   void ForgetEntries() noexcept override;
   bool HasUnmovableData() override;
+  bool RunsPastTheData() override;
   bool CanChangeByteOrder() override;
 
   EntryList RebuiltEntries() override;
@@ -74,6 +75,8 @@ class CuxIFDBlockParser
   bool LiesInFile() const { return stream_ && Offset() != 0; }
   bool HasPair(const ImagePair& pair);
   std::unique_ptr<CuxImageData> Locate(const ImagePair& pair);
+  /// The thumbnail that the data cuts short, if any.
+  CuxImageData* CutShortThumbnail();
   /// Enters the pieces at `offsets`, as large as `byte_counts` says; `edited` for those that a
   /// save replaces.
   static void ClaimPieces(std::span<const u32> offsets, std::span<const u32> byte_counts,

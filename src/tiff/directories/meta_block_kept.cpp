@@ -6,7 +6,7 @@ namespace cux::tiff {
 
 bool CuxMetaBlockParser::DanglesBelow() {
   EnsureDirectory();
-  return LinkDangles() ||
+  return LinkDangles() || RunsPastTheData() ||
          AnyDirectoryBelow([](CuxMetaBlockParser& below) { return below.DanglesBelow(); });
 }
 

@@ -97,7 +97,7 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// changed, because it lies in another stream, or because its chain asks for it (SetMoving).
   bool MovesIn(const KeptPlan& plan);
   /// Whether a link of this directory or one below it leads beyond the data, where a save may put
-  /// what it appends.
+  /// what it appends, or other data that it locates runs on there.
   bool DanglesBelow();
   /// Whether a rebuild of the chain from here would lose what others read: data that it cannot
   /// move, or another maker's note, whose inner offsets count from the header.
@@ -250,6 +250,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   virtual void ForgetEntries() noexcept;
   /// Whether the directory or one below it locates data that a rebuild would leave behind.
   virtual bool HasUnmovableData();
+  /// Whether data that this directory alone locates, besides its link, runs on beyond the data.
+  virtual bool RunsPastTheData() { return false; }
   /// Whether it holds another maker's note.
   virtual bool HoldsForeignNote() { return false; }
   virtual bool CanChangeByteOrder();

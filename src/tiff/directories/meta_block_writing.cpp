@@ -84,9 +84,9 @@ void CuxMetaBlockParser::ClaimOwn(ByteClaims& claims) {
                                              (moving_ || DanglesBelow()));
   claims.Add({Offset(), LinkOffset() - Offset()}, moves);
   if (has_link_) claims.Add({LinkOffset(), kLinkSize}, converted || moves);
-  // A link beyond the data ends the chain only while nothing new lands where it leads: there an
-  // empty directory would be read.
-  if (next_offset_ >= data_size_) claims.Add({next_offset_, DirectorySize(0)}, false);
+  // A link beyond the data ends the chain only while nothing new lands where it leads, be that a
+  // trailer that a save in place appends: there a directory would be read.
+  if (next_offset_ >= data_size_) claims.Shield({next_offset_, DirectorySize(0)});
   const auto claim_value = [&](const IFDEntryRecord& record, bool modified) {
     ClaimRecordValue(Corrected(record), Source(),
                      {.rewritten = modified,

@@ -124,7 +124,7 @@ bool UnreadDirectories::ClaimDirectory(u16 tag, u64 offset, ByteOrder order, boo
   if (directory.link) {
     claims_.Add({directory.RecordsEnd(), kLinkSize}, false);
     // A link beyond the data ends the chain only while nothing new lands where it leads.
-    if (*directory.link >= source_.size) claims_.Add({*directory.link, DirectorySize(0)}, false);
+    if (*directory.link >= source_.size) claims_.Shield({*directory.link, DirectorySize(0)});
   }
   ClaimRecords(directory);
   return true;

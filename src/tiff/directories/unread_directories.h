@@ -36,7 +36,7 @@ inline void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& sou
   if (how.leads_to_unopened) claims.AddUnopened(source, record);
   // A pointer to a directory beyond the data shields where it leads, as a link there does.
   if (IsDirectoryTag(record.tag) && record.FieldAsOffset() >= source.size) {
-    claims.Add({record.FieldAsOffset(), 1}, false);
+    claims.Shield({record.FieldAsOffset(), 1});
   }
   // The field of an unknown type may point at its value, which may well hold zeros.
   if (claims.KeepsLayout() && size == 0 && record.count != 0 && record.type != TiffFieldType::Ifd) {

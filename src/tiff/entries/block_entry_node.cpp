@@ -159,8 +159,13 @@ bool CuxIFDEntryBlockNode::FitsRecord() {
   return (!directory || directory->Removed()) && CuxIFDEntryNode::FitsRecord();
 }
 
+TiffFieldType CuxIFDEntryBlockNode::BlockType() const {
+  // Under a wider type, readers would swap the block's bytes and misjudge its length.
+  return FieldByteSize(record_.type, 1) == 1 ? record_.type : TiffFieldType::Undefined;
+}
+
 CuxIFDEntryNode::RecordBody CuxIFDEntryBlockNode::NewRecord(ByteOrder /*order*/) {
-  RecordBody body = {TiffFieldType::Undefined, Narrow<u32>(GetSize()), {}};
+  RecordBody body = {BlockType(), Narrow<u32>(GetSize()), {}};
   if (body.count != 0 && body.count <= kFieldSize) {
     const Ref<CuxMemoryStream_i> block = ObjectToStream(*child_);
     std::ranges::copy(Slice(BytesOf(*block), 0, body.count), body.field.begin());
@@ -184,9 +189,7 @@ void CuxIFDEntryBlockNode::WriteValueData(const TiffTarget& target) {
 }
 
 CuxIFDEntryNode::RecordBody CuxIFDEntryBlockNode::RecordInPlace(u64 size, ByteOrder order) const {
-  // Under a wider type, readers would swap the block's bytes and misjudge its length.
-  const bool keeps_type = FieldByteSize(record_.type, 1) == 1;
-  return {keeps_type ? record_.type : TiffFieldType::Undefined, Narrow<u32>(size),
+  return {BlockType(), Narrow<u32>(size),
           record_.IsInline() ? record_.field : ToBytes(record_.FieldAsOffset(), order)};
 }
 

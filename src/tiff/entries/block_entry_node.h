@@ -5,7 +5,8 @@
 namespace cux::tiff {
 
 /// An entry whose value is a nested block. It owns the block's parser, hands it the rest of a path
-/// and writes it as an UNDEFINED value. A subclass needs to supply no more than CreateChildParser.
+/// and writes it as a value of single bytes. A subclass needs to supply no more than
+/// CreateChildParser.
 class CuxIFDEntryBlockNode : public CuxIFDEntryNode {
  public:
   using CuxIFDEntryNode::CuxIFDEntryNode;
@@ -48,6 +49,9 @@ class CuxIFDEntryBlockNode : public CuxIFDEntryNode {
   /// Removes the entry and drops the block.
   virtual void MarkModified();
 
+  /// What the record of the block is written as: the type that the file stored it with where that
+  /// has units of single bytes, which validators judge by the tag, and else UNDEFINED.
+  TiffFieldType BlockType() const;
   RecordBody NewRecord(ByteOrder order) override;
   /// The record of a block that stays where it lies and has `size` bytes.
   virtual RecordBody RecordInPlace(u64 size, ByteOrder order) const;

@@ -10,7 +10,18 @@ namespace cux::tiff {
 
 CuxImageData::CuxImageData(CuxMetaBlockParser& owner, const ParentLink& host, ImagePair pair,
                            PieceLayout stored)
-    : owner_(owner), host_(host), pair_(pair), stored_(std::move(stored)) {}
+    : owner_(owner), host_(host), pair_(pair), stored_(std::move(stored)) {
+  // A thumbnail is a JPEG stream, which ends at its own marker: one whose length runs on beyond
+  // the data is what the data holds of it, as other programs read and write it.
+  if (pair_ != kJpegPair) return;
+  const u64 end = owner_.Source().size;
+  for (std::size_t i = 0; i < std::min(stored_.offsets.size(), stored_.byte_counts.size()); ++i) {
+    u32& count = stored_.byte_counts[i];
+    if (stored_.offsets[i] >= end || count <= end - stored_.offsets[i]) continue;
+    count = Narrow<u32>(end - stored_.offsets[i]);
+    cut_short_ = true;
+  }
+}
 
 TiffSource CuxImageData::PieceSource() const {
   if (!replacement_) return owner_.Source();

@@ -54,6 +54,9 @@ class CuxImageData {
   const PieceLayout& StoredPieces() const { return stored_; }
   /// Of the first piece in the file; 0 when the file holds none.
   u32 StoredOffset() const { return stored_.offsets.empty() ? 0 : stored_.offsets.front(); }
+  /// Whether the data cuts a thumbnail short. Its pieces are then what the data holds, and that is
+  /// their length wherever the thumbnail is written anew.
+  bool IsCutShort() const { return cut_short_; }
   /// What the tags say of data that was set until it is written: its sizes at the old offsets.
   PieceLayout GetPieceLayout() const;
   /// Whether the directory's tags describe the data. When a set has failed between the data and the
@@ -117,6 +120,7 @@ class CuxImageData {
   Ref<HostedRoot> jpeg_;
   bool loaded_ = false;
   bool described_ = true;
+  bool cut_short_ = false;
   ChangeFlags flags_;
 
   std::unique_ptr<StandIns> stand_ins_;

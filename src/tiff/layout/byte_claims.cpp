@@ -24,7 +24,8 @@ void ByteClaims::Keep(Extent extent) { Push(extent, false, false); }
 void ByteClaims::Push(Extent extent, bool rewritten, bool shields) {
   if (extent.length == 0) return;
   if (extent.End() > data_size_) {
-    // Only a save that keeps the layout appends, and has to step over what lies behind the data.
+    // A save in place rewrites only parts that were read whole; where bytes are shielded, nothing
+    // new may land, a trailer that it appends included.
     if (!KeepsLayout() && !shields) return;
     const u64 beyond = std::max(extent.offset, data_size_);
     ahead_.push_back({beyond, extent.End() - beyond});

@@ -40,8 +40,8 @@ class ByteClaims {
   bool Covers(const CuxStream_i* stream) const { return stream == source_; }
 
   /// A part that runs on beyond the data claims what the data holds of it, and leads to the rest.
-  /// A save in place appends nothing, and takes such a part, which no reader can read whole, for
-  /// none: it claims nothing.
+  /// A save in place rewrites only what was read, and takes such a part, which no reader can read
+  /// whole, for none: it claims nothing.
   void Add(Extent extent, bool rewritten) {
     rewritten = (rewritten && !keeping_) || replacing_;
     // A part that follows on one of its kind extends it; bytes that are only shielded take no
@@ -55,7 +55,8 @@ class ByteClaims {
     }
   }
   /// Bytes that may belong to a part, or may not: nothing new is put there, and nothing that is
-  /// released there is kept for their sake.
+  /// released there is kept for their sake. What the data holds of them is claimed whatever the
+  /// save, for a save in place may still append a trailer.
   void Shield(Extent extent);
   /// The same for the bytes from `offset` on, as far as the next part: where a value of unknown
   /// size may lie. Those are kept even where they are released.

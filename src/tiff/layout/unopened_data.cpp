@@ -85,7 +85,7 @@ class UnopenedData::Walk {
     // Like the link of an opened directory, one beyond the data must not come to point into a
     // trailer that grows.
     if (!Fits(offset, kCountSize, source_.size)) {
-      return claims_.Add({offset, DirectorySize(0)}, false);
+      return claims_.Shield({offset, DirectorySize(0)});
     }
     if (std::ranges::find(state_.seen_, offset) != state_.seen_.end()) return;
     if (depth > kMaxTiffNesting || state_.seen_.size() == kMaxDirectories) return Exhaust();

@@ -310,11 +310,12 @@ std::vector<Extent> CuxTIFFParser::ZeroReleased(const ByteClaims& claims, u64 bo
                                                 StagedStream& staged, WriteOrder& order) {
   std::vector<Extent> zeroed;
   for (Extent released : claims.Released()) {
-    // The header stays, and a trailer is the trailer's to rewrite.
+    // The header stays, and a trailer is the trailer's to rewrite, even where a release of the
+    // body runs on into it. What lies behind the new end goes with the end.
+    const u64 stop = std::min({released.End(), body_length, end});
     released.offset = std::max<u64>(released.offset, TiffHeader::kSize);
-    if (released.End() > body_length || released.offset >= std::min(released.End(), end)) continue;
-    // What lies behind the new end goes with the end.
-    released.length = std::min(released.End(), end) - released.offset;
+    if (released.offset >= stop) continue;
+    released.length = stop - released.offset;
     SeekTo(staged, Start() + released.offset);
     WriteZeros(staged, released.length);
     order.releases.push_back({Start() + released.offset, released.length});
