@@ -423,6 +423,24 @@ TEST(XmpValues, PrefixesMeanWhatThePacketDeclares) {
   EXPECT_EQ(Xmp(second.Written()).Get("/t:Name"), "Text C");
 }
 
+TEST(XmpValues, APrefixThatTheToolkitKnowsNamesItsOwnNamespace) {
+  const Xmp xmp(
+      "<xmp:xmpmeta xmlns:xmp='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+      "xmlns:dc='http://other.example/dc/' xmlns:u='http://example.com/u/'>"
+      "<dc:format>own</dc:format><u:Name>n</u:Name></rdf:Description></rdf:RDF></xmp:xmpmeta>");
+  EXPECT_EQ(xmp.Get("/u:Name"), "Text n");
+  EXPECT_EQ(xmp.Get("/dc:format"), "ParseResultNotFound");
+  Must(xmp.Set("/xmp:Label", Text("Red")));
+  Must(xmp.Set("/dc:format", Text("image/png")));
+  EXPECT_EQ(xmp.Get("/xmp:Label") + xmp.Get("/dc:format"), "Text RedText image/png");
+  const Xmp again(xmp.Written());
+  EXPECT_EQ(again.Get("/xmp:Label") + again.Get("/dc:format"), "Text RedText image/png");
+  EXPECT_EQ(RunTool("exempi -X -R -g xmp:Label in", xmp.Written()), "Red\n");
+  Must(again.Remove("/xmp:Label"));
+  EXPECT_THAT(again.Written(), AllOf(Not(HasSubstr("Label")), HasSubstr(">own<")));
+}
+
 TEST(XmpValues, Removes) {
   const Xmp xmp(RichXmpPacket(4000));
   EXPECT_EQ(xmp.Remove("/dc:source"), ParseResultNotFound);

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <type_traits>
 
 #include "metablocks/xmp/kept_apart.h"
@@ -73,6 +75,39 @@ void ForEachChild(XmpPtr model, const Address& parent, Visit&& visit) {
     visit(uri.Text(), step.Text(), Node{value.Text(), bits});
   }
   Done(xmp_get_error() == 0);
+}
+
+/// The prefixes that the toolkit knows by itself, as against those that it learns from the packets
+/// that it parses, when it does not know their namespaces.
+class OwnPrefixes {
+ public:
+  /// Of the declarations of a packet about to be parsed, those that paths follow: all but those
+  /// that bind a prefix of the toolkit's own to another namespace.
+  Namespaces Followed(Namespaces declared) {
+    const std::scoped_lock lock(mutex_);
+    std::erase_if(declared, [&](const auto& binding) {
+      const std::optional<std::string>& own = UriOf(binding.first);
+      return own && *own != binding.second;
+    });
+    return declared;
+  }
+
+ private:
+  /// Nothing for a prefix that the toolkit did not know when this first asked, which was before
+  /// any packet that declares it was parsed.
+  const std::optional<std::string>& UriOf(const std::string& prefix) {
+    auto known = uris_.find(prefix);
+    if (known == uris_.end()) known = uris_.emplace(prefix, GetNamespaceURI(prefix)).first;
+    return known->second;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::optional<std::string>, std::less<>> uris_;
+};
+
+OwnPrefixes& Own() {
+  static OwnPrefixes prefixes;
+  return prefixes;
 }
 
 }  // namespace
@@ -152,7 +187,7 @@ Model::Model(std::string_view packet, const PropertyKeys& beside)
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
   if (repaired) packet = *repaired;
-  declared_ = DeclaredNamespaces(packet);
+  declared_ = Own().Followed(DeclaredNamespaces(packet));
   KeptApart kept;
   if (IsUtf8Packet(packet)) kept = KeepApart(packet, beside);
   if (kept.packet) packet = *kept.packet;

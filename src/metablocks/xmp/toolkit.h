@@ -85,8 +85,9 @@ class Model {
   Model Hollow() const;
 
   // The toolkit names a namespace by the first prefix that any packet of the process gave it, and
-  // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefixes
-  // mean what the packet declares, before what the toolkit knows.
+  // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefix
+  // means what the toolkit knows it for by itself, whatever a packet binds it to; otherwise what
+  // the packet declares, before what the toolkit has learnt from other packets.
 
   /// The URI of a prefix of a path.
   std::optional<std::string> NamespaceOf(std::string_view prefix) const;
@@ -97,6 +98,7 @@ class Model {
   std::string ToolkitName(const std::string& uri, std::string_view local_name) const;
   /// A qualified name of the toolkit's, under the prefix that the packet declares for it.
   std::string PacketName(const std::string& toolkit_name) const;
+  /// The packet's bindings that paths follow.
   const Namespaces& Declared() const { return declared_; }
   /// Takes these declarations before the packet's own.
   void Declare(const Namespaces& namespaces);
