@@ -374,7 +374,8 @@ TEST(ExtendedXmp, ALoneAliasKeepsItsNameInEitherPacket) {
   EXPECT_EQ(lone_in_extension.Get("/app1/xmp/exif:DateTimeDigitized"), "Text 2001");
   Must(lone_in_extension.Set(kRating, Text("4")));
   EXPECT_THAT(PayloadsOf(lone_in_extension.SavedCopy(), kApp1),
-              ElementsAre(AllOf(HasSubstr(digitized), Not(HasSubstr("CreateDate")))));
+              ElementsAre(AllOf(HasSubstr(">2001</exif:DateTimeDigitized>"),
+                                Not(HasSubstr("CreateDate")))));
 }
 
 // A prefix that the toolkit knows names its own namespace in a path, also where the standard packet
@@ -440,7 +441,7 @@ TEST(ExtendedXmp, ALegacyNameInOnePacketLeavesTheInstanceIdOfTheOther) {
     EXPECT_THAT(payloads[0], AllOf(HasSubstr(">xmp.iid:5<"), Not(HasSubstr("cux."))));
     // The extension is written anew, without the name of its own.
     if (in_standard) {
-      EXPECT_THAT(payloads[0], HasSubstr("rdf:about=\"uuid:1234\""));
+      EXPECT_THAT(payloads[0], HasSubstr("rdf:about='uuid:1234'"));
     }
   }
 }

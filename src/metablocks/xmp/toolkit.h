@@ -76,9 +76,8 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix);
 /// The toolkit's tree of properties. An edit that fails may leave a part of its work behind.
 class Model {
  public:
-  /// No bytes give no properties. `beside` are the mergeable names of a packet that this one is to
-  /// be joined with (KeepApart).
-  explicit Model(std::string_view packet = {}, const PropertyKeys& beside = {});
+  /// No bytes give no properties.
+  explicit Model(std::string_view packet = {});
   /// A model without properties that knows what this one knows of its packet: the declarations,
   /// the names kept apart and the name of the tree. The toolkit copies no model deeply, so a copy
   /// is this with each property copied into it.
@@ -111,8 +110,6 @@ class Model {
   /// Whether the model holds a top-level property and another name of the same one: an alias and
   /// what it stands for, or two aliases of one property.
   bool StandsBesideAnotherName(const Address& property) const;
-  /// Those of the packet that it was parsed from.
-  const PropertyKeys& MergeableNames() const { return mergeable_; }
 
   std::string SerializeToBuffer(Layout layout) const;
 
@@ -138,6 +135,11 @@ class Model {
   void SetLocalizedText(const Address& array, const std::string& language, const std::string& text);
   void Delete(const Address& address);
 
+  /// The top-level properties that edits have reached since the model was parsed, which may have
+  /// changed. An edit that puts back what was there still counts.
+  const PropertyKeys& Touched() const { return touched_; }
+  void SetTouched(PropertyKeys touched) { touched_ = std::move(touched); }
+
   /// False as long as the model has never seen another language than x-default.
   bool MayBeMultilingual() const { return multilingual_; }
   /// How many edits were begun.
@@ -151,6 +153,8 @@ class Model {
   /// A text that the toolkit has written, with each namespace under the prefix that the packet
   /// declares for it.
   std::string WithDeclaredPrefixes(std::string text) const;
+  /// Counts an edit of the property that holds the node.
+  void Touch(const Address& address);
 
   std::unique_ptr<void, Free> handle_;
   /// The rdf:about that the toolkit keeps as the tree's name, in its quotes; no edit changes it.
@@ -158,7 +162,7 @@ class Model {
   Namespaces declared_;
   /// Aliases that the toolkit holds in masked namespaces, so as not to rename or merge them.
   std::vector<KeptName> kept_apart_;
-  PropertyKeys mergeable_;
+  PropertyKeys touched_;
   u64 revision_ = 0;
   bool multilingual_;
 };
