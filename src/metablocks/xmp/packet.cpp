@@ -73,7 +73,8 @@ std::string Packet::Serialized(Layout layout) {
 
 const std::string& Packet::Unpadded() {
   if (unpadded_.empty()) {
-    SetUnpadded(edited_ || !Splices() ? Serialized(Layout::Unpadded) : std::string());
+    Adopt(
+        UnpaddedOf(edited_ || !Splices() ? Serialized(Layout::Unpadded) : std::string(), edited_));
   }
   return unpadded_;
 }
@@ -84,9 +85,9 @@ bool Packet::Splices() {
   return *splices_;
 }
 
-std::optional<std::string> Packet::SplicedText(std::string_view serialised) {
+std::optional<std::string> Packet::SplicedText(std::string_view serialised, bool edited) {
   if (!Splices()) return std::nullopt;
-  if (!edited_) return stored_;
+  if (!edited) return stored_;
   std::optional<std::string> text = Spliced(stored_, serialised, LoadedModel());
   if (!text) return std::nullopt;
   // The edits must have gone where the toolkit reads them: it finds the same properties.
@@ -105,20 +106,22 @@ std::optional<std::string> Packet::SplicedText(std::string_view serialised) {
   return text;
 }
 
-void Packet::SetUnpadded(std::string serialised) {
-  if (std::optional<std::string> text = SplicedText(serialised)) {
+Packet::UnpaddedText Packet::UnpaddedOf(std::string serialised, bool edited) {
+  if (std::optional<std::string> text = SplicedText(serialised, edited)) {
     const PaddingPlace padding = PaddingOf(*text);
     text->erase(padding.at, padding.end - padding.at);
-    unpadded_ = std::move(*text);
-    padding_at_ = padding.at;
-    is_serialised_ = false;
-    known_readable_ = true;
-    return;
+    return {std::move(*text), padding.at, false};
   }
-  unpadded_ = std::move(serialised);
-  padding_at_ = unpadded_.size() - kWritableTrailer.size();
-  is_serialised_ = true;
-  known_readable_ = false;
+  const std::size_t padding_at = serialised.size() - kWritableTrailer.size();
+  return {std::move(serialised), padding_at, true};
+}
+
+void Packet::Adopt(UnpaddedText unpadded) {
+  unpadded_ = std::move(unpadded.text);
+  padding_at_ = unpadded.padding_at;
+  is_serialised_ = unpadded.is_serialised;
+  // A text that is not the toolkit's has been read back already.
+  known_readable_ = !is_serialised_;
 }
 
 void Packet::RequireReadable() {
@@ -160,15 +163,16 @@ void Packet::Reserve(u32 size) {
 void Packet::Commit(u32 padding_unit) {
   std::string serialised = Serialized(Layout::Unpadded);
   Require(!NestsTooDeeply(serialised), ParseResultBadData);
-  const bool was_edited = std::exchange(edited_, true);
-  ScopeGuard undo([&] { edited_ = was_edited; });
-  SetUnpadded(std::move(serialised));
-  undo.Dismiss();
-  const u32 size = Narrow<u32>(unpadded_.size());
-  if (padding_unit != 0 && size > reserved_size_) {
-    const u64 units = (size - reserved_size_) / padding_unit + 1;
-    reserved_size_ = Narrow<u32>(reserved_size_ + units * padding_unit);
+  UnpaddedText unpadded = UnpaddedOf(std::move(serialised), true);
+  const u32 size = Narrow<u32>(unpadded.text.size());
+  u32 reserved_size = reserved_size_;
+  if (padding_unit != 0 && size > reserved_size) {
+    const u64 units = (size - reserved_size) / padding_unit + 1;
+    reserved_size = Narrow<u32>(reserved_size + units * padding_unit);
   }
+  Adopt(std::move(unpadded));
+  reserved_size_ = reserved_size;
+  edited_ = true;
   written_.clear();
 }
 

@@ -54,12 +54,20 @@ class Packet {
  private:
   Model& LoadedModel();
   void Commit(u32 padding_unit);
-  /// The unpadded text of the current properties, from the toolkit's serialisation of them.
-  void SetUnpadded(std::string serialised);
+  /// A text of the properties without padding, and where padding goes in it.
+  struct UnpaddedText {
+    std::string text;
+    std::size_t padding_at;
+    /// The toolkit's, whose trailer calls the packet read-only.
+    bool is_serialised;
+  };
+  /// Of the current properties, from the toolkit's serialisation of them.
+  UnpaddedText UnpaddedOf(std::string serialised, bool edited);
+  void Adopt(UnpaddedText unpadded);
   /// Whether edits go into the stored text, which then keeps all that they do not touch.
   bool Splices();
-  /// The stored text with the edits in it, if that reads as the model does.
-  std::optional<std::string> SplicedText(std::string_view serialised);
+  /// The stored text with any edits in it, if that reads as the model does.
+  std::optional<std::string> SplicedText(std::string_view serialised, bool edited);
   /// The toolkit lets some models come about whose serialisation it cannot parse, such as an alias
   /// to an item of what is no array. Writing that would lose every property.
   void RequireReadable();
@@ -72,7 +80,6 @@ class Packet {
   std::string written_;
   /// Where in the unpadded text padding goes; what follows is the trailer.
   std::size_t padding_at_ = 0;
-  /// Whether the unpadded text is the toolkit's, whose trailer calls the packet read-only.
   bool is_serialised_ = true;
 
   u32 reserved_size_;

@@ -8,7 +8,8 @@
 
 #include "runtime/types.h"
 
-// What has to be known of a packet's bytes before the toolkit sees them.
+// What has to be known of a packet's bytes that the toolkit does not tell: before it sees them,
+// and where an edit is to go into them.
 
 namespace cux::metablocks::xmp {
 
