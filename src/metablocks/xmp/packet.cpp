@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "metablocks/xmp/language_pairs.h"
-#include "metablocks/xmp/packet_repair.h"
 #include "metablocks/xmp/packet_scan.h"
 #include "metablocks/xmp/packet_splice.h"
 #include "runtime/object/boundary.h"
@@ -81,7 +80,9 @@ const std::string& Packet::Unpadded() {
 
 bool Packet::Splices() {
   // A packet whose encoding the toolkit repairs is written in UTF-8 throughout.
-  if (!splices_) splices_ = !stored_.empty() && IsUtf8Packet(stored_) && !Repaired(stored_);
+  if (!splices_) {
+    splices_ = !stored_.empty() && IsUtf8Packet(stored_) && !LoadedModel().IsRepaired();
+  }
   return *splices_;
 }
 

@@ -195,6 +195,7 @@ Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(pack
   handle_.reset(xmp_new_empty());
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
+  repaired_ = repaired.has_value();
   if (repaired) packet = *repaired;
   declared_ = Own().Followed(DeclaredNamespaces(packet));
   KeptApart kept;
@@ -217,9 +218,10 @@ Model Model::Hollow() const {
   hollow.tree_name_ = tree_name_;
   hollow.declared_ = declared_;
   hollow.kept_apart_ = kept_apart_;
-  hollow.touched_ = touched_;
+  hollow.counts_touches_ = false;
   hollow.revision_ = revision_;
   hollow.multilingual_ = multilingual_;
+  hollow.repaired_ = repaired_;
   return hollow;
 }
 
@@ -342,6 +344,7 @@ std::string Model::WithDeclaredPrefixes(std::string text) const {
 }
 
 void Model::Touch(const Address& address) {
+  if (!counts_touches_) return;
   PropertyKey key = KeyOf(address);
   // The toolkit takes an alias that is not held apart for what it stands for.
   if (const std::optional<KeptName> alias = AsKeptAlias(key.uri, key.local, {})) {

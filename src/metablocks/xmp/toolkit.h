@@ -80,7 +80,8 @@ class Model {
   explicit Model(std::string_view packet = {});
   /// A model without properties that knows what this one knows of its packet: the declarations,
   /// the names kept apart and the name of the tree. The toolkit copies no model deeply, so a copy
-  /// is this with each property copied into it.
+  /// is this with each property copied into it, and then given the touched properties (SetTouched),
+  /// which it does not count before.
   Model Hollow() const;
 
   // The toolkit names a namespace by the first prefix that any packet of the process gave it, and
@@ -138,10 +139,16 @@ class Model {
   /// The top-level properties that edits have reached since the model was parsed, which may have
   /// changed. An edit that puts back what was there still counts.
   const PropertyKeys& Touched() const { return touched_; }
-  void SetTouched(PropertyKeys touched) { touched_ = std::move(touched); }
+  /// From now on counts the properties that edits touch, from these on.
+  void SetTouched(PropertyKeys touched) {
+    touched_ = std::move(touched);
+    counts_touches_ = true;
+  }
 
   /// False as long as the model has never seen another language than x-default.
   bool MayBeMultilingual() const { return multilingual_; }
+  /// Whether the toolkit was given the packet's bytes with stray ones repaired.
+  bool IsRepaired() const { return repaired_; }
   /// How many edits were begun.
   u64 Revision() const { return revision_; }
 
@@ -163,8 +170,10 @@ class Model {
   /// Aliases that the toolkit holds in masked namespaces, so as not to rename or merge them.
   std::vector<KeptName> kept_apart_;
   PropertyKeys touched_;
+  bool counts_touches_ = true;
   u64 revision_ = 0;
   bool multilingual_;
+  bool repaired_ = false;
 };
 
 }  // namespace cux::metablocks::xmp
