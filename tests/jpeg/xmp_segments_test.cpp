@@ -374,10 +374,13 @@ TEST(ExtendedXmp, ALoneAliasKeepsItsNameInEitherPacket) {
   EXPECT_EQ(lone_in_extension.Get("/app1/xmp/exif:DateTimeDigitized"), "Text 2001");
   Must(lone_in_extension.Set(kRating, Text("4")));
   EXPECT_THAT(PayloadsOf(lone_in_extension.SavedCopy(), kApp1),
-              ElementsAre(AllOf(HasSubstr(digitized), Not(HasSubstr("CreateDate")))));
+              ElementsAre(AllOf(HasSubstr(">2001</exif:DateTimeDigitized>"),
+                                Not(HasSubstr("CreateDate")))));
 }
 
-TEST(ExtendedXmp, APrefixKeepsWhatTheStandardPacketBindsItTo) {
+// A prefix that the toolkit knows names its own namespace in a path, also where the standard packet
+// binds it to another.
+TEST(ExtendedXmp, APrefixOfTheToolkitsNamesItsNamespaceWhateverThePacketBindsItTo) {
   const std::string other = "http://example.com/other/";
   Blob standard = XmpPacketOf("<xmp:Title>Own</xmp:Title>",
                               " xmlns:xmpNote='http://ns.adobe.com/xmp/note/'"
@@ -386,21 +389,19 @@ TEST(ExtendedXmp, APrefixKeepsWhatTheStandardPacketBindsItTo) {
   const std::string xmp = "http://ns.adobe.com/xap/1.0/";
   standard.replace(standard.find(xmp), xmp.size(), other);
   const Document file(SmallJpeg(XmpSegment(standard) + Chunk(Extension(), 0)));
-  EXPECT_EQ(file.Get("/app1/xmp/xmp:Title"), "Text Own");
+  EXPECT_EQ(file.Get("/app1/xmp/xmp:Title"), "ParseResultNotFound");
   Must(file.Set(kRating, Text("1")));
   const std::vector<Blob> payloads = PayloadsOf(file.SavedCopy(), kApp1);
   ASSERT_EQ(payloads.size(), 1U);
-  EXPECT_THAT(payloads[0], AllOf(HasSubstr("xmlns:xmp=\"" + other + "\""),
-                                 HasSubstr("<xmp:Title>Own</xmp:Title>")));
-  // The extension's namespace takes another prefix.
-  const std::size_t declared = payloads[0].find("=\"" + xmp + "\"");
-  ASSERT_NE(declared, Blob::npos);
-  const std::size_t start = payloads[0].rfind("xmlns:", declared) + 6;
-  const Blob prefix = payloads[0].substr(start, declared - start);
-  EXPECT_NE(prefix, "xmp");
-  EXPECT_THAT(payloads[0], HasSubstr("<" + prefix + ":Label>Far</" + prefix + ":Label>"));
+  EXPECT_THAT(payloads[0], AllOf(HasSubstr(other), HasSubstr(">Own</"), HasSubstr(">Far</")));
   const Document again = file.SavedAndReopened();
-  EXPECT_EQ(again.Get("/app1/xmp/xmp:Title") + again.Get(kRating), "Text OwnText 1");
+  EXPECT_EQ(again.Get("/app1/xmp/xmp:Label") + again.Get(kRating), "Text FarText 1");
+  EXPECT_EQ(RunTool("exempi -R -g xmp:Label in", again.Content()), "Far\n");
+  // The packet's own title reads under the name that the listing gives it.
+  const std::string names = again.Names("/app1/xmp");
+  const std::size_t end = names.find(":Title") + 6;
+  const std::size_t start = names.rfind(' ', end - 1) + 1;
+  EXPECT_EQ(again.Get("/app1/xmp/" + names.substr(start, end - start)), "Text Own");
 }
 
 TEST(ExtendedXmp, AValueReadsBackAtItsPathWhereThePacketBindsThePrefixElsewhere) {
@@ -415,7 +416,8 @@ TEST(ExtendedXmp, AValueReadsBackAtItsPathWhereThePacketBindsThePrefixElsewhere)
   ASSERT_EQ(payloads.size(), 3U);
   const Document again = file.SavedAndReopened();
   EXPECT_EQ(again.Get(kRating), "Text " + large);
-  EXPECT_EQ(again.Names("/app1/xmp"), "xmpNote:HasExtendedXMP xmp:Rating");
+  // The packet's own rating stays beside it, under a prefix that the toolkit gave its namespace.
+  EXPECT_THAT(again.Names("/app1/xmp"), testing::EndsWith("xmpNote:HasExtendedXMP xmp:Rating"));
 }
 
 TEST(ExtendedXmp, ALegacyNameInOnePacketLeavesTheInstanceIdOfTheOther) {
@@ -439,7 +441,7 @@ TEST(ExtendedXmp, ALegacyNameInOnePacketLeavesTheInstanceIdOfTheOther) {
     EXPECT_THAT(payloads[0], AllOf(HasSubstr(">xmp.iid:5<"), Not(HasSubstr("cux."))));
     // The extension is written anew, without the name of its own.
     if (in_standard) {
-      EXPECT_THAT(payloads[0], HasSubstr("rdf:about=\"uuid:1234\""));
+      EXPECT_THAT(payloads[0], HasSubstr("rdf:about='uuid:1234'"));
     }
   }
 }

@@ -7,6 +7,7 @@
 #include "support/client.h"
 #include "support/faulty_stream.h"
 #include "support/files.h"
+#include "support/jpeg_builder.h"
 #include "support/tiff_builder.h"
 #include "support/xmp_builder.h"
 
@@ -156,8 +157,9 @@ TEST(XmpValues, OneLanguageBesideTheDefaultKeepsItsText) {
     Must(xmp.Set("/xmp:Label", Text("Red")));
     EXPECT_EQ(xmp.Names(kTitle), "{'x-default'} {'de-DE'}");
     EXPECT_EQ(xmp.Get(kGerman), "Text Ufer xml:lang='x-default'");
-    EXPECT_THAT(xmp.Written(), HasSubstr("\"de-DE\">Ufer xml:lang='x-default'<"));
-    EXPECT_THAT(xmp.Written(), HasSubstr("<rdf:li xml:lang=\"x-default\""));
+    const Xmp again(xmp.Written());
+    EXPECT_EQ(again.Names(kTitle), "{'x-default'} {'de-DE'}");
+    EXPECT_EQ(again.Get(kGerman), "Text Ufer xml:lang='x-default'");
   }
 
   const Xmp three(RichXmpPacket());
@@ -217,10 +219,7 @@ TEST(XmpValues, AnAliasOfTheXmpNamespacesKeepsItsOwnValue) {
          {"<xmp:Title>New alias</xmp:Title>", "<rdf:li xml:lang=\"x-default\">New base</rdf:li>",
           "<xmpRights:Copyright>New rights</xmpRights:Copyright>", ">Base rights<",
           "<xmp:CreateDate>2002</xmp:CreateDate>", "<exif:DateTimeDigitized>2001<", "<xmp:Author/>",
-          "<p:Caption>Caption</p:Caption>", ">Base text<",
-          "xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\"",
-          "xmlns:xmpRights=\"http://ns.adobe.com/xap/1.0/rights/\"",
-          "xmlns:p=\"http://ns.adobe.com/photoshop/1.0/\""}) {
+          ">Caption</p:Caption>", ">Base text<", "xmlns:xmp=", "xmlns:xmpRights=", "xmlns:p="}) {
       EXPECT_THAT(written, HasSubstr(kept));
     }
     EXPECT_THAT(written, Not(HasSubstr("cux.")));
@@ -250,7 +249,7 @@ TEST(XmpValues, NamesThatTheToolkitMergesAreKeptApart) {
   Must(xmp.Set("/exif:ExposureTime", Text("1/4")));
   const Blob written = xmp.Written();
   for (const char* kept : {">2001<", ">2002<", ">Ann<", ">Bob<", ">xmp.iid:5<", "uuid:1234",
-                           "\"http://ns.adobe.com/exif/1.0/\"", ">1/4<"}) {
+                           "xmlns:exif='http://ns.adobe.com/exif/1.0/'", ">1/4<"}) {
     EXPECT_THAT(written, HasSubstr(kept));
   }
   EXPECT_THAT(written, Not(HasSubstr("cux.")));
@@ -280,11 +279,11 @@ TEST(XmpValues, ALoneAliasKeepsItsName) {
   Must(xmp.Set("/xmp:Label", Text("Red")));
   for (const auto& [path, expected] : stored) EXPECT_EQ(xmp.Get(path), expected) << path;
   const Blob written = xmp.Written();
-  EXPECT_THAT(written, AllOf(HasSubstr("<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>"),
-                             HasSubstr("<pdf:Author>Ann</pdf:Author>"),
-                             HasSubstr("<pdf:Title>Shore</pdf:Title>"),
-                             HasSubstr("<pdf:Creator>Tool</pdf:Creator>"), Not(HasSubstr("dc:")),
-                             Not(HasSubstr("xmp:Create")), Not(HasSubstr("cux."))));
+  EXPECT_THAT(written,
+              AllOf(HasSubstr("<exif:DateTimeDigitized>2001</exif:DateTimeDigitized>"),
+                    HasSubstr("<pdf:Author>Ann</pdf:Author>"),
+                    HasSubstr("<pdf:Title>Shore</pdf:Title>"), HasSubstr("pdf:Creator='Tool'"),
+                    Not(HasSubstr("dc:")), Not(HasSubstr("xmp:Create")), Not(HasSubstr("cux."))));
   const Xmp again(written);
   for (const auto& [path, expected] : stored) EXPECT_EQ(again.Get(path), expected) << path;
 }
@@ -381,7 +380,7 @@ TEST(XmpValues, ARefusedObjectChangesNothing) {
   EXPECT_EQ(refused.Get(kCreator) + refused.Get("/<xmpstruct>t:S/t:Field"), "Text[B]Text G");
   for (const Xmp* xmp : {&refused, &twin}) Must(xmp->Set("/xmp:Label", Text("L")));
   EXPECT_EQ(refused.Written(), twin.Written());
-  EXPECT_THAT(refused.Written(), HasSubstr("rdf:about=\"urn:picture\""));
+  EXPECT_THAT(refused.Written(), HasSubstr("rdf:about='urn:picture'"));
 }
 
 TEST(XmpValues, ANameThatIsNoXmlNameIsAPathErrorAndPrintsNothing) {
@@ -421,6 +420,25 @@ TEST(XmpValues, PrefixesMeanWhatThePacketDeclares) {
   // Written, it keeps its prefix, under which the toolkit knows another namespace.
   EXPECT_THAT(written, HasSubstr("xmlns:t=\"http://other.example/ns/\""));
   EXPECT_EQ(Xmp(second.Written()).Get("/t:Name"), "Text C");
+}
+
+TEST(XmpValues, APrefixThatTheToolkitKnowsNamesItsOwnNamespace) {
+  const Xmp xmp(
+      "<xmp:xmpmeta xmlns:xmp='adobe:ns:meta/'><rdf:RDF "
+      "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
+      "xmlns:dc='http://other.example/dc/' "
+      "xmlns:u='http://example.com/u/'><dc:format>own</dc:format>"
+      "<u:Name>n</u:Name></rdf:Description></rdf:RDF></xmp:xmpmeta>");
+  EXPECT_EQ(xmp.Get("/u:Name"), "Text n");
+  EXPECT_EQ(xmp.Get("/dc:format"), "ParseResultNotFound");
+  Must(xmp.Set("/xmp:Label", Text("Red")));
+  Must(xmp.Set("/dc:format", Text("image/png")));
+  EXPECT_EQ(xmp.Get("/xmp:Label") + xmp.Get("/dc:format"), "Text RedText image/png");
+  const Xmp again(xmp.Written());
+  EXPECT_EQ(again.Get("/xmp:Label") + again.Get("/dc:format"), "Text RedText image/png");
+  EXPECT_EQ(RunTool("exempi -X -R -g xmp:Label in", xmp.Written()), "Red\n");
+  Must(again.Remove("/xmp:Label"));
+  EXPECT_THAT(again.Written(), AllOf(Not(HasSubstr("Label")), HasSubstr(">own</dc:format>")));
 }
 
 TEST(XmpValues, Removes) {
@@ -701,13 +719,60 @@ TEST(XmpPacket, AnUntouchedPacketKeepsItsBytesThoughItWouldSerialiseLonger) {
   for (int i = 0; i < 100; ++i) attributes += " t:Setting" + std::to_string(i) + "='0'";
   const Blob packet = XmpPacketOf("", attributes);
   const Xmp xmp(packet, kXmpPaddingUnit);
-  ASSERT_GT(xmp.UnpaddedSize(), packet.size());
+  ASSERT_GT(Xmp(packet).Exported().size(), packet.size());
   for (int save = 0; save < 2; ++save) {
     EXPECT_EQ(xmp.Flags(), "");
     const auto file = MemoryStream();
     Must(xmp.Hosted()->WriteAt(file.Get(), 0, nullptr));
     Must(xmp.Hosted()->Rebase(file.Get(), 0));
     EXPECT_EQ(ContentOf(*file), packet);
+  }
+}
+
+TEST(XmpPacket, AnEditWritesAnewOnlyWhatItTouched) {
+  const Blob head =
+      "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+      "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>";
+  const Blob tail = "</rdf:RDF></x:xmpmeta>";
+  const Blob rated =
+      "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='3'/>";
+  const Blob apart =
+      "\n <rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'>\n"
+      "  <dc:format>a</dc:format>\n </rdf:Description>\n"
+      " <rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>\n"
+      "  <xmp:Rating>1</xmp:Rating>\n </rdf:Description>\n";
+  Blob labelled = apart;
+  labelled.insert(labelled.find("</xmp:Rating>") + 13, "\n  <xmp:Label>Red</xmp:Label>");
+  const struct {
+    const Blob& stored;
+    const char* path;
+    const char* value;  // Removes where there is none.
+    Blob written;
+  } cases[] = {
+      // An empty element gains an end tag.
+      {rated, "/xmp:Label", "Red",
+       "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='3'>"
+       "<xmp:Label>Red</xmp:Label></rdf:Description>"},
+      {rated, "/xmp:Rating", "4",
+       "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'>"
+       "<xmp:Rating>4</xmp:Rating></rdf:Description>"},
+      {rated, "/xmp:Rating", nullptr,
+       "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/'/>"},
+      // A new property joins its namespace, with the white space of the property before it.
+      {apart, "/xmp:Label", "Red", labelled},
+      {labelled, "/xmp:Label", nullptr, apart},
+      {apart, "/dc:format", "b", Blob(apart).replace(apart.find(">a<"), 3, ">b<")},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(&row - cases);
+    const Xmp xmp(head + row.stored + tail);
+    Must(row.value ? xmp.Set(row.path, Text(row.value)) : xmp.Remove(row.path));
+    Blob written = xmp.Written();
+    // What it is shorter by pads it at the end, where it has no trailer.
+    written.erase(written.find_last_not_of(" \n") + 1);
+    EXPECT_EQ(written, head + row.written + tail);
+    EXPECT_EQ(Xmp(written).Get(row.path),
+              row.value ? "Text " + Blob(row.value) : "ParseResultNotFound");
   }
 }
 
@@ -729,8 +794,9 @@ TEST(XmpPacket, GrowsByPaddingUnits) {
     EXPECT_EQ(written.size(), row.written);
     EXPECT_EQ(WrittenSizeOf(xmp.Parser()), row.written);
     EXPECT_EQ(xmp.Flags(), row.flags);
-    EXPECT_THAT(written,
-                EndsWith(row.filled == row.written ? "\"r\"?>" : " <?xpacket end=\"w\"?>"));
+    // The trailer stays as stored.
+    EXPECT_THAT(written, EndsWith(std::string(row.filled == row.written ? ">" : " ") +
+                                  "<?xpacket end='w'?>"));
     EXPECT_EQ(std::ranges::count(written, '\n'), row.line_feeds);
     EXPECT_EQ(written.find('\n'), row.line_feeds ? row.filled - 19 + 100 : Blob::npos);
     EXPECT_EQ(Xmp(written).UnpaddedSize(), row.filled);
@@ -796,6 +862,82 @@ TEST(XmpInFiles, ObjectsTravelBetweenHostsAndAnotherProgramReadsThem) {
   EXPECT_EQ(again.Content().size(), file.Content().size());
   EXPECT_EQ(RunTool("convert tiff:in gray:-", again.Content()), pixels);
   EXPECT_EQ(RunTool("exempi -R -g 'xmpMM:History[3]/stEvt:when' in", again.Content()), "2020\n");
+}
+
+/// The packet of a file, up to its padding.
+Blob PacketIn(const Blob& file) {
+  const std::size_t start = file.find("<?xpacket begin");
+  const std::size_t end = file.find_last_not_of(" \n", file.find("<?xpacket end", start) - 1) + 1;
+  return file.substr(start, end - start);
+}
+
+TEST(XmpInFiles, SavesFromNewOpensKeepWhatNobodyEdited) {
+  // The toolkit would repair each of these, and a prefix that it knows is bound to the wrapper's
+  // namespace.
+  Blob repaired = XmpPacketOf(
+      "<xmpMM:DerivedFrom>.</xmpMM:DerivedFrom><exif:GPSTimeStamp>14:58:24Z</exif:GPSTimeStamp>"
+      "<exif:DateTimeOriginal>2002-07-13T10:00:00</exif:DateTimeOriginal>"
+      "<dc:rights><rdf:Alt><rdf:li>Mine</rdf:li></rdf:Alt></dc:rights><dc:creator>Ann</dc:creator>",
+      "xmlns:exif='http://ns.adobe.com/exif/1.0/' exif:ExposureTime='1/8'", 600);
+  repaired.replace(repaired.find("rdf:about=''"), 12, "rdf:about='uuid:1234'");
+  const Blob camera =
+      "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
+      "<xmp:xmpmeta xmlns:xmp='adobe:ns:meta/'>\n"
+      " <rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
+      "  <rdf:Description rdf:about='' xmlns:tiff='http://ns.adobe.com/tiff/1.0/'>\n"
+      "   <tiff:Make>Zelno</tiff:Make>\n"
+      "  </rdf:Description>\n </rdf:RDF>\n</xmp:xmpmeta>\n" +
+      Blob(300, ' ') + "<?xpacket end='w'?>";
+  constexpr char kLabel[] = "/$(XMP)/xmp:Label";
+  const auto in_jpeg = [](const Blob& packet) { return SmallJpeg(XmpSegment(packet)); };
+  const auto in_tiff = [](const Blob& packet) {
+    return BuildTiff({GrayImage().Data(700, packet, kByteField)});
+  };
+  const std::pair<Blob (*)(const Blob&), const Blob*> cases[] = {
+      {in_jpeg, &repaired}, {in_jpeg, &camera}, {in_tiff, &repaired}, {in_tiff, &camera}};
+  for (const auto& [host, packet] : cases) {
+    SCOPED_TRACE(std::string(host == +in_jpeg ? "JPEG, " : "TIFF, ") +
+                 (packet == &camera ? "camera" : "repaired"));
+    Blob file = host(*packet);
+    const std::size_t size = file.size();
+    for (int save = 1; save <= 20; ++save) {
+      const Document open(file);
+      if (save % 2 == 1) {
+        Must(open.Set(kLabel, Text("Red")));
+        EXPECT_EQ(open.Get(kLabel), "Text Red");
+      } else {
+        Must(open.Remove(kLabel));
+      }
+      Must(open.Save());
+      file = open.Content();
+      EXPECT_EQ(file.size(), size);
+      const Document again(file);
+      if (save % 2 == 1) {
+        EXPECT_EQ(again.Get(kLabel), "Text Red");
+        EXPECT_EQ(RunTool("exempi -R -g xmp:Label in", file), "Red\n");
+        EXPECT_THAT(PacketIn(file), HasSubstr(">Red</xmp:Label>"));
+      } else {
+        EXPECT_EQ(again.Get(kLabel), "ParseResultNotFound");
+        EXPECT_EQ(PacketIn(file), PacketIn(*packet));
+      }
+    }
+  }
+  const Document last(SmallJpeg(XmpSegment(repaired)));
+  Must(last.Set("/$(XMP)/xmpMM:DocumentID", Text("xmp.did:1")));
+  Must(last.Save());
+  const Document read(last.Content());
+  for (const auto& [path, expected] : std::initializer_list<std::pair<const char*, const char*>>{
+           {"/$(XMP)/xmpMM:InstanceID", "ParseResultNotFound"},
+           {"/$(XMP)/exif:ExposureTime", "Text 1/8"},
+           {"/$(XMP)/xmpMM:DocumentID", "Text xmp.did:1"}}) {
+    EXPECT_EQ(read.Get(path), expected) << path;
+  }
+  const Blob text = PacketIn(last.Content());
+  for (const char* kept :
+       {"rdf:about='uuid:1234'", "<xmpMM:DerivedFrom>.</xmpMM:DerivedFrom>",
+        "<rdf:li>Mine</rdf:li>", "<dc:creator>Ann</dc:creator>", "<exif:GPSTimeStamp>14:58:24Z<"}) {
+    EXPECT_THAT(text, HasSubstr(kept));
+  }
 }
 
 TEST(ExtendedXmp, MovesNoMoreThanItMustAndMergesBackWhole) {

@@ -232,8 +232,8 @@ TEST(Zr3Save, XmpStaysWithinItsPacket) {
   EXPECT_EQ(RunTool("exempi -X -g xmp:Rating in", packet), "5\n");
 }
 
-// Written anew by the toolkit, a packet without padding grows even when it loses a property.
-TEST(Zr3Save, ARemovalIsTriedAsASetIs) {
+// Only the removed property leaves a packet without padding, so it fits where it lay.
+TEST(Zr3Save, ARemovalFitsAPacketWithoutPadding) {
   const Blob packet =
       "<?xpacket begin='\xEF\xBB\xBF' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta "
       "xmlns:x='adobe:ns:meta/'>"
@@ -243,11 +243,13 @@ TEST(Zr3Save, ARemovalIsTriedAsASetIs) {
       "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
   const Blob bytes = Zr3FileType() + Zr3XmpBox(packet) + Box("moov");
   const Document file(bytes);
-  EXPECT_EQ(file.Remove(kRating), ParseResultTooLarge);
-  EXPECT_EQ(file.Flags(), "");
-  EXPECT_EQ(file.Get(kRating), "Text 3");
-  EXPECT_EQ(file.Save(), ResultOk);
-  EXPECT_EQ(file.Content(), bytes);
+  Must(file.Remove(kRating));
+  Must(file.Save());
+  EXPECT_EQ(file.Content().size(), bytes.size());
+  std::string label = kRating;
+  label.replace(label.find("Rating"), 6, "Label");
+  const Document again(file.Content());
+  EXPECT_EQ(again.Get(kRating) + again.Get(label), "ParseResultNotFoundText a");
 }
 
 TEST(Zr3Save, ImagesAreWrittenWithTheirNewLengths) {

@@ -98,7 +98,7 @@ std::vector<Address> NodesToMove(Packet& packet, u32 limit) {
   std::string too_large = packet.Unpadded();
   while (enough - too_few > 1) {
     const std::size_t count = too_few + (enough - too_few) / 2;
-    Model trial = ParseKeepingLanguages(too_large, packet.Beside());
+    Model trial = ParseKeepingLanguages(too_large);
     for (std::size_t i = too_few; i < count; ++i) trial.Delete(nodes[i]);
     std::string rest = SerializeKeepingLanguages(trial, Layout::Unpadded);
     if (rest.size() < limit) {

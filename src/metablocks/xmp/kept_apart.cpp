@@ -12,13 +12,11 @@ namespace {
 constexpr std::string_view kDc = "http://purl.org/dc/elements/1.1/";
 constexpr std::string_view kXmp = "http://ns.adobe.com/xap/1.0/";
 constexpr std::string_view kXmpRights = "http://ns.adobe.com/xap/1.0/rights/";
-constexpr std::string_view kXmpMm = "http://ns.adobe.com/xap/1.0/mm/";
 constexpr std::string_view kPdf = "http://ns.adobe.com/pdf/1.3/";
 constexpr std::string_view kPhotoshop = "http://ns.adobe.com/photoshop/1.0/";
 constexpr std::string_view kTiff = "http://ns.adobe.com/tiff/1.0/";
 constexpr std::string_view kExif = "http://ns.adobe.com/exif/1.0/";
 constexpr std::string_view kPng = "http://ns.adobe.com/png/1.0/";
-constexpr std::string_view kRdf = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 
 /// Put behind the URI of a namespace, it makes one that the toolkit knows no alias in.
 constexpr std::string_view kMaskedUri = "#cux.kept-apart";
@@ -85,15 +83,6 @@ bool Is(const Name& name, std::string_view uri, std::string_view local) {
   return name.uri == uri && name.local == local;
 }
 
-bool Holds(const PropertyKeys& keys, const Name& name) {
-  return std::ranges::any_of(keys,
-                             [&](const PropertyKey& key) { return Is(name, key.uri, key.local); });
-}
-
-/// Stands among the mergeable names for a legacy name, which the toolkit takes for the instance id.
-constexpr Name kLegacy = {kRdf, "about"};
-constexpr Name kInstanceId = {kXmpMm, "InstanceID"};
-
 /// A change of the text: `length` bytes at `at` become `text`.
 struct Edit {
   std::size_t at;
@@ -110,21 +99,6 @@ std::optional<Name> BaseOf(std::string_view uri, std::string_view local) {
     }
   }
   return std::nullopt;
-}
-
-bool KeepsLegacyName(const PropertyKeys& own, const PropertyKeys& beside) {
-  return Holds(own, kLegacy) && (Holds(own, kInstanceId) || Holds(beside, kInstanceId));
-}
-
-PropertyKeys MergeableOf(const std::vector<PropertyName>& names, bool has_legacy_name) {
-  PropertyKeys keys;
-  if (std::ranges::any_of(names, [](const PropertyName& property) {
-        return Is(kInstanceId, property.uri, property.local);
-      })) {
-    keys.push_back({std::string(kInstanceId.uri), std::string(kInstanceId.local)});
-  }
-  if (has_legacy_name) keys.push_back({std::string(kLegacy.uri), std::string(kLegacy.local)});
-  return keys;
 }
 
 /// The masked names, each declared where it is used, so that nothing else in the packet changes.
@@ -204,31 +178,24 @@ std::vector<std::string> AboutValues(std::string_view scheme) {
 
 }  // namespace
 
-KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside) {
-  const std::vector<PropertyName> names = TopLevelProperties(packet);
+KeptApart KeepApart(std::string_view packet) {
+  const std::vector<PropertyName> names = OutlineOf(packet).properties;
   const std::vector<std::string> legacy = AboutValues(kLegacyName);
   const bool has_legacy_name = std::ranges::any_of(
       legacy, [&](const std::string& value) { return packet.find(value) != packet.npos; });
   KeptApart kept;
-  kept.mergeable = MergeableOf(names, has_legacy_name);
   const bool has_alias = std::ranges::any_of(names, [](const PropertyName& property) {
     return BaseOf(property.uri, property.local).has_value();
   });
-  const bool keeps_legacy_name = KeepsLegacyName(kept.mergeable, beside);
-  if (!has_alias && !keeps_legacy_name) return kept;
+  if (!has_alias && !has_legacy_name) return kept;
 
   std::string text = WithAliasesMasked(packet, names, kept.names);
-  // The toolkit makes a legacy name the instance id, in place of the one that is there.
-  if (keeps_legacy_name) {
+  if (has_legacy_name) {
     const std::vector<std::string> mask = AboutValues(kMaskedLegacyName);
     for (std::size_t i = 0; i < legacy.size(); ++i) ReplaceAll(text, legacy[i], mask[i]);
   }
   kept.packet = std::move(text);
   return kept;
-}
-
-bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside) {
-  return KeepsLegacyName(own, beside) && !KeepsLegacyName(own, {});
 }
 
 std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,

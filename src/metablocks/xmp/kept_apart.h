@@ -8,10 +8,10 @@
 // The toolkit takes some pairs of names for one property: an alias and the property it stands for,
 // such as exif:DateTimeDigitized for xmp:CreateDate. It also takes a legacy rdf:about="uuid:..."
 // for xmpMM:InstanceID. It renames an alias that stands alone, and of a pair that a packet holds it
-// keeps one and drops the other, so readers that look for a name would lose its value. So before
-// the toolkit sees a packet, each alias moves to a namespace of its own, one for each namespace of
-// aliases, and a legacy name beside the instance id is masked; a text that the toolkit writes is
-// given the names as they were stored.
+// keeps one and drops the other, so readers that look for a name would lose its value; a legacy
+// name it drops, and makes it the instance id where there is none. So before the toolkit sees a
+// packet, each alias moves to a namespace of its own, one for each namespace of aliases, and a
+// legacy name is masked; a text that the toolkit writes is given the names as they were stored.
 
 namespace cux::metablocks::xmp {
 
@@ -39,17 +39,10 @@ struct KeptApart {
   /// What the toolkit is to parse; nothing when that is the packet itself.
   std::optional<std::string> packet;
   std::vector<KeptName> names;
-  /// The packet's names that the toolkit may take for another of a packet joined with it: the
-  /// instance id and a legacy name.
-  PropertyKeys mergeable;
 };
 
-/// Of a packet in UTF-8. `beside` are the mergeable names of another packet that the toolkit is to
-/// join with it: together they are kept apart as if one packet held them all.
-KeptApart KeepApart(std::string_view packet, const PropertyKeys& beside = {});
-
-/// Whether a packet with the mergeable names `own` keeps more apart beside `beside` than alone.
-bool KeepsMoreApart(const PropertyKeys& own, const PropertyKeys& beside);
+/// Of a packet in UTF-8.
+KeptApart KeepApart(std::string_view packet);
 
 /// An alias of this name kept apart; nothing when the toolkit knows no such alias.
 std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,

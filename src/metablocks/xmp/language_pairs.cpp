@@ -47,15 +47,14 @@ void NameDefaults(Model& model, const std::vector<Pair>& pairs, std::string_view
 
 }  // namespace
 
-Model ParseKeepingLanguages(std::string_view packet, const PropertyKeys& beside) {
-  Model model(packet, beside);
+Model ParseKeepingLanguages(std::string_view packet) {
+  Model model(packet);
   const std::vector<Pair> pairs = PairsOf(model);
   if (pairs.empty()) return model;
 
   // Aliases that agree by their x-default texts no longer do under the mask.
   std::optional<Model> masked;
-  const Result parsed =
-      ParserBoundary([&] { masked.emplace(WithDefaultLanguageMasked(packet), beside); });
+  const Result parsed = ParserBoundary([&] { masked.emplace(WithDefaultLanguageMasked(packet)); });
   if (!IsContentFailure(parsed)) Check(parsed);
   if (!masked) return model;
 
@@ -63,6 +62,8 @@ Model ParseKeepingLanguages(std::string_view packet, const PropertyKeys& beside)
     const std::optional<Node> item = masked->Get(pair.other_item);
     if (item && item->Form() == kSimple) model.Set(pair.other_item, item->value);
   }
+  // The model now says what the packet does.
+  model.SetTouched({});
   return model;
 }
 
@@ -70,8 +71,11 @@ std::string SerializeKeepingLanguages(Model& model, Layout layout) {
   const std::vector<Pair> pairs = PairsOf(model);
   if (pairs.empty()) return model.SerializeToBuffer(layout);
 
-  const ScopeGuard unmask(
-      [&] { Ignore(ParserBoundary([&] { NameDefaults(model, pairs, kDefaultLanguage); })); });
+  // Its text is what it was, so the properties count as edited no more than they did.
+  const ScopeGuard unmask([&, touched = model.Touched()]() mutable {
+    Ignore(ParserBoundary([&] { NameDefaults(model, pairs, kDefaultLanguage); }));
+    model.SetTouched(std::move(touched));
+  });
   NameDefaults(model, pairs, kMaskedDefaultLanguage);
   return WithDefaultLanguageUnmasked(model.SerializeToBuffer(layout));
 }

@@ -8,8 +8,7 @@
 
 namespace cux::metablocks::xmp {
 
-/// `beside` as for Model.
-Model ParseKeepingLanguages(std::string_view packet, const PropertyKeys& beside = {});
+Model ParseKeepingLanguages(std::string_view packet);
 
 /// Leaves the properties as they are, but counts as an edit of the model.
 std::string SerializeKeepingLanguages(Model& model, Layout layout);

@@ -41,6 +41,7 @@ Model DeepCopy(const Model& source) {
   for (const Child& property : source.Properties()) {
     CopyNode(source, property.address, property.node, copy, property.address);
   }
+  copy.SetTouched(source.Touched());
   return copy;
 }
 

@@ -257,6 +257,7 @@ std::pair<std::string_view, std::string_view> Split(std::string_view qualified) 
 class Scopes {
  public:
   std::size_t Depth() const { return bindings_.size(); }
+  const Bindings& All() const { return bindings_; }
   void Leave(std::size_t depth) { bindings_.resize(depth); }
 
   void Enter(const std::vector<Attribute>& attributes) {
@@ -273,14 +274,11 @@ class Scopes {
     if ((is_attribute && prefix.empty()) || prefix == kXmlns || prefix == "xml") {
       return std::nullopt;
     }
-    for (auto binding = bindings_.rbegin(); binding != bindings_.rend(); ++binding) {
-      if (binding->first == prefix) return binding->second;
-    }
-    return std::nullopt;
+    return UriIn(bindings_, prefix);
   }
 
  private:
-  std::vector<std::pair<std::string_view, std::string_view>> bindings_;
+  Bindings bindings_;
 };
 
 /// What an element is to the scan for top-level properties.
@@ -397,29 +395,46 @@ std::string WithDefaultLanguageUnmasked(std::string packet) {
   return WithLanguageRenamed(std::move(packet), kMaskedDefaultLanguage, kDefaultLanguage);
 }
 
-std::vector<PropertyName> TopLevelProperties(std::string_view packet) {
-  std::vector<PropertyName> names;
+std::optional<std::string_view> UriIn(const Bindings& bindings, std::string_view prefix) {
+  for (auto binding = bindings.rbegin(); binding != bindings.rend(); ++binding) {
+    if (binding->first == prefix) return binding->second;
+  }
+  return std::nullopt;
+}
+
+Outline OutlineOf(std::string_view packet) {
+  Outline outline;
+  std::vector<PropertyName>& names = outline.properties;
   Scopes scopes;
   struct Open {
     Role role;
     std::size_t depth;
-    std::optional<std::size_t> property;
+    std::optional<std::size_t> index;
   };
   std::vector<Open> open;
   const auto position = [&](std::string_view part) {
     return Narrow<u32>(part.data() - packet.data());
   };
   const auto add = [&](std::string_view qualified, std::string_view uri, std::string_view tag,
-                       bool is_attribute) {
+                       u32 end, bool is_attribute) {
     names.push_back({uri, Split(qualified).second, position(qualified),
-                     Narrow<u32>(qualified.size()), std::nullopt, position(tag), is_attribute});
+                     Narrow<u32>(qualified.size()), std::nullopt, position(tag), end,
+                     Narrow<u32>(outline.descriptions.size() - 1), is_attribute});
   };
 
   std::string_view text = packet;
   for (std::optional<Tag> tag; (tag = TakeAnyTag(text));) {
+    const u32 tag_end = position(tag->text) + Narrow<u32>(tag->text.size());
     if (IsEndTag(tag->text)) {
       if (open.empty()) continue;
-      if (open.back().property) names[*open.back().property].end_at = position(tag->text) + 2;
+      if (open.back().index && open.back().role == Role::Property) {
+        PropertyName& property = names[*open.back().index];
+        property.end_at = position(tag->text) + 2;
+        property.end = tag_end;
+      }
+      if (open.back().index && open.back().role == Role::Description) {
+        outline.descriptions[*open.back().index].end_tag_at = position(tag->text);
+      }
       scopes.Leave(open.back().depth);
       open.pop_back();
       continue;
@@ -440,24 +455,43 @@ std::vector<PropertyName> TopLevelProperties(std::string_view packet) {
       role = Role::Property;
     }
 
-    std::optional<std::size_t> property;
+    std::optional<std::size_t> index;
     if (role == Role::Property && uri) {
-      property = names.size();
-      add(name, *uri, tag->text, false);
+      index = names.size();
+      add(name, *uri, tag->text, tag_end, false);
     }
     if (role == Role::Description) {
+      index = outline.descriptions.size();
+      outline.descriptions.push_back(
+          {name, position(tag->text), tag_end, std::nullopt, scopes.All()});
       for (const Attribute& attribute : attributes) {
         const std::optional<std::string_view> of = scopes.UriOf(attribute.name, true);
-        if (of && *of != kRdfUri) add(attribute.name, *of, tag->text, true);
+        const u32 value_end = position(attribute.value) + Narrow<u32>(attribute.value.size()) + 1;
+        if (of && *of != kRdfUri) add(attribute.name, *of, tag->text, value_end, true);
       }
     }
     if (tag->is_empty_element) {
       scopes.Leave(depth);
     } else {
-      open.push_back({role, depth, property});
+      open.push_back({role, depth, index});
     }
   }
-  return names;
+  return outline;
+}
+
+std::vector<std::string_view> PrefixesUsedIn(std::string_view markup) {
+  std::vector<std::string_view> prefixes;
+  const auto note = [&](std::string_view qualified) {
+    const std::string_view prefix = Split(qualified).first;
+    if (prefix.empty() || prefix == kXmlns || prefix == "xml") return;
+    if (std::ranges::find(prefixes, prefix) == prefixes.end()) prefixes.push_back(prefix);
+  };
+  for (std::optional<Tag> tag; (tag = TakeAnyTag(markup));) {
+    if (IsEndTag(tag->text)) continue;
+    note(NameOf(tag->text));
+    for (const Attribute& attribute : AttributesOf(tag->text)) note(attribute.name);
+  }
+  return prefixes;
 }
 
 }  // namespace cux::metablocks::xmp

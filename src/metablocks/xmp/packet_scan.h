@@ -8,7 +8,8 @@
 
 #include "runtime/types.h"
 
-// What has to be known of a packet's bytes before the toolkit sees them.
+// What has to be known of a packet's bytes that the toolkit does not tell: before it sees them,
+// and where an edit is to go into them.
 
 namespace cux::metablocks::xmp {
 
@@ -40,11 +41,40 @@ struct PropertyName {
   std::optional<u32> end_at;
   /// Where the tag that holds it starts.
   u32 tag_at;
+  /// Behind the last byte of the element, or of the attribute's value in its quotes.
+  u32 end;
+  /// The rdf:Description that holds it, as an index of Outline::descriptions.
+  u32 description;
   bool is_attribute;
 };
 
-/// Those of a packet in UTF-8, in the order of the text.
-std::vector<PropertyName> TopLevelProperties(std::string_view packet);
+/// Prefixes and their URIs, the innermost binding of a prefix last.
+using Bindings = std::vector<std::pair<std::string_view, std::string_view>>;
+
+/// The URI that the bindings give a prefix.
+std::optional<std::string_view> UriIn(const Bindings& bindings, std::string_view prefix);
+
+/// An rdf:Description in rdf:RDF.
+struct DescriptionPlace {
+  std::string_view name;
+  u32 at;
+  /// Behind its start tag.
+  u32 content_at;
+  /// Where its end tag starts; nothing for an empty element.
+  std::optional<u32> end_tag_at;
+  /// Those in scope within it.
+  Bindings bindings;
+};
+
+/// Where a packet in UTF-8 holds its top-level properties, each in the order of the text.
+struct Outline {
+  std::vector<PropertyName> properties;
+  std::vector<DescriptionPlace> descriptions;
+};
+Outline OutlineOf(std::string_view packet);
+
+/// The prefixes of the names of elements and attributes in a piece of markup, but xml and xmlns.
+std::vector<std::string_view> PrefixesUsedIn(std::string_view markup);
 
 /// URIs by prefix.
 using Namespaces = std::map<std::string, std::string, std::less<>>;

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <type_traits>
 
 #include "metablocks/xmp/kept_apart.h"
@@ -73,6 +75,49 @@ void ForEachChild(XmpPtr model, const Address& parent, Visit&& visit) {
     visit(uri.Text(), step.Text(), Node{value.Text(), bits});
   }
   Done(xmp_get_error() == 0);
+}
+
+/// The prefixes that the toolkit knows by itself, as against those that it learns from the packets
+/// that it parses, when it does not know their namespaces.
+class OwnPrefixes {
+ public:
+  /// Of the declarations of a packet about to be parsed, those that paths follow: all but those
+  /// that bind a prefix of the toolkit's own to another namespace.
+  Namespaces Followed(Namespaces declared) {
+    const std::scoped_lock lock(mutex_);
+    std::erase_if(declared, [&](const auto& binding) {
+      const std::optional<std::string>& own = UriOf(binding.first);
+      return own && *own != binding.second;
+    });
+    return declared;
+  }
+
+ private:
+  /// Nothing for a prefix that the toolkit did not know when this first asked, which was before
+  /// any packet that declares it was parsed.
+  const std::optional<std::string>& UriOf(const std::string& prefix) {
+    auto known = uris_.find(prefix);
+    if (known == uris_.end()) known = uris_.emplace(prefix, GetNamespaceURI(prefix)).first;
+    return known->second;
+  }
+
+  std::mutex mutex_;
+  std::map<std::string, std::optional<std::string>, std::less<>> uris_;
+};
+
+OwnPrefixes& Own() {
+  static OwnPrefixes prefixes;
+  return prefixes;
+}
+
+/// The top-level property that holds a node.
+PropertyKey KeyOf(const Address& address) {
+  std::string_view local = address.path;
+  local = local.substr(0, local.find_first_of("/["));
+  if (const std::size_t colon = local.find(':'); colon != std::string_view::npos) {
+    local.remove_prefix(colon + 1);
+  }
+  return {address.uri, std::string(local)};
 }
 
 }  // namespace
@@ -145,19 +190,18 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix) {
 
 void Model::Free::operator()(void* handle) const { xmp_free(static_cast<XmpPtr>(handle)); }
 
-Model::Model(std::string_view packet, const PropertyKeys& beside)
-    : multilingual_(MayNameOtherLanguages(packet)) {
+Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(packet)) {
   EnsureXmpToolkitInitialized();
   handle_.reset(xmp_new_empty());
   Done(handle_ != nullptr);
   const std::optional<std::string> repaired = Repaired(packet);
+  repaired_ = repaired.has_value();
   if (repaired) packet = *repaired;
-  declared_ = DeclaredNamespaces(packet);
+  declared_ = Own().Followed(DeclaredNamespaces(packet));
   KeptApart kept;
-  if (IsUtf8Packet(packet)) kept = KeepApart(packet, beside);
+  if (IsUtf8Packet(packet)) kept = KeepApart(packet);
   if (kept.packet) packet = *kept.packet;
   kept_apart_ = std::move(kept.names);
-  mergeable_ = std::move(kept.mergeable);
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
   tree_name_ = AboutAttributeValue(packet);
 }
@@ -174,9 +218,10 @@ Model Model::Hollow() const {
   hollow.tree_name_ = tree_name_;
   hollow.declared_ = declared_;
   hollow.kept_apart_ = kept_apart_;
-  hollow.mergeable_ = mergeable_;
+  hollow.counts_touches_ = false;
   hollow.revision_ = revision_;
   hollow.multilingual_ = multilingual_;
+  hollow.repaired_ = repaired_;
   return hollow;
 }
 
@@ -298,6 +343,16 @@ std::string Model::WithDeclaredPrefixes(std::string text) const {
   return text;
 }
 
+void Model::Touch(const Address& address) {
+  if (!counts_touches_) return;
+  PropertyKey key = KeyOf(address);
+  // The toolkit takes an alias that is not held apart for what it stands for.
+  if (const std::optional<KeptName> alias = AsKeptAlias(key.uri, key.local, {})) {
+    key = {alias->base_uri, alias->base_local};
+  }
+  if (std::ranges::find(touched_, key) == touched_.end()) touched_.push_back(std::move(key));
+}
+
 std::optional<Node> Model::Get(const Address& address) const {
   const TextOut value;
   u32 bits = 0;
@@ -360,6 +415,7 @@ std::vector<Child> Model::Children(const Address& parent) const {
 
 void Model::Set(const Address& address, const std::string& value, u32 options) {
   ++revision_;
+  Touch(address);
   multilingual_ |= address.path.ends_with(kLanguageQualifier) && value != kDefaultLanguage;
   Done(xmp_set_property(Raw(handle_), address.uri.c_str(), address.path.c_str(), value.c_str(),
                         options));
@@ -367,6 +423,7 @@ void Model::Set(const Address& address, const std::string& value, u32 options) {
 
 void Model::InsertItemAfter(const Address& array, u32 number, const std::string& value) {
   ++revision_;
+  Touch(array);
   Done(xmp_set_array_item(Raw(handle_), array.uri.c_str(), array.path.c_str(), Narrow<i32>(number),
                           value.c_str(), XMP_PROP_ARRAY_INSERT_AFTER));
 }
@@ -374,6 +431,7 @@ void Model::InsertItemAfter(const Address& array, u32 number, const std::string&
 void Model::SetLocalizedText(const Address& array, const std::string& language,
                              const std::string& text) {
   ++revision_;
+  Touch(array);
   multilingual_ |= language != kDefaultLanguage;
   Done(xmp_set_localized_text(Raw(handle_), array.uri.c_str(), array.path.c_str(), "",
                               language.c_str(), text.c_str(), kSimple));
@@ -381,6 +439,7 @@ void Model::SetLocalizedText(const Address& array, const std::string& language,
 
 void Model::Delete(const Address& address) {
   ++revision_;
+  Touch(address);
   Done(xmp_delete_property(Raw(handle_), address.uri.c_str(), address.path.c_str()));
 }
 

@@ -76,17 +76,18 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix);
 /// The toolkit's tree of properties. An edit that fails may leave a part of its work behind.
 class Model {
  public:
-  /// No bytes give no properties. `beside` are the mergeable names of a packet that this one is to
-  /// be joined with (KeepApart).
-  explicit Model(std::string_view packet = {}, const PropertyKeys& beside = {});
+  /// No bytes give no properties.
+  explicit Model(std::string_view packet = {});
   /// A model without properties that knows what this one knows of its packet: the declarations,
   /// the names kept apart and the name of the tree. The toolkit copies no model deeply, so a copy
-  /// is this with each property copied into it.
+  /// is this with each property copied into it, and then given the touched properties (SetTouched),
+  /// which it does not count before.
   Model Hollow() const;
 
   // The toolkit names a namespace by the first prefix that any packet of the process gave it, and
-  // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefixes
-  // mean what the packet declares, before what the toolkit knows.
+  // makes up another prefix for a packet that binds the same one elsewhere. So a path's prefix
+  // means what the toolkit knows it for by itself, whatever a packet binds it to; otherwise what
+  // the packet declares, before what the toolkit has learnt from other packets.
 
   /// The URI of a prefix of a path.
   std::optional<std::string> NamespaceOf(std::string_view prefix) const;
@@ -97,6 +98,7 @@ class Model {
   std::string ToolkitName(const std::string& uri, std::string_view local_name) const;
   /// A qualified name of the toolkit's, under the prefix that the packet declares for it.
   std::string PacketName(const std::string& toolkit_name) const;
+  /// The packet's bindings that paths follow.
   const Namespaces& Declared() const { return declared_; }
   /// Takes these declarations before the packet's own.
   void Declare(const Namespaces& namespaces);
@@ -109,8 +111,6 @@ class Model {
   /// Whether the model holds a top-level property and another name of the same one: an alias and
   /// what it stands for, or two aliases of one property.
   bool StandsBesideAnotherName(const Address& property) const;
-  /// Those of the packet that it was parsed from.
-  const PropertyKeys& MergeableNames() const { return mergeable_; }
 
   std::string SerializeToBuffer(Layout layout) const;
 
@@ -136,8 +136,19 @@ class Model {
   void SetLocalizedText(const Address& array, const std::string& language, const std::string& text);
   void Delete(const Address& address);
 
+  /// The top-level properties that edits have reached since the model was parsed, which may have
+  /// changed. An edit that puts back what was there still counts.
+  const PropertyKeys& Touched() const { return touched_; }
+  /// From now on counts the properties that edits touch, from these on.
+  void SetTouched(PropertyKeys touched) {
+    touched_ = std::move(touched);
+    counts_touches_ = true;
+  }
+
   /// False as long as the model has never seen another language than x-default.
   bool MayBeMultilingual() const { return multilingual_; }
+  /// Whether the toolkit was given the packet's bytes with stray ones repaired.
+  bool IsRepaired() const { return repaired_; }
   /// How many edits were begun.
   u64 Revision() const { return revision_; }
 
@@ -149,6 +160,8 @@ class Model {
   /// A text that the toolkit has written, with each namespace under the prefix that the packet
   /// declares for it.
   std::string WithDeclaredPrefixes(std::string text) const;
+  /// Counts an edit of the property that holds the node.
+  void Touch(const Address& address);
 
   std::unique_ptr<void, Free> handle_;
   /// The rdf:about that the toolkit keeps as the tree's name, in its quotes; no edit changes it.
@@ -156,9 +169,11 @@ class Model {
   Namespaces declared_;
   /// Aliases that the toolkit holds in masked namespaces, so as not to rename or merge them.
   std::vector<KeptName> kept_apart_;
-  PropertyKeys mergeable_;
+  PropertyKeys touched_;
+  bool counts_touches_ = true;
   u64 revision_ = 0;
   bool multilingual_;
+  bool repaired_ = false;
 };
 
 }  // namespace cux::metablocks::xmp

@@ -30,26 +30,20 @@ void CuxXMPParser::Load() {
   Check(result);
 }
 
-void CuxXMPParser::Parse(const PropertyKeys& beside) {
+void CuxXMPParser::Parse() {
   Require(placement_.length != 0, ParseResultNullArgument);
   const Bytes stored =
       ReadRange(*stream_, placement_.Start(), placement_.length, ParseResultBadFormat);
   std::string text(AsChars(stored));
   if (std::optional<std::string> utf8 = WideAsUtf8(text)) text = std::move(*utf8);
-  packet_ = Packet(std::move(text), beside);
+  packet_ = Packet(std::move(text));
   if (!IsUtf8Packet(AsChars(stored))) {
     // The next save turns it into UTF-8, in the room that it had.
+    packet_.RewriteWhole();
     packet_.Reserve(Narrow<u32>(stored.size()));
     flags_.modified = true;
   }
   parsed_ = true;
-}
-
-void CuxXMPParser::KeepApartBeside(const PropertyKeys& names) {
-  if (!KeepsMoreApart(Properties().MergeableNames(), names)) return;
-  // Once edited, the packet can no longer say what it stored under which name.
-  Require(!packet_.IsEdited() && stream_ && placement_.length != 0, ParseResultInvalidRequest);
-  Parse(names);
 }
 
 void CuxXMPParser::EnsureMeta() {

@@ -54,11 +54,7 @@ class CuxXMPParser : public Extended<FixedOrderBlockParser, CuxBaseXMPBlockParse
 
  private:
   void Load();
-  /// `beside` as for Packet.
-  void Parse(const PropertyKeys& beside = {});
-  /// Parses the stored bytes again beside a packet with these mergeable names, if that keeps more
-  /// apart. The bytes still show an alias that the toolkit has taken for what it stands for.
-  void KeepApartBeside(const PropertyKeys& names);
+  void Parse();
   /// Opens the parser on its first use; without a stream, as an empty packet.
   void EnsureMeta();
   /// The properties of an open parser.

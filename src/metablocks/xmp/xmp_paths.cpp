@@ -216,13 +216,8 @@ Result CuxXMPParser::ExistsAt(CuxPathBlockList_i* path, bool* exists) {
 Result CuxXMPParser::MergeExtended(CuxBaseXMPBlockParsePrivate_i* extended) {
   return ParserBoundary([&] {
     CuxXMPParser& extension = ParserBehind(Required(extended));
-    const PropertyKeys beside = extension.Properties().MergeableNames();
     Require(extended != this, ParseResultInvalidRequest);
     EnsureMeta();
-    // An alias in one packet and what it stands for in the other are as apart as in one packet.
-    const PropertyKeys own = Properties().MergeableNames();
-    KeepApartBeside(beside);
-    extension.KeepApartBeside(own);
     const Model& source = extension.Properties();
     Edit([&](Model& model) {
       // A prefix that only the extension declares means there what it means in the extension.
@@ -242,6 +237,8 @@ Result CuxXMPParser::MoveToExtended(CuxBaseXMPBlockParsePrivate_i* extended, u32
     EnsureMeta();
     receiver.EnsureMeta();
     const std::vector<Address> nodes = NodesToMove(packet_, limit);
+    // Measured as the toolkit writes what is left, it must be written so.
+    if (!nodes.empty()) packet_.RewriteWhole();
     receiver.Edit([&](Model& model) {
       // So that the extension names what it takes under the prefixes of this packet.
       model.DeclareMissing(Properties().Declared());
