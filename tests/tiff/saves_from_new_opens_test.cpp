@@ -126,5 +126,25 @@ TEST(SavesFromNewOpens, SettleAndKeepWhatNobodyEdited) {
   }
 }
 
+TEST(SavesFromNewOpens, InsideAJpegPutNothingBehindAnotherMakersNote) {
+  // The note may run on behind its count; the value that follows it is released all the same.
+  const Blob note = "OTHERCAM" + Pattern(300, 5);
+  const Ifd exif = Ifd()
+                       .AsGiven()
+                       .Data(0x9000, "0231")
+                       .Data(0x927C, note)
+                       .Ascii(0xA420, "unique image id that is long");
+  const Ifd ifd0 = Ifd().Ascii(0x010F, "Other Maker").Ascii(kArtistTag, "artist").Sub(0x8769, exif);
+  const Document file(SmallJpeg(ExifSegment(BuildTiff({ifd0})), 4096));
+  ASSERT_EQ(file.Set("/app1/ifd/exif/{ushort=0xA420}", Text("x")), ResultOk);
+  ASSERT_EQ(file.Set("/app1/ifd/{ushort=0x013B}", Text("new artist, twenty")), ResultOk);
+  ASSERT_EQ(file.Save(), ResultOk);
+  const Blob tiff = HeaderSegments(file.Content()).at(0).payload.substr(6);
+  const IfdView saved_exif = IfdView(tiff).Sub(0x8769);
+  ASSERT_EQ(saved_exif.Value(0x927C), note);
+  EXPECT_EQ(tiff.substr(saved_exif.ValueOffset(0x927C) + note.size(), 16), Zeros(16));
+  EXPECT_EQ(Document(file.Content()).Get("/app1/ifd/{ushort=0x013B}"), "Text new artist, twenty");
+}
+
 }  // namespace
 }  // namespace cux::test

@@ -108,8 +108,8 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
     return format_code_ == kFormatZr2 || FormatFamily(format_code_) == kFormatTiff;
   }
   /// Whether an edit of this directory, or of one below it or behind it, leaves a value shorter
-  /// than the room that it had outside its record.
-  bool LeavesRoom();
+  /// than the room that it had outside its record, where that room ends the data.
+  bool LeavesRoomAtTheEnd();
   /// For a directory of a chain whose link, or whose follower, moves.
   void SetMoving(bool moving) { moving_ = moving; }
   bool Moving() const { return moving_; }

@@ -47,12 +47,16 @@ Result CuxMetaBlockParser::GetModifiedFlags(bool* modified, bool* size_changed, 
   });
 }
 
-bool CuxMetaBlockParser::LeavesRoom() {
+bool CuxMetaBlockParser::LeavesRoomAtTheEnd() {
   for (auto* directory = this; directory; directory = directory->MadeNext()) {
     for (const Slot& slot : directory->slots_) {
       if (!slot.entry) continue;
-      CuxMetaBlockParser* const below = slot.entry->ChildDirectory();
-      if (below ? below->LeavesRoom() : slot.entry->LeavesRoom()) return true;
+      if (CuxMetaBlockParser* const below = slot.entry->ChildDirectory()) {
+        if (below->LeavesRoomAtTheEnd()) return true;
+      } else if (slot.entry->LeavesRoom() &&
+                 AlignEven(Corrected(slot.record).Value().End()) >= directory->data_size_) {
+        return true;
+      }
     }
   }
   return false;

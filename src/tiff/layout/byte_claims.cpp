@@ -141,4 +141,25 @@ std::vector<Extent> ByteClaims::Released() const {
   return released;
 }
 
+std::vector<Extent> ByteClaims::ReleasedRoom() const {
+  std::vector<Extent> shielded;
+  for (const Claim& claim : claims_) {
+    if (claim.shields) shielded.push_back(claim.extent);
+  }
+  shielded = Union(std::move(shielded));
+  std::vector<Extent> room;
+  auto shield = shielded.begin();
+  for (const Extent& released : Released()) {
+    u64 position = released.offset;
+    while (shield != shielded.end() && shield->End() <= position) ++shield;
+    for (auto in = shield; position < released.End(); ++in) {
+      const u64 stop = in != shielded.end() ? std::min(in->offset, released.End()) : released.End();
+      if (stop > position) room.push_back({position, stop - position});
+      if (in == shielded.end()) break;
+      position = std::max(position, in->End());
+    }
+  }
+  return room;
+}
+
 }  // namespace cux::tiff

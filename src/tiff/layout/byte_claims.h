@@ -123,6 +123,8 @@ class ByteClaims {
   /// By offset, the bytes of rewritten parts that no other part takes: what a save that writes the
   /// rewritten parts elsewhere leaves behind.
   std::vector<Extent> Released() const;
+  /// By offset, what of the released bytes new bytes may take: none that are shielded.
+  std::vector<Extent> ReleasedRoom() const;
 
  private:
   static constexpr std::size_t kUsualCount = 32;

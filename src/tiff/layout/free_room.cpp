@@ -46,7 +46,7 @@ FreeRoom::FreeRoom(const TiffSource& source, const ByteClaims& claims,
   room = Union(std::move(room));
   // What the save releases, the header apart, is room once the parts that it rewrites are gone.
   std::vector<Extent> released_now;
-  for (const Extent& part : claims.Released()) {
+  for (const Extent& part : claims.ReleasedRoom()) {
     const u64 start = std::max<u64>(part.offset, TiffHeader::kSize);
     if (start < part.End()) released_now.push_back({start, part.End() - start});
   }
@@ -95,7 +95,9 @@ FreeRoom::FreeRoom(const TiffSource& source, const ByteClaims& claims,
     std::vector<Extent> behind = gaps_;
     behind.insert(behind.end(), released_now.begin(), released_now.end());
     behind = Union(std::move(behind));
-    if (!behind.empty() && behind.back().End() == end) least_end_ = behind.back().offset;
+    if (!behind.empty() && behind.back().End() == end) {
+      least_end_ = std::min(end, std::max(staying_end, behind.back().offset));
+    }
   }
   for (Extent& gap : gaps_) {
     const u64 start = std::min(AlignEven(gap.offset), gap.End());

@@ -80,9 +80,9 @@ bool CuxTIFFParser::GrowthKeepsLayout() {
 
 bool CuxTIFFParser::MovesShrunkValues() {
   // Inside another file, zeros that a value leaves where it shrinks cannot be told from data at
-  // the next open, which would then append all that grows. Moved, its room is free to the next
-  // save at once, or goes with the end of the data.
-  return host_ && ifds_.Head() && ifds_.Head()->LeavesRoom() && GrowthKeepsLayout();
+  // the next open, which would then append all that grows. At the end of the data they go with
+  // it, where the value moves; elsewhere it stays, which a host writes in one small write.
+  return host_ && ifds_.Head() && ifds_.Head()->LeavesRoomAtTheEnd() && GrowthKeepsLayout();
 }
 
 Result CuxTIFFParser::GetSpareRoom(u64* spare) {

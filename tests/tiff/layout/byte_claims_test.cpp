@@ -84,6 +84,17 @@ TEST(ByteClaims, WhatLiesBeyondTheDataIsAheadOfASaveThatAppends) {
   EXPECT_EQ(kept.ReachedEnd(), 1000U);
 }
 
+TEST(ByteClaims, NothingNewGoesWhereReleasedBytesAreShielded) {
+  ByteClaims claims = Claims(ByteClaims::Save::KeepingLayout);
+  claims.Add({100, 50}, kRewritten);
+  claims.Shield({110, 10});
+  claims.Shield({140, 20});
+  claims.Add({200, 10}, kRewritten);
+  EXPECT_THAT(claims.Released(), ElementsAre(IsExtent(100, 50), IsExtent(200, 10)));
+  EXPECT_THAT(claims.ReleasedRoom(),
+              ElementsAre(IsExtent(100, 10), IsExtent(120, 20), IsExtent(200, 10)));
+}
+
 TEST(ByteClaims, WhatASaveRewritesDoesNotStay) {
   ByteClaims claims = Claims(ByteClaims::Save::KeepingLayout);
   claims.Add({100, 20}, kStays);

@@ -508,11 +508,17 @@ TEST(KeptLayoutFaults, AKilledSaveThatEditsTheTrailerTooLeavesEachOldOrNew) {
 }
 
 TEST(KeptLayoutFaults, AShrinkingEditIsWrittenWhereTheValueLies) {
-  // A raw file whose image runs on to its end, and a JPEG, which hosts its TIFF data.
+  // A raw file whose image runs on to its end, and a JPEG, which hosts its TIFF data, also with
+  // another maker's note, whose layout a growing edit would keep.
   const Blob raw = SampleTiffRaw(SmallJpeg({}, 4096));
   const Blob jpeg = SmallJpeg(ExifSegment(BuildTiff({WithCameraTags(GrayImage())})), 4096);
+  const Ifd exif = Ifd().Data(0x9000, "0231").Data(kMakerNoteTag, "OTHERCAM" + Pattern(300, 5));
+  const Ifd other =
+      Ifd().Ascii(0x010F, "Other Maker").Ascii(0x0110, "Model 123").Sub(kExifTag, exif);
+  const Blob other_jpeg = SmallJpeg(ExifSegment(BuildTiff({other})), 4096);
   for (const auto& [original, model] :
-       {std::pair(raw, "/ifd/{ushort=0x0110}"), std::pair(jpeg, "/app1/ifd/{ushort=0x0110}")}) {
+       {std::pair(raw, "/ifd/{ushort=0x0110}"), std::pair(jpeg, "/app1/ifd/{ushort=0x0110}"),
+        std::pair(other_jpeg, "/app1/ifd/{ushort=0x0110}")}) {
     FaultyStream stream(original);
     {
       const Document file{Ref<CuxStream_i>(&stream)};
