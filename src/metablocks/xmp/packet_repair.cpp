@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "metablocks/xmp/packet_scan.h"
 #include "runtime/text/conversions.h"
@@ -30,6 +31,29 @@ bool IsControl(char16_t c) {
 
 bool IsPlain(char c) {
   return c != '&' && static_cast<u8>(c) < kDelete && !IsControl(static_cast<u8>(c));
+}
+
+/// Behind the bytes from `at` on that need no repair. Eight at a time, as long as none of the eight
+/// is below a space, from DEL on or '&'; each word test holds exactly.
+std::size_t EndOfPlainRun(std::string_view text, std::size_t at) {
+  constexpr u64 kOnes = 0x0101010101010101;
+  constexpr u64 kHighBits = 0x80 * kOnes;
+  const auto has_byte_below = [&](u64 word, u8 limit) { return (word - limit * kOnes) & ~word; };
+  while (at < text.size()) {
+    u64 word = 0;
+    if (at + sizeof word <= text.size()) {
+      std::memcpy(&word, text.data() + at, sizeof word);
+      const u64 marks = has_byte_below(word, ' ') | ((word + kOnes) | word) |
+                        has_byte_below(word ^ ('&' * kOnes), 1);
+      if ((marks & kHighBits) == 0) {
+        at += sizeof word;
+        continue;
+      }
+    }
+    if (!IsPlain(text[at])) return at;
+    ++at;
+  }
+  return at;
 }
 
 int LeadingOnes(char c) { return std::countl_one(static_cast<u8>(c)); }
@@ -64,10 +88,8 @@ std::optional<std::string> Repaired(std::string_view packet) {
   std::string repaired;
   std::size_t copied = 0;
   for (std::size_t at = 0; at < packet.size();) {
-    if (IsPlain(packet[at])) {
-      ++at;
-      continue;
-    }
+    at = EndOfPlainRun(packet, at);
+    if (at == packet.size()) break;
     const std::string_view rest = packet.substr(at);
     const Piece piece = rest.front() == '&' ? ReferencePiece(rest) : CharacterPiece(rest);
     if (piece.repair) {

@@ -1,6 +1,7 @@
 #include "metablocks/xmp/packet_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,40 @@ constexpr std::pair<std::string_view, std::string_view> kOpaqueSections[] = {
 /// Under a prefix of their own, which hides none that the packet has declared further out.
 constexpr std::string_view kMetadataStartTag = "<cux.x:xmpmeta xmlns:cux.x='adobe:ns:meta/'>";
 constexpr std::string_view kMetadataEndTag = "</cux.x:xmpmeta>";
+
+/// A set of bytes to look for, as std::string_view::find_first_of takes it but with a table, which
+/// costs a load for each byte rather than a search of the set.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (const char c : bytes) members_[static_cast<u8>(c)] = true;
+  }
+
+  std::size_t FindIn(std::string_view text, std::size_t from = 0) const {
+    return Find(text, from, true);
+  }
+  std::size_t FindNotIn(std::string_view text, std::size_t from = 0) const {
+    return Find(text, from, false);
+  }
+
+ private:
+  std::size_t Find(std::string_view text, std::size_t from, bool member) const {
+    for (std::size_t at = from; at < text.size(); ++at) {
+      if (members_[static_cast<u8>(text[at])] == member) return at;
+    }
+    return text.npos;
+  }
+
+  std::array<bool, 256> members_ = {};
+};
+
+constexpr ByteSet kTagNameEnds(" \t\r\n>");
+constexpr ByteSet kNameEnds(" \t\r\n/>");
+constexpr ByteSet kAttributeNameEnds(" \t\r\n=/>");
+constexpr ByteSet kDeclaredPrefixEnds(" \t\r\n=");
+constexpr ByteSet kSpaceBytes(" \t\r\n");
+constexpr ByteSet kQuotes("\"'");
+constexpr ByteSet kBeforeLanguage(" \t\r\n=\"'");
 
 /// Where in each pair of bytes a UTF-16 packet has the low one.
 std::size_t LowByteOf(std::string_view utf16) {
@@ -47,7 +82,7 @@ std::string InEncodingOf(std::string_view packet, std::string_view ascii) {
 
 /// Drops all up to and including `end`. Without one it drops everything and returns false.
 bool SkipPast(std::string_view& text, std::string_view end) {
-  const std::size_t at = text.find(end);
+  const std::size_t at = FindText(text, end);
   const bool found = at != std::string_view::npos;
   text.remove_prefix(found ? at + end.size() : text.size());
   return found;
@@ -110,7 +145,7 @@ bool IsEndTag(std::string_view tag) { return tag.starts_with("</"); }
 
 /// Of a start tag, under any prefix.
 bool OpensRdf(std::string_view tag) {
-  const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n>"));
+  const std::string_view name = tag.substr(0, kTagNameEnds.FindIn(tag));
   return name == "<RDF" || name.ends_with(":RDF");
 }
 
@@ -143,7 +178,7 @@ std::string_view RdfElementOf(std::string_view text) {
 /// Drops all up to the value of the next language attribute. Returns whether there is one.
 bool SkipToLanguage(std::string_view& text) {
   if (!SkipPast(text, kLanguageQualifier)) return false;
-  text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n=\"'"), text.size()));
+  text.remove_prefix(std::min(kBeforeLanguage.FindNotIn(text), text.size()));
   return true;
 }
 
@@ -216,7 +251,6 @@ std::string WithUtf8Declared(std::string text) {
 }
 
 constexpr std::string_view kRdfUri = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-constexpr std::string_view kSpaces = " \t\r\n";
 constexpr std::string_view kXmlns = "xmlns";
 
 struct Attribute {
@@ -226,23 +260,28 @@ struct Attribute {
 
 /// Of a start tag.
 std::string_view NameOf(std::string_view tag) {
-  return tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1);
+  return tag.substr(1, kNameEnds.FindIn(tag, 1) - 1);
 }
 
-/// Those of a start tag, as far as they are well formed.
-std::vector<Attribute> AttributesOf(std::string_view tag) {
-  std::vector<Attribute> attributes;
+/// Calls `visit(attribute)` for those of a start tag, as far as they are well formed.
+template <class Visit>
+void ForEachAttribute(std::string_view tag, Visit&& visit) {
   std::string_view rest = tag.substr(1 + NameOf(tag).size());
   for (;;) {
-    rest.remove_prefix(std::min(rest.find_first_not_of(kSpaces), rest.size()));
-    const std::size_t name_end = rest.find_first_of(" \t\r\n=/>");
-    const std::size_t quote = rest.find_first_of("\"'", name_end);
+    rest.remove_prefix(std::min(kSpaceBytes.FindNotIn(rest), rest.size()));
+    const std::size_t name_end = kAttributeNameEnds.FindIn(rest);
+    const std::size_t quote = kQuotes.FindIn(rest, name_end);
     if (name_end == 0 || quote == std::string_view::npos) break;
     const std::size_t end = rest.find(rest[quote], quote + 1);
     if (end == std::string_view::npos) break;
-    attributes.push_back({rest.substr(0, name_end), rest.substr(quote + 1, end - quote - 1)});
+    visit(Attribute{rest.substr(0, name_end), rest.substr(quote + 1, end - quote - 1)});
     rest.remove_prefix(end + 1);
   }
+}
+
+std::vector<Attribute> AttributesOf(std::string_view tag) {
+  std::vector<Attribute> attributes;
+  ForEachAttribute(tag, [&](const Attribute& attribute) { attributes.push_back(attribute); });
   return attributes;
 }
 
@@ -285,6 +324,18 @@ class Scopes {
 enum class Role { Other, Rdf, Description, Property };
 
 }  // namespace
+
+std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from) {
+  const auto is_alphanumeric = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  const std::size_t anchor = std::ranges::find_if_not(needle, is_alphanumeric) - needle.begin();
+  if (anchor == 0 || anchor == needle.size()) return text.find(needle, from);
+  for (std::size_t at = from + anchor; (at = text.find(needle[anchor], at)) != text.npos; ++at) {
+    if (text.substr(at - anchor).starts_with(needle)) return at - anchor;
+  }
+  return text.npos;
+}
 
 bool IsUtf8Packet(std::string_view packet) {
   if (packet.size() < 2) return true;
@@ -330,7 +381,7 @@ std::optional<std::string> WideAsUtf8(std::string_view packet) {
 
 std::string AboutAttributeValue(std::string_view packet) {
   constexpr std::string_view kAbout = "rdf:about=";
-  const std::size_t at = packet.find(kAbout);
+  const std::size_t at = FindText(packet, kAbout);
   if (at == std::string_view::npos || at + kAbout.size() >= packet.size()) return {};
   const std::size_t start = at + kAbout.size();
   const char quote = packet[start];
@@ -348,9 +399,9 @@ Namespaces DeclaredNamespaces(std::string_view packet) {
   Namespaces namespaces;
   while (SkipPast(text, kDeclaration)) {
     const std::size_t equals = text.find('=');
-    const std::size_t quote = text.find_first_of("\"'", equals);
+    const std::size_t quote = kQuotes.FindIn(text, equals);
     if (quote == std::string_view::npos) break;
-    const std::string_view prefix = text.substr(0, text.find_first_of(" \t\r\n=", 0));
+    const std::string_view prefix = text.substr(0, kDeclaredPrefixEnds.FindIn(text));
     const std::size_t end = text.find(text[quote], quote + 1);
     if (end == std::string_view::npos) break;
     namespaces.emplace(prefix, text.substr(quote + 1, end - quote - 1));
@@ -479,6 +530,40 @@ Outline OutlineOf(std::string_view packet) {
   return outline;
 }
 
+bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> locals,
+                  const std::function<bool(std::string_view, std::string_view)>& is_wanted) {
+  Bindings bound;
+  const auto has_local = [&](std::string_view qualified, bool is_attribute) {
+    const auto [prefix, local] = Split(qualified);
+    return !(is_attribute && prefix.empty()) && std::ranges::binary_search(locals, local);
+  };
+  const auto is_named = [&](std::string_view qualified, bool is_attribute) {
+    if (!has_local(qualified, is_attribute)) return false;
+    const auto [prefix, local] = Split(qualified);
+    return std::ranges::any_of(bound, [&](const auto& binding) {
+      return binding.first == prefix && is_wanted(binding.second, local);
+    });
+  };
+  for (std::optional<Tag> tag; (tag = TakeAnyTag(packet));) {
+    if (IsEndTag(tag->text)) continue;
+    // The tag's own declarations count for all its names, wherever they stand in it.
+    bool has_candidate = has_local(NameOf(tag->text), false);
+    ForEachAttribute(tag->text, [&](const Attribute& attribute) {
+      const auto [prefix, local] = Split(attribute.name);
+      if (prefix.empty() && local == kXmlns) bound.emplace_back("", attribute.value);
+      if (prefix == kXmlns) bound.emplace_back(local, attribute.value);
+      has_candidate = has_candidate || has_local(attribute.name, true);
+    });
+    if (!has_candidate) continue;
+    bool found = is_named(NameOf(tag->text), false);
+    ForEachAttribute(tag->text, [&](const Attribute& attribute) {
+      found = found || is_named(attribute.name, true);
+    });
+    if (found) return true;
+  }
+  return false;
+}
+
 std::vector<std::string_view> PrefixesUsedIn(std::string_view markup) {
   std::vector<std::string_view> prefixes;
   const auto note = [&](std::string_view qualified) {
@@ -489,7 +574,7 @@ std::vector<std::string_view> PrefixesUsedIn(std::string_view markup) {
   for (std::optional<Tag> tag; (tag = TakeAnyTag(markup));) {
     if (IsEndTag(tag->text)) continue;
     note(NameOf(tag->text));
-    for (const Attribute& attribute : AttributesOf(tag->text)) note(attribute.name);
+    ForEachAttribute(tag->text, [&](const Attribute& attribute) { note(attribute.name); });
   }
   return prefixes;
 }
