@@ -33,22 +33,23 @@ bool IsPlain(char c) {
   return c != '&' && static_cast<u8>(c) < kDelete && !IsControl(static_cast<u8>(c));
 }
 
-/// Behind the bytes from `at` on that need no repair. Eight at a time, as long as none of the eight
-/// is below a space, from DEL on or '&'; each word test holds exactly.
+/// Behind the bytes from `at` on that need no repair. Sixteen at a time, as long as none of them is
+/// below a space, from DEL on or '&': the test of a word holds exactly for all its bytes.
 std::size_t EndOfPlainRun(std::string_view text, std::size_t at) {
   constexpr u64 kOnes = 0x0101010101010101;
   constexpr u64 kHighBits = 0x80 * kOnes;
-  const auto has_byte_below = [&](u64 word, u8 limit) { return (word - limit * kOnes) & ~word; };
-  while (at < text.size()) {
+  constexpr std::size_t kStep = 2 * sizeof(u64);
+  const auto has_byte_below = [](u64 word, u8 limit) { return (word - limit * kOnes) & ~word; };
+  const auto marks = [&](std::size_t from) {
     u64 word = 0;
-    if (at + sizeof word <= text.size()) {
-      std::memcpy(&word, text.data() + at, sizeof word);
-      const u64 marks = has_byte_below(word, ' ') | ((word + kOnes) | word) |
-                        has_byte_below(word ^ ('&' * kOnes), 1);
-      if ((marks & kHighBits) == 0) {
-        at += sizeof word;
-        continue;
-      }
+    std::memcpy(&word, text.data() + from, sizeof word);
+    return has_byte_below(word, ' ') | (word + kOnes) | word |
+           has_byte_below(word ^ ('&' * kOnes), 1);
+  };
+  while (at < text.size()) {
+    if (at + kStep <= text.size() && ((marks(at) | marks(at + sizeof(u64))) & kHighBits) == 0) {
+      at += kStep;
+      continue;
     }
     if (!IsPlain(text[at])) return at;
     ++at;

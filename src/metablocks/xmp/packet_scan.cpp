@@ -31,6 +31,7 @@ class ByteSet {
     for (const char c : bytes) members_[static_cast<u8>(c)] = true;
   }
 
+  constexpr bool Contains(char c) const { return members_[static_cast<u8>(c)]; }
   std::size_t FindIn(std::string_view text, std::size_t from = 0) const {
     return Find(text, from, true);
   }
@@ -89,6 +90,8 @@ bool SkipPast(std::string_view& text, std::string_view end) {
 }
 
 bool SkipOpaqueSection(std::string_view& text) {
+  // Each starts with '!' or '?', which most tags do not.
+  if (!text.starts_with('!') && !text.starts_with('?')) return false;
   for (const auto& [start, end] : kOpaqueSections) {
     if (!text.starts_with(start)) continue;
     text.remove_prefix(start.size());
@@ -329,6 +332,7 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
   const auto is_alphanumeric = [](char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
   };
+  if (needle.size() == 1) return text.find(needle.front(), from);
   const std::size_t anchor = std::ranges::find_if_not(needle, is_alphanumeric) - needle.begin();
   if (anchor == 0 || anchor == needle.size()) return text.find(needle, from);
   for (std::size_t at = from + anchor; (at = text.find(needle[anchor], at)) != text.npos; ++at) {
@@ -532,34 +536,56 @@ Outline OutlineOf(std::string_view packet) {
 
 bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> locals,
                   const std::function<bool(std::string_view, std::string_view)>& is_wanted) {
-  Bindings bound;
-  const auto has_local = [&](std::string_view qualified, bool is_attribute) {
-    const auto [prefix, local] = Split(qualified);
-    return !(is_attribute && prefix.empty()) && std::ranges::binary_search(locals, local);
+  const auto is_name_end = [&](std::size_t at) {
+    return at == packet.size() || kAttributeNameEnds.Contains(packet[at]);
   };
-  const auto is_named = [&](std::string_view qualified, bool is_attribute) {
-    if (!has_local(qualified, is_attribute)) return false;
-    const auto [prefix, local] = Split(qualified);
-    return std::ranges::any_of(bound, [&](const auto& binding) {
-      return binding.first == prefix && is_wanted(binding.second, local);
-    });
+  /// The values of every declaration of the prefix, as ForEachAttribute would take them.
+  const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
+    const std::string declaration =
+        prefix.empty() ? std::string(kXmlns) : "xmlns:" + std::string(prefix);
+    for (std::size_t at = 0; (at = FindText(packet, declaration, at)) != packet.npos; ++at) {
+      if (!is_name_end(at + declaration.size())) continue;
+      const std::size_t quote = kQuotes.FindIn(packet, at + declaration.size());
+      if (quote == packet.npos) return false;
+      const std::size_t end = packet.find(packet[quote], quote + 1);
+      if (end == packet.npos) return false;
+      if (is_wanted(packet.substr(quote + 1, end - quote - 1), local)) return true;
+    }
+    return false;
   };
-  for (std::optional<Tag> tag; (tag = TakeAnyTag(packet));) {
-    if (IsEndTag(tag->text)) continue;
-    // The tag's own declarations count for all its names, wherever they stand in it.
-    bool has_candidate = has_local(NameOf(tag->text), false);
-    ForEachAttribute(tag->text, [&](const Attribute& attribute) {
-      const auto [prefix, local] = Split(attribute.name);
-      if (prefix.empty() && local == kXmlns) bound.emplace_back("", attribute.value);
-      if (prefix == kXmlns) bound.emplace_back(local, attribute.value);
-      has_candidate = has_candidate || has_local(attribute.name, true);
-    });
-    if (!has_candidate) continue;
-    bool found = is_named(NameOf(tag->text), false);
-    ForEachAttribute(tag->text, [&](const Attribute& attribute) {
-      found = found || is_named(attribute.name, true);
-    });
-    if (found) return true;
+  // A name in a tag starts behind one of these or behind a quote, and its prefix ends at its first
+  // colon; so its prefix is one of those between the quotes in front of its colon.
+  constexpr ByteSet kPrefixBounds("< \t\r\n=/>:");
+  const auto is_named_at = [&](std::size_t at, std::string_view local) {
+    if (at == 0 || !is_name_end(at + local.size())) return false;
+    if (packet[at - 1] == '<') return any_uri_of({}, local);
+    const std::size_t colon = at - 1;
+    if (packet[colon] != ':') return false;
+    for (std::size_t start = colon; start > 0; --start) {
+      const char c = packet[start - 1];
+      const bool is_bound = kPrefixBounds.Contains(c);
+      if ((is_bound || kQuotes.Contains(c)) &&
+          any_uri_of(packet.substr(start, colon - start), local)) {
+        return true;
+      }
+      if (is_bound) return false;
+    }
+    return false;
+  };
+  // A local name stands behind the colon of its prefix, or behind '<' without one: markup has far
+  // fewer of these than text has of any letter.
+  // By their first byte, where the sorted names that start with it end.
+  std::array<std::size_t, 256> ends = {};
+  for (std::size_t i = 0; i < locals.size(); ++i) ends[static_cast<u8>(locals[i].front())] = i + 1;
+  for (const char mark : {'<', ':'}) {
+    for (std::size_t at = packet.find(mark); at != packet.npos; at = packet.find(mark, at + 1)) {
+      const std::string_view rest = packet.substr(at + 1);
+      if (rest.empty()) break;
+      for (std::size_t i = ends[static_cast<u8>(rest.front())];
+           i > 0 && locals[i - 1].front() == rest.front(); --i) {
+        if (rest.starts_with(locals[i - 1]) && is_named_at(at + 1, locals[i - 1])) return true;
+      }
+    }
   }
   return false;
 }

@@ -80,9 +80,10 @@ struct Outline {
 Outline OutlineOf(std::string_view packet);
 
 /// Whether the packet may name an element, or an attribute with a prefix, (uri, local) such that
-/// `is_wanted(uri, local)`: a start tag gives it one of `locals` (sorted) as its local name, under
-/// a prefix that a tag so far binds to such a uri. It reads the tags once and leaves scopes aside,
-/// and so costs less than an outline.
+/// `is_wanted(uri, local)`, where `local` is one of `locals` (sorted): the text holds the local
+/// name behind its prefix, and a declaration anywhere binds that prefix to such a uri. It looks for
+/// the names in the text and so costs far less than an outline, which it answers for: where it
+/// says no, the outline has no such name.
 bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> locals,
                   const std::function<bool(std::string_view, std::string_view)>& is_wanted);
 
