@@ -105,14 +105,18 @@ enum class TagEnd { Open, Empty, Missing };
 
 /// Drops the rest of a start tag, whose quoted values may hold ">".
 TagEnd SkipStartTag(std::string_view& text) {
-  char previous = 0;
-  while (!text.empty()) {
-    const char c = text.front();
-    text.remove_prefix(1);
-    if (c == '>') return previous == '/' ? TagEnd::Empty : TagEnd::Open;
-    if (c == '"' || c == '\'') SkipPast(text, {&c, 1});
-    previous = c;
+  constexpr ByteSet kStops("\"'>");
+  for (std::size_t at = 0; (at = kStops.FindIn(text, at)) != text.npos;) {
+    if (text[at] == '>') {
+      const bool is_empty = at > 0 && text[at - 1] == '/';
+      text.remove_prefix(at + 1);
+      return is_empty ? TagEnd::Empty : TagEnd::Open;
+    }
+    at = text.find(text[at], at + 1);
+    if (at == text.npos) break;
+    ++at;
   }
+  text = {};
   return TagEnd::Missing;
 }
 
