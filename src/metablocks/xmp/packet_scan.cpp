@@ -543,19 +543,64 @@ bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> loc
   const auto is_name_end = [&](std::size_t at) {
     return at == packet.size() || kAttributeNameEnds.Contains(packet[at]);
   };
-  /// The values of every declaration of the prefix, as ForEachAttribute would take them.
-  const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
-    const std::string declaration =
-        prefix.empty() ? std::string(kXmlns) : "xmlns:" + std::string(prefix);
-    for (std::size_t at = 0; (at = FindText(packet, declaration, at)) != packet.npos; ++at) {
-      if (!is_name_end(at + declaration.size())) continue;
-      const std::size_t quote = kQuotes.FindIn(packet, at + declaration.size());
-      if (quote == packet.npos) return false;
-      const std::size_t end = packet.find(packet[quote], quote + 1);
-      if (end == packet.npos) return false;
-      if (is_wanted(packet.substr(quote + 1, end - quote - 1), local)) return true;
+  // A value that does not end, or a declaration out of reach, answers yes: the outline tells.
+  bool is_in_doubt = false;
+  // The value of a declaration whose name ends at `at`, as ForEachAttribute would take it. One
+  // that ends behind a later declaration is not looked for again from there.
+  std::size_t searched_from = packet.npos;
+  std::size_t quote = 0;
+  std::size_t close = 0;
+  const auto value_behind = [&](std::size_t at) -> std::optional<std::string_view> {
+    if (searched_from > at || at > quote) {
+      searched_from = at;
+      quote = kQuotes.FindIn(packet, at);
+      close = quote == packet.npos ? quote : packet.find(packet[quote], quote + 1);
     }
-    return false;
+    if (close == packet.npos) return std::nullopt;
+    return packet.substr(quote + 1, close - quote - 1);
+  };
+  // Every declaration of a prefix in the text, by prefix, read once where a name asks for one.
+  std::optional<Bindings> declared;
+  const auto declarations = [&]() -> const Bindings& {
+    if (declared) return *declared;
+    constexpr std::string_view kDeclaration = "xmlns:";
+    constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
+    declared.emplace();
+    for (std::size_t at = 0; (at = FindText(packet, kDeclaration, at)) != packet.npos; ++at) {
+      const std::size_t prefix = at + kDeclaration.size();
+      const std::size_t end = std::min(kPrefixEnds.FindIn(packet, prefix), packet.size());
+      // A prefix with a colon in it is none that a name can have.
+      if (end < packet.size() && packet[end] == ':') continue;
+      const std::optional<std::string_view> uri = value_behind(end);
+      if (!uri) {
+        is_in_doubt = true;
+        break;
+      }
+      declared->emplace_back(packet.substr(prefix, end - prefix), *uri);
+    }
+    std::ranges::sort(*declared);
+    return *declared;
+  };
+  std::map<std::pair<std::string_view, std::string_view>, bool> answers;
+  const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
+    const auto [answer, is_new] = answers.try_emplace({prefix, local}, false);
+    if (is_new && prefix.empty()) {
+      for (std::size_t at = 0; (at = FindText(packet, kXmlns, at)) != packet.npos; ++at) {
+        if (!is_name_end(at + kXmlns.size())) continue;
+        const std::optional<std::string_view> uri = value_behind(at + kXmlns.size());
+        if (!uri || is_wanted(*uri, local)) {
+          answer->second = true;
+          break;
+        }
+      }
+    } else if (is_new) {
+      const auto [first, last] =
+          std::ranges::equal_range(declarations(), prefix, {}, &Bindings::value_type::first);
+      answer->second = is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
+                         return is_wanted(binding.second, local);
+                       });
+    }
+    return answer->second;
   };
   // A name in a tag starts behind one of these or behind a quote, and its prefix ends at its first
   // colon; so its prefix is one of those between the quotes in front of its colon.
@@ -577,8 +622,8 @@ bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> loc
     return false;
   };
   // A local name stands behind the colon of its prefix, or behind '<' without one: markup has far
-  // fewer of these than text has of any letter.
-  // By their first byte, where the sorted names that start with it end.
+  // fewer of these than text has of any letter. By their first byte, where the sorted names that
+  // start with it end.
   std::array<std::size_t, 256> ends = {};
   for (std::size_t i = 0; i < locals.size(); ++i) ends[static_cast<u8>(locals[i].front())] = i + 1;
   for (const char mark : {'<', ':'}) {
