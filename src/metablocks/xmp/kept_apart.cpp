@@ -201,7 +201,7 @@ KeptApart KeepApart(std::string_view packet) {
         legacy, [&](const std::string& value) { return packet.substr(at).starts_with(value); });
   }
   KeptApart kept;
-  // Most packets hold no alias, which their tags show at less cost than their outline.
+  // Most packets hold no alias, which the names in their text show at less cost than an outline.
   const auto is_alias = [](std::string_view uri, std::string_view local) {
     return BaseOf(uri, local).has_value();
   };
