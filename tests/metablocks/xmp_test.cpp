@@ -288,6 +288,20 @@ TEST(XmpValues, ALoneAliasKeepsItsName) {
   for (const auto& [path, expected] : stored) EXPECT_EQ(again.Get(path), expected) << path;
 }
 
+TEST(XmpValues, AnAliasIsKeptUnderEveryPrefixThatNamesItsNamespace) {
+  // A packet's aliases are looked for in its text before its properties are laid out.
+  constexpr char kExif[] = "'http://ns.adobe.com/exif/1.0/'";
+  const Blob packets[] = {
+      XmpPacketOf("<DateTimeDigitized xmlns=" + Blob(kExif) + ">2001</DateTimeDigitized>"),
+      XmpPacketOf("<a:DateTimeDigitized xmlns:a=" + Blob(kExif) + ">2001</a:DateTimeDigitized>"),
+      XmpPacketOf({}, "xmlns:b = " + Blob(kExif) + " b:DateTimeDigitized='2001'"),
+  };
+  for (const Blob& packet : packets) {
+    const Xmp xmp(packet);
+    EXPECT_EQ(xmp.Get("/xmp:CreateDate"), "ParseResultNotFound") << packet;
+  }
+}
+
 TEST(XmpValues, AnAliasThatIsNotThereStandsForWhatItNames) {
   // As other readers take it: a set that put the alias beside its property would give the packet
   // two values of one property, of which they keep one.

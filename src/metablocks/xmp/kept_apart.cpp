@@ -90,6 +90,20 @@ struct Edit {
   std::string text;
 };
 
+/// The local names of all aliases, sorted.
+const std::vector<std::string_view>& AliasLocalNames() {
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> all;
+    for (const AliasGroup& group : AliasGroups()) {
+      for (const Name& alias : group.aliases) all.push_back(alias.local);
+    }
+    std::ranges::sort(all);
+    all.erase(std::ranges::unique(all).begin(), all.end());
+    return all;
+  }();
+  return names;
+}
+
 /// The property that an alias stands for; nothing for a name that is no alias.
 std::optional<Name> BaseOf(std::string_view uri, std::string_view local) {
   for (const AliasGroup& group : AliasGroups()) {
@@ -179,11 +193,20 @@ std::vector<std::string> AboutValues(std::string_view scheme) {
 }  // namespace
 
 KeptApart KeepApart(std::string_view packet) {
-  const std::vector<PropertyName> names = OutlineOf(packet).properties;
   const std::vector<std::string> legacy = AboutValues(kLegacyName);
-  const bool has_legacy_name = std::ranges::any_of(
-      legacy, [&](const std::string& value) { return packet.find(value) != packet.npos; });
+  bool has_legacy_name = false;
+  for (std::size_t at = 0;
+       !has_legacy_name && (at = FindText(packet, kAboutAttribute, at)) != packet.npos; ++at) {
+    has_legacy_name = std::ranges::any_of(
+        legacy, [&](const std::string& value) { return packet.substr(at).starts_with(value); });
+  }
   KeptApart kept;
+  // Most packets hold no alias, which the names in their text show at less cost than an outline.
+  const auto is_alias = [](std::string_view uri, std::string_view local) {
+    return BaseOf(uri, local).has_value();
+  };
+  if (!has_legacy_name && !MayNameAnyOf(packet, AliasLocalNames(), is_alias)) return kept;
+  const std::vector<PropertyName> names = OutlineOf(packet).properties;
   const bool has_alias = std::ranges::any_of(names, [](const PropertyName& property) {
     return BaseOf(property.uri, property.local).has_value();
   });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 
 #include "metablocks/xmp/packet_scan.h"
 #include "runtime/text/conversions.h"
@@ -30,6 +31,30 @@ bool IsControl(char16_t c) {
 
 bool IsPlain(char c) {
   return c != '&' && static_cast<u8>(c) < kDelete && !IsControl(static_cast<u8>(c));
+}
+
+/// Behind the bytes from `at` on that need no repair. Sixteen at a time, as long as none of them is
+/// below a space, from DEL on or '&': the test of a word holds exactly for all its bytes.
+std::size_t EndOfPlainRun(std::string_view text, std::size_t at) {
+  constexpr u64 kOnes = 0x0101010101010101;
+  constexpr u64 kHighBits = 0x80 * kOnes;
+  constexpr std::size_t kStep = 2 * sizeof(u64);
+  const auto has_byte_below = [](u64 word, u8 limit) { return (word - limit * kOnes) & ~word; };
+  const auto marks = [&](std::size_t from) {
+    u64 word = 0;
+    std::memcpy(&word, text.data() + from, sizeof word);
+    return has_byte_below(word, ' ') | (word + kOnes) | word |
+           has_byte_below(word ^ ('&' * kOnes), 1);
+  };
+  while (at < text.size()) {
+    if (at + kStep <= text.size() && ((marks(at) | marks(at + sizeof(u64))) & kHighBits) == 0) {
+      at += kStep;
+      continue;
+    }
+    if (!IsPlain(text[at])) return at;
+    ++at;
+  }
+  return at;
 }
 
 int LeadingOnes(char c) { return std::countl_one(static_cast<u8>(c)); }
@@ -64,10 +89,8 @@ std::optional<std::string> Repaired(std::string_view packet) {
   std::string repaired;
   std::size_t copied = 0;
   for (std::size_t at = 0; at < packet.size();) {
-    if (IsPlain(packet[at])) {
-      ++at;
-      continue;
-    }
+    at = EndOfPlainRun(packet, at);
+    if (at == packet.size()) break;
     const std::string_view rest = packet.substr(at);
     const Piece piece = rest.front() == '&' ? ReferencePiece(rest) : CharacterPiece(rest);
     if (piece.repair) {

@@ -1,6 +1,7 @@
 #include "metablocks/xmp/packet_scan.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,41 @@ constexpr std::pair<std::string_view, std::string_view> kOpaqueSections[] = {
 /// Under a prefix of their own, which hides none that the packet has declared further out.
 constexpr std::string_view kMetadataStartTag = "<cux.x:xmpmeta xmlns:cux.x='adobe:ns:meta/'>";
 constexpr std::string_view kMetadataEndTag = "</cux.x:xmpmeta>";
+
+/// A set of bytes to look for, as std::string_view::find_first_of takes it but with a table, which
+/// costs a load for each byte rather than a search of the set.
+class ByteSet {
+ public:
+  constexpr explicit ByteSet(std::string_view bytes) {
+    for (const char c : bytes) members_[static_cast<u8>(c)] = true;
+  }
+
+  constexpr bool Contains(char c) const { return members_[static_cast<u8>(c)]; }
+  std::size_t FindIn(std::string_view text, std::size_t from = 0) const {
+    return Find(text, from, true);
+  }
+  std::size_t FindNotIn(std::string_view text, std::size_t from = 0) const {
+    return Find(text, from, false);
+  }
+
+ private:
+  std::size_t Find(std::string_view text, std::size_t from, bool member) const {
+    for (std::size_t at = from; at < text.size(); ++at) {
+      if (members_[static_cast<u8>(text[at])] == member) return at;
+    }
+    return text.npos;
+  }
+
+  std::array<bool, 256> members_ = {};
+};
+
+constexpr ByteSet kTagNameEnds(" \t\r\n>");
+constexpr ByteSet kNameEnds(" \t\r\n/>");
+constexpr ByteSet kAttributeNameEnds(" \t\r\n=/>");
+constexpr ByteSet kDeclaredPrefixEnds(" \t\r\n=");
+constexpr ByteSet kSpaceBytes(" \t\r\n");
+constexpr ByteSet kQuotes("\"'");
+constexpr ByteSet kBeforeLanguage(" \t\r\n=\"'");
 
 /// Where in each pair of bytes a UTF-16 packet has the low one.
 std::size_t LowByteOf(std::string_view utf16) {
@@ -47,13 +83,15 @@ std::string InEncodingOf(std::string_view packet, std::string_view ascii) {
 
 /// Drops all up to and including `end`. Without one it drops everything and returns false.
 bool SkipPast(std::string_view& text, std::string_view end) {
-  const std::size_t at = text.find(end);
+  const std::size_t at = FindText(text, end);
   const bool found = at != std::string_view::npos;
   text.remove_prefix(found ? at + end.size() : text.size());
   return found;
 }
 
 bool SkipOpaqueSection(std::string_view& text) {
+  // Each starts with '!' or '?', which most tags do not.
+  if (!text.starts_with('!') && !text.starts_with('?')) return false;
   for (const auto& [start, end] : kOpaqueSections) {
     if (!text.starts_with(start)) continue;
     text.remove_prefix(start.size());
@@ -67,14 +105,18 @@ enum class TagEnd { Open, Empty, Missing };
 
 /// Drops the rest of a start tag, whose quoted values may hold ">".
 TagEnd SkipStartTag(std::string_view& text) {
-  char previous = 0;
-  while (!text.empty()) {
-    const char c = text.front();
-    text.remove_prefix(1);
-    if (c == '>') return previous == '/' ? TagEnd::Empty : TagEnd::Open;
-    if (c == '"' || c == '\'') SkipPast(text, {&c, 1});
-    previous = c;
+  constexpr ByteSet kStops("\"'>");
+  for (std::size_t at = 0; (at = kStops.FindIn(text, at)) != text.npos;) {
+    if (text[at] == '>') {
+      const bool is_empty = at > 0 && text[at - 1] == '/';
+      text.remove_prefix(at + 1);
+      return is_empty ? TagEnd::Empty : TagEnd::Open;
+    }
+    at = text.find(text[at], at + 1);
+    if (at == text.npos) break;
+    ++at;
   }
+  text = {};
   return TagEnd::Missing;
 }
 
@@ -110,7 +152,7 @@ bool IsEndTag(std::string_view tag) { return tag.starts_with("</"); }
 
 /// Of a start tag, under any prefix.
 bool OpensRdf(std::string_view tag) {
-  const std::string_view name = tag.substr(0, tag.find_first_of(" \t\r\n>"));
+  const std::string_view name = tag.substr(0, kTagNameEnds.FindIn(tag));
   return name == "<RDF" || name.ends_with(":RDF");
 }
 
@@ -143,7 +185,7 @@ std::string_view RdfElementOf(std::string_view text) {
 /// Drops all up to the value of the next language attribute. Returns whether there is one.
 bool SkipToLanguage(std::string_view& text) {
   if (!SkipPast(text, kLanguageQualifier)) return false;
-  text.remove_prefix(std::min(text.find_first_not_of(" \t\r\n=\"'"), text.size()));
+  text.remove_prefix(std::min(kBeforeLanguage.FindNotIn(text), text.size()));
   return true;
 }
 
@@ -216,7 +258,6 @@ std::string WithUtf8Declared(std::string text) {
 }
 
 constexpr std::string_view kRdfUri = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
-constexpr std::string_view kSpaces = " \t\r\n";
 constexpr std::string_view kXmlns = "xmlns";
 
 struct Attribute {
@@ -226,23 +267,28 @@ struct Attribute {
 
 /// Of a start tag.
 std::string_view NameOf(std::string_view tag) {
-  return tag.substr(1, tag.find_first_of(" \t\r\n/>", 1) - 1);
+  return tag.substr(1, kNameEnds.FindIn(tag, 1) - 1);
 }
 
-/// Those of a start tag, as far as they are well formed.
-std::vector<Attribute> AttributesOf(std::string_view tag) {
-  std::vector<Attribute> attributes;
+/// Calls `visit(attribute)` for those of a start tag, as far as they are well formed.
+template <class Visit>
+void ForEachAttribute(std::string_view tag, Visit&& visit) {
   std::string_view rest = tag.substr(1 + NameOf(tag).size());
   for (;;) {
-    rest.remove_prefix(std::min(rest.find_first_not_of(kSpaces), rest.size()));
-    const std::size_t name_end = rest.find_first_of(" \t\r\n=/>");
-    const std::size_t quote = rest.find_first_of("\"'", name_end);
+    rest.remove_prefix(std::min(kSpaceBytes.FindNotIn(rest), rest.size()));
+    const std::size_t name_end = kAttributeNameEnds.FindIn(rest);
+    const std::size_t quote = kQuotes.FindIn(rest, name_end);
     if (name_end == 0 || quote == std::string_view::npos) break;
     const std::size_t end = rest.find(rest[quote], quote + 1);
     if (end == std::string_view::npos) break;
-    attributes.push_back({rest.substr(0, name_end), rest.substr(quote + 1, end - quote - 1)});
+    visit(Attribute{rest.substr(0, name_end), rest.substr(quote + 1, end - quote - 1)});
     rest.remove_prefix(end + 1);
   }
+}
+
+std::vector<Attribute> AttributesOf(std::string_view tag) {
+  std::vector<Attribute> attributes;
+  ForEachAttribute(tag, [&](const Attribute& attribute) { attributes.push_back(attribute); });
   return attributes;
 }
 
@@ -285,6 +331,19 @@ class Scopes {
 enum class Role { Other, Rdf, Description, Property };
 
 }  // namespace
+
+std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from) {
+  const auto is_alphanumeric = [](char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+  };
+  if (needle.size() == 1) return text.find(needle.front(), from);
+  const std::size_t anchor = std::ranges::find_if_not(needle, is_alphanumeric) - needle.begin();
+  if (anchor == 0 || anchor == needle.size()) return text.find(needle, from);
+  for (std::size_t at = from + anchor; (at = text.find(needle[anchor], at)) != text.npos; ++at) {
+    if (text.substr(at - anchor).starts_with(needle)) return at - anchor;
+  }
+  return text.npos;
+}
 
 bool IsUtf8Packet(std::string_view packet) {
   if (packet.size() < 2) return true;
@@ -330,7 +389,7 @@ std::optional<std::string> WideAsUtf8(std::string_view packet) {
 
 std::string AboutAttributeValue(std::string_view packet) {
   constexpr std::string_view kAbout = "rdf:about=";
-  const std::size_t at = packet.find(kAbout);
+  const std::size_t at = FindText(packet, kAbout);
   if (at == std::string_view::npos || at + kAbout.size() >= packet.size()) return {};
   const std::size_t start = at + kAbout.size();
   const char quote = packet[start];
@@ -348,9 +407,9 @@ Namespaces DeclaredNamespaces(std::string_view packet) {
   Namespaces namespaces;
   while (SkipPast(text, kDeclaration)) {
     const std::size_t equals = text.find('=');
-    const std::size_t quote = text.find_first_of("\"'", equals);
+    const std::size_t quote = kQuotes.FindIn(text, equals);
     if (quote == std::string_view::npos) break;
-    const std::string_view prefix = text.substr(0, text.find_first_of(" \t\r\n=", 0));
+    const std::string_view prefix = text.substr(0, kDeclaredPrefixEnds.FindIn(text));
     const std::size_t end = text.find(text[quote], quote + 1);
     if (end == std::string_view::npos) break;
     namespaces.emplace(prefix, text.substr(quote + 1, end - quote - 1));
@@ -479,6 +538,107 @@ Outline OutlineOf(std::string_view packet) {
   return outline;
 }
 
+bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> locals,
+                  const std::function<bool(std::string_view, std::string_view)>& is_wanted) {
+  const auto is_name_end = [&](std::size_t at) {
+    return at == packet.size() || kAttributeNameEnds.Contains(packet[at]);
+  };
+  // A value that does not end, or a declaration out of reach, answers yes: the outline tells.
+  bool is_in_doubt = false;
+  // The value of a declaration whose name ends at `at`, as ForEachAttribute would take it. One
+  // that ends behind a later declaration is not looked for again from there.
+  std::size_t searched_from = packet.npos;
+  std::size_t quote = 0;
+  std::size_t close = 0;
+  const auto value_behind = [&](std::size_t at) -> std::optional<std::string_view> {
+    if (searched_from > at || at > quote) {
+      searched_from = at;
+      quote = kQuotes.FindIn(packet, at);
+      close = quote == packet.npos ? quote : packet.find(packet[quote], quote + 1);
+    }
+    if (close == packet.npos) return std::nullopt;
+    return packet.substr(quote + 1, close - quote - 1);
+  };
+  // Every declaration of a prefix in the text, by prefix, read once where a name asks for one.
+  std::optional<Bindings> declared;
+  const auto declarations = [&]() -> const Bindings& {
+    if (declared) return *declared;
+    constexpr std::string_view kDeclaration = "xmlns:";
+    constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
+    declared.emplace();
+    for (std::size_t at = 0; (at = FindText(packet, kDeclaration, at)) != packet.npos; ++at) {
+      const std::size_t prefix = at + kDeclaration.size();
+      const std::size_t end = std::min(kPrefixEnds.FindIn(packet, prefix), packet.size());
+      // A prefix with a colon in it is none that a name can have.
+      if (end < packet.size() && packet[end] == ':') continue;
+      const std::optional<std::string_view> uri = value_behind(end);
+      if (!uri) {
+        is_in_doubt = true;
+        break;
+      }
+      declared->emplace_back(packet.substr(prefix, end - prefix), *uri);
+    }
+    std::ranges::sort(*declared);
+    return *declared;
+  };
+  std::map<std::pair<std::string_view, std::string_view>, bool> answers;
+  const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
+    const auto [answer, is_new] = answers.try_emplace({prefix, local}, false);
+    if (is_new && prefix.empty()) {
+      for (std::size_t at = 0; (at = FindText(packet, kXmlns, at)) != packet.npos; ++at) {
+        if (!is_name_end(at + kXmlns.size())) continue;
+        const std::optional<std::string_view> uri = value_behind(at + kXmlns.size());
+        if (!uri || is_wanted(*uri, local)) {
+          answer->second = true;
+          break;
+        }
+      }
+    } else if (is_new) {
+      const auto [first, last] =
+          std::ranges::equal_range(declarations(), prefix, {}, &Bindings::value_type::first);
+      answer->second = is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
+                         return is_wanted(binding.second, local);
+                       });
+    }
+    return answer->second;
+  };
+  // A name in a tag starts behind one of these or behind a quote, and its prefix ends at its first
+  // colon; so its prefix is one of those between the quotes in front of its colon.
+  constexpr ByteSet kPrefixBounds("< \t\r\n=/>:");
+  const auto is_named_at = [&](std::size_t at, std::string_view local) {
+    if (at == 0 || !is_name_end(at + local.size())) return false;
+    if (packet[at - 1] == '<') return any_uri_of({}, local);
+    const std::size_t colon = at - 1;
+    if (packet[colon] != ':') return false;
+    for (std::size_t start = colon; start > 0; --start) {
+      const char c = packet[start - 1];
+      const bool is_bound = kPrefixBounds.Contains(c);
+      if ((is_bound || kQuotes.Contains(c)) &&
+          any_uri_of(packet.substr(start, colon - start), local)) {
+        return true;
+      }
+      if (is_bound) return false;
+    }
+    return false;
+  };
+  // A local name stands behind the colon of its prefix, or behind '<' without one: markup has far
+  // fewer of these than text has of any letter. By their first byte, where the sorted names that
+  // start with it end.
+  std::array<std::size_t, 256> ends = {};
+  for (std::size_t i = 0; i < locals.size(); ++i) ends[static_cast<u8>(locals[i].front())] = i + 1;
+  for (const char mark : {'<', ':'}) {
+    for (std::size_t at = packet.find(mark); at != packet.npos; at = packet.find(mark, at + 1)) {
+      const std::string_view rest = packet.substr(at + 1);
+      if (rest.empty()) break;
+      for (std::size_t i = ends[static_cast<u8>(rest.front())];
+           i > 0 && locals[i - 1].front() == rest.front(); --i) {
+        if (rest.starts_with(locals[i - 1]) && is_named_at(at + 1, locals[i - 1])) return true;
+      }
+    }
+  }
+  return false;
+}
+
 std::vector<std::string_view> PrefixesUsedIn(std::string_view markup) {
   std::vector<std::string_view> prefixes;
   const auto note = [&](std::string_view qualified) {
@@ -489,7 +649,7 @@ std::vector<std::string_view> PrefixesUsedIn(std::string_view markup) {
   for (std::optional<Tag> tag; (tag = TakeAnyTag(markup));) {
     if (IsEndTag(tag->text)) continue;
     note(NameOf(tag->text));
-    for (const Attribute& attribute : AttributesOf(tag->text)) note(attribute.name);
+    ForEachAttribute(tag->text, [&](const Attribute& attribute) { note(attribute.name); });
   }
   return prefixes;
 }

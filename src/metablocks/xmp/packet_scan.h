@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,10 @@ constexpr std::string_view kMaskedDefaultLanguage = "x~default";
 
 /// Judged by the first two bytes.
 bool IsUtf8Packet(std::string_view packet);
+
+/// As std::string_view::find, but it looks first for the needle's first byte that is no letter or
+/// digit: a long value holds runs of letters that would stop a search for its first byte at each.
+std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from = 0);
 
 /// A packet in UTF-16 or UTF-32 of either byte order, with or without its mark, in UTF-8, with an
 /// XML declaration that names UTF-8; nothing for one in an 8-bit encoding or with a unit that is no
@@ -72,6 +78,14 @@ struct Outline {
   std::vector<DescriptionPlace> descriptions;
 };
 Outline OutlineOf(std::string_view packet);
+
+/// Whether the packet may name an element, or an attribute with a prefix, (uri, local) such that
+/// `is_wanted(uri, local)`, where `local` is one of `locals` (sorted): the text holds the local
+/// name behind its prefix, and a declaration anywhere binds that prefix to such a uri. It looks for
+/// the names in the text and so costs far less than an outline, which it answers for: where it
+/// says no, the outline has no such name.
+bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> locals,
+                  const std::function<bool(std::string_view, std::string_view)>& is_wanted);
 
 /// The prefixes of the names of elements and attributes in a piece of markup, but xml and xmlns.
 std::vector<std::string_view> PrefixesUsedIn(std::string_view markup);

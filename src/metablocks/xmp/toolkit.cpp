@@ -383,9 +383,12 @@ std::optional<std::string> Model::GetLocalizedText(const Address& array,
 }
 
 bool Model::IsEmpty() const {
-  bool empty = true;
-  ForEachChild(Raw(handle_), {}, [&](const auto&... /*a namespace*/) { empty = false; });
-  return empty;
+  // The first step over the namespaces tells, and reads out nothing.
+  const auto options = static_cast<XmpIterOptions>(XMP_ITER_JUSTCHILDREN | XMP_ITER_JUSTLEAFNAME);
+  const auto iterator = Owned<xmp_iterator_free>(xmp_iterator_new(Raw(handle_), "", "", options));
+  const bool has_namespace = xmp_iterator_next(iterator.get(), nullptr, nullptr, nullptr, nullptr);
+  Done(xmp_get_error() == 0);
+  return !has_namespace;
 }
 
 std::vector<Child> Model::Properties() const {
