@@ -98,7 +98,7 @@ const std::vector<std::string_view>& AliasLocalNames() {
       for (const Name& alias : group.aliases) all.push_back(alias.local);
     }
     std::ranges::sort(all);
-    all.erase(std::ranges::unique(all).begin(), all.end());
+    all.erase(std::unique(all.begin(), all.end()), all.end());
     return all;
   }();
   return names;

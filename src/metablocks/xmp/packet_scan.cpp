@@ -594,8 +594,10 @@ bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> loc
         }
       }
     } else if (is_new) {
-      const auto [first, last] =
-          std::ranges::equal_range(declarations(), prefix, {}, &Bindings::value_type::first);
+      const Bindings& all = declarations();
+      const auto first = std::ranges::lower_bound(all, prefix, {}, &Bindings::value_type::first);
+      const auto last =
+          std::ranges::upper_bound(first, all.end(), prefix, {}, &Bindings::value_type::first);
       answer->second = is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
                          return is_wanted(binding.second, local);
                        });
