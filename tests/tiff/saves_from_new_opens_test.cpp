@@ -40,8 +40,8 @@ Blob DirectoriesBehindTheStrip() {
 /// as a directory, so that a save keeps the layout and no zeros are room but what it released.
 Blob CameraJpeg() {
   const Blob note = "OTHERCAM" + Pattern(300, 5);
-  const Ifd exif = Ifd().Data(0x9000, "0231").Data(0x927C, note);
-  const Ifd ifd0 = Ifd().Ascii(0x010F, "Other Maker").Ascii(0x0110, "Model 1").Sub(0x8769, exif);
+  const Ifd exif = Ifd().Data(0x9000, "0231").Data(kMakerNoteTag, note);
+  const Ifd ifd0 = Ifd().Ascii(0x010F, "Other Maker").Ascii(0x0110, "Model 1").Sub(kExifTag, exif);
   const Ifd ifd1 = Ifd().Shorts(0x0103, {6}).Thumbnail(SmallJpeg({}, 600, 2));
   return SmallJpeg(ExifSegment(BuildTiff({ifd0, ifd1})), 4096);
 }
@@ -132,17 +132,18 @@ TEST(SavesFromNewOpens, InsideAJpegPutNothingBehindAnotherMakersNote) {
   const Ifd exif = Ifd()
                        .AsGiven()
                        .Data(0x9000, "0231")
-                       .Data(0x927C, note)
+                       .Data(kMakerNoteTag, note)
                        .Ascii(0xA420, "unique image id that is long");
-  const Ifd ifd0 = Ifd().Ascii(0x010F, "Other Maker").Ascii(kArtistTag, "artist").Sub(0x8769, exif);
+  const Ifd ifd0 =
+      Ifd().Ascii(0x010F, "Other Maker").Ascii(kArtistTag, "artist").Sub(kExifTag, exif);
   const Document file(SmallJpeg(ExifSegment(BuildTiff({ifd0})), 4096));
   ASSERT_EQ(file.Set("/app1/ifd/exif/{ushort=0xA420}", Text("x")), ResultOk);
   ASSERT_EQ(file.Set("/app1/ifd/{ushort=0x013B}", Text("new artist, twenty")), ResultOk);
   ASSERT_EQ(file.Save(), ResultOk);
   const Blob tiff = HeaderSegments(file.Content()).at(0).payload.substr(6);
-  const IfdView saved_exif = IfdView(tiff).Sub(0x8769);
-  ASSERT_EQ(saved_exif.Value(0x927C), note);
-  EXPECT_EQ(tiff.substr(saved_exif.ValueOffset(0x927C) + note.size(), 16), Zeros(16));
+  const IfdView saved_exif = IfdView(tiff).Sub(kExifTag);
+  ASSERT_EQ(saved_exif.Value(kMakerNoteTag), note);
+  EXPECT_EQ(tiff.substr(saved_exif.ValueOffset(kMakerNoteTag) + note.size(), 16), Zeros(16));
   EXPECT_EQ(Document(file.Content()).Get("/app1/ifd/{ushort=0x013B}"), "Text new artist, twenty");
 }
 
