@@ -19,22 +19,18 @@ HeaderWalk::HeaderWalk(CuxStream_i& stream, Extent jpeg, JpegEnd end)
   may_be_cut_ = end == JpegEnd::OfFile && length_ == available;
 }
 
-ByteView HeaderWalk::Peek(u64 offset, u64 count) {
-  if (offset >= length_) return {};
-  if (offset < window_.offset || std::min(offset + count, length_) > window_.End()) {
-    const u64 left = length_ - offset;
-    const ByteView held = held_ ? held_->Held(start_ + offset) : ByteView();
-    if (held.size() >= std::min<u64>(buffer_.size(), left)) {
-      // The window is all that the stream keeps, which is mostly the whole header.
-      window_ = {offset, std::min<u64>(held.size(), left)};
-      window_bytes_ = held.first(window_.length);
-    } else {
-      window_ = {offset, std::min<u64>(buffer_.size(), left)};
-      window_bytes_ = ByteSpan(buffer_).first(window_.length);
-      ReadExactAt(stream_, start_ + offset, ByteSpan(buffer_).first(window_.length));
-    }
+void HeaderWalk::MoveWindow(u64 offset) {
+  const u64 left = length_ - offset;
+  const ByteView held = held_ ? held_->Held(start_ + offset) : ByteView();
+  if (held.size() >= std::min<u64>(buffer_.size(), left)) {
+    // The window is all that the stream keeps, which is mostly the whole header.
+    window_ = {offset, std::min<u64>(held.size(), left)};
+    window_bytes_ = held.first(window_.length);
+  } else {
+    window_ = {offset, std::min<u64>(buffer_.size(), left)};
+    window_bytes_ = ByteSpan(buffer_).first(window_.length);
+    ReadExactAt(stream_, start_ + offset, ByteSpan(buffer_).first(window_.length));
   }
-  return window_bytes_.subspan(offset - window_.offset, window_.End() - offset);
 }
 
 std::optional<FoundSegment> HeaderWalk::Next() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -43,7 +44,15 @@ class HeaderWalk {
 
  private:
   /// The bytes from `offset` on that the window has: at least `count` unless the JPEG ends.
-  ByteView Peek(u64 offset, u64 count);
+  ByteView Peek(u64 offset, u64 count) {
+    if (offset >= length_) return {};
+    if (offset < window_.offset || std::min(offset + count, length_) > window_.End()) {
+      MoveWindow(offset);
+    }
+    return window_bytes_.subspan(offset - window_.offset, window_.End() - offset);
+  }
+  /// Lets the window begin at `offset`.
+  void MoveWindow(u64 offset);
 
   CuxStream_i& stream_;
   /// Where the stream keeps the bytes, the window is a view of them rather than a copy.

@@ -19,12 +19,6 @@ std::optional<SegmentAddress> AddressInSharedApp(u16 marker, BlockInfo_i& elemen
 
 }  // namespace
 
-SegmentKind SegmentKind::Of(u16 marker, const SegmentType* type) {
-  if (type) return {marker, type->subtype};
-  const bool has_signatures = marker == kApp0 || marker == kApp13 || IsSharedApp(marker);
-  return {marker, has_signatures ? SegmentSubtype::Unknown : SegmentSubtype::None};
-}
-
 std::optional<SegmentAddress> SegmentKindFromPath(const PathStep& step) {
   const u32 key = step.KeyValue();
   if (IsSharedApp(key) && !step.IsLast()) {

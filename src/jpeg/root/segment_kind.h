@@ -32,6 +32,12 @@ struct SegmentKind {
   }
 };
 
+inline SegmentKind SegmentKind::Of(u16 marker, const SegmentType* type) {
+  if (type) return {marker, type->subtype};
+  const bool has_signatures = marker == kApp0 || marker == kApp13 || IsSharedApp(marker);
+  return {marker, has_signatures ? SegmentSubtype::Unknown : SegmentSubtype::None};
+}
+
 constexpr SegmentKind kExifKind = {kApp1, SegmentSubtype::Exif};
 constexpr SegmentKind kXmpKind = {kApp1, SegmentSubtype::Xmp};
 constexpr SegmentKind kIccKind = {kApp2, SegmentSubtype::Icc};

@@ -1,5 +1,7 @@
 #include "jpeg/segments/segment_types.h"
 
+#include <array>
+
 #include "jpeg/segments/segment_interfaces.h"
 #include "paths/parsers/parent_link.h"
 #include "paths/vocabulary/keys.h"
@@ -22,9 +24,17 @@ constexpr SegmentType kSegmentTypes[] = {
     {kSof0, FrameHeader, 0, {}, ClassId::JPEGSOFParser},
 };
 
+/// Which markers some type has, by their low bytes: most segments of a header have no type.
+constexpr auto kTypedMarkers = [] {
+  std::array<bool, 256> typed{};
+  for (const SegmentType& type : kSegmentTypes) typed[type.marker & 0xFF] = true;
+  return typed;
+}();
+
 template <class Matches>
 const SegmentType* FindType(u16 marker, Matches matches) {
   if (IsFrameHeader(marker)) marker = kSof0;
+  if (!kTypedMarkers[marker & 0xFF]) return nullptr;
   for (const SegmentType& type : kSegmentTypes) {
     if (type.marker == marker && matches(type)) return &type;
   }

@@ -184,7 +184,7 @@ template <class T>
 class CuxInterfaceImplObject final : public OutermostOf<T>::type {
  public:
   template <class... Args>
-  static Ref<T> Make(Args&&... args) {
+  static Ref<CuxInterfaceImplObject> Make(Args&&... args) {
     static_assert(alignof(CuxInterfaceImplObject) <= kLifetimeSpace);
     void* const memory = ::operator new(kLifetimeSpace + sizeof(CuxInterfaceImplObject));
     new (memory) Lifetime;
@@ -263,7 +263,9 @@ Ref<T> MakeObject(Args&&... args) {
 template <class T>
 Result ClassCreator(const GUID& iid, void** out) {
   if (out == nullptr) return ResultNullArgument;
-  return RuntimeBoundary([&] { return MakeObject<T>()->QueryInterface(iid, out); });
+  // The query goes to the most derived class, which answers it without a virtual call.
+  return RuntimeBoundary(
+      [&] { return uxCOMNs::CuxInterfaceImplObject<T>::Make()->QueryInterface(iid, out); });
 }
 
 /// Another interface of `object`, or null when it has none such.

@@ -37,6 +37,14 @@ class ManagedGlobal {
  public:
   static T& Get() {
     if (T* object = instance_.load(std::memory_order_acquire)) return *object;
+    return Build();
+  }
+
+  static void Forget() noexcept { instance_.store(nullptr, std::memory_order_release); }
+
+ private:
+  /// Out of line, so that finding the object is a load where it is asked for.
+  [[gnu::noinline]] static T& Build() {
     const std::lock_guard lock(creation_lock_);
     if (instance_.load(std::memory_order_relaxed) == nullptr) {
       auto object = std::make_unique<T>();
@@ -46,9 +54,6 @@ class ManagedGlobal {
     return *instance_.load(std::memory_order_relaxed);
   }
 
-  static void Forget() noexcept { instance_.store(nullptr, std::memory_order_release); }
-
- private:
   static constinit inline std::atomic<T*> instance_ = nullptr;
   static constinit inline std::mutex creation_lock_;
 };

@@ -63,22 +63,33 @@ class CastMemo {
   std::array<Slot, kSlotCount> slots_;
 };
 
+namespace uxCOMNs {
+
+/// The runtime's cast, kept in `memo`. It stands out of line, so that a cast the memo answers
+/// saves no registers for it.
+template <class Target, class Source>
+[[gnu::noinline]] Target* CastAndRemember(CastMemo& memo, Source* object, char* whole,
+                                          std::ptrdiff_t source) {
+  Target* const cast = dynamic_cast<Target*>(object);
+  memo.Remember(typeid(*object), source,
+                cast ? reinterpret_cast<char*>(cast) - whole : CastMemo::kNoTarget);
+  return cast;
+}
+
+}  // namespace uxCOMNs
+
 /// dynamic_cast<Target*>(object), which the first cast of each class and place decides.
 template <class Target, class Source>
 Target* RememberedCast(Source* object) {
   static_assert(std::is_polymorphic_v<Source> && !std::is_const_v<Source>);
   static constinit CastMemo memo;
   if (object == nullptr) return nullptr;
-  const std::type_info& type = typeid(*object);
   char* const whole = static_cast<char*>(dynamic_cast<void*>(object));
   const std::ptrdiff_t source = reinterpret_cast<char*>(object) - whole;
-  if (const std::optional<std::ptrdiff_t> target = memo.Find(type, source)) {
-    if (*target == CastMemo::kNoTarget) return nullptr;
-    return std::launder(reinterpret_cast<Target*>(whole + *target));
-  }
-  Target* const cast = dynamic_cast<Target*>(object);
-  memo.Remember(type, source, cast ? reinterpret_cast<char*>(cast) - whole : CastMemo::kNoTarget);
-  return cast;
+  const std::optional<std::ptrdiff_t> target = memo.Find(typeid(*object), source);
+  if (!target) return uxCOMNs::CastAndRemember<Target>(memo, object, whole, source);
+  if (*target == CastMemo::kNoTarget) return nullptr;
+  return std::launder(reinterpret_cast<Target*>(whole + *target));
 }
 
 }  // namespace cux
