@@ -7,17 +7,17 @@
 namespace cux::bench {
 namespace {
 
-double ThreadMicroseconds() {
+double Microseconds(Clock clock) {
   timespec now = {};
-  ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  ::clock_gettime(clock == Clock::Wall ? CLOCK_MONOTONIC : CLOCK_THREAD_CPUTIME_ID, &now);
   return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) / 1e3;
 }
 
 double MicrosecondsPerRun(const Comparison& comparison, const std::function<void()>& run) {
   comparison.prepare();
-  const double start = ThreadMicroseconds();
+  const double start = Microseconds(comparison.clock);
   for (int i = 0; i < comparison.batch; ++i) run();
-  return (ThreadMicroseconds() - start) / comparison.batch;
+  return (Microseconds(comparison.clock) - start) / comparison.batch;
 }
 
 double Median(std::vector<double>& times) {

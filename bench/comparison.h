@@ -6,6 +6,10 @@
 
 namespace cux::bench {
 
+/// What a comparison times: the processor's work, the system's share included, or the wall clock,
+/// for jobs that wait for the disk.
+enum class Clock { Processor, Wall };
+
 /// A job, and the work that it is measured against.
 struct Comparison {
   std::function<void()> job;
@@ -14,10 +18,11 @@ struct Comparison {
   int batch = 1;
   /// Precedes each batch and is not timed.
   std::function<void()> prepare = [] {};
+  Clock clock = Clock::Processor;
 };
 
 /// Times the two in turns, so that whatever else the machine does bears on both alike. Reports the
-/// median processor time of each, the system's share included, and their ratio.
+/// median time of each on the comparison's clock, and their ratio.
 void Compare(benchmark::State& state, const Comparison& comparison);
 
 }  // namespace cux::bench

@@ -12,6 +12,7 @@ using platform::CodePage;
 
 constexpr char16_t kByteOrderMark = 0xFEFF;
 constexpr char16_t kReversedMark = 0xFFFE;
+constexpr u8 kFirstNonAscii = 0x80;
 
 std::string ToNarrowText(std::u16string_view text, CodePage page) {
   const bool marked = text.starts_with(kByteOrderMark) || text.starts_with(kReversedMark);
@@ -40,6 +41,11 @@ bool IsAnsiText(std::u16string_view text) {
 }
 
 std::u16string FromUtf8OrAnsiText(std::string_view bytes) {
+  // Most stored texts are ASCII, which both read alike, a byte to a unit.
+  if (std::ranges::all_of(bytes,
+                          [](char byte) { return static_cast<u8>(byte) < kFirstNonAscii; })) {
+    return {bytes.begin(), bytes.end()};
+  }
   return IsValidUtf8(AsBytes(bytes)) ? FromUtf8Text(bytes) : FromAnsiText(bytes);
 }
 
