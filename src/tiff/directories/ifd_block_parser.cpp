@@ -180,10 +180,9 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
     } else if (cut && cut->Pair() == pair) {
       const PieceLayout& stored = cut->StoredPieces();
       ClaimPieces(stored.offsets, stored.byte_counts, true, claims);
-    } else {
-      const SmallIntegers offsets = SoundIntegers(pair.offsets);
-      const SmallIntegers byte_counts = SoundIntegers(pair.byte_counts);
-      ClaimPieces(offsets, byte_counts, false, claims);
+    } else if (const SmallIntegers offsets = SoundIntegers(pair.offsets); !offsets.empty()) {
+      // Without offsets there is no piece, whatever the counts say.
+      ClaimPieces(offsets, SoundIntegers(pair.byte_counts), false, claims);
     }
   }
   // A strip is as large as its byte count says. Readers size an uncompressed strip that has none

@@ -184,11 +184,11 @@ std::optional<u32> CuxMetaBlockParser::ReadRecords() {
   record_count_ = frame.count;
   slots_.clear();
   slots_.resize(record_count_);
-  for (u32 i = 0; i < record_count_; ++i) {
-    const auto position = Narrow<u32>(Offset() + kCountSize + u64{i} * kRecordSize);
-    DecodeRecord(frame.records.subspan(u64{i} * kRecordSize), position, stored_order_,
-                 slots_[i].record);
-  }
+  // Fails where the position of a record is more than an offset can say.
+  const u64 first = Offset() + kCountSize;
+  if (record_count_ != 0) Narrow<u32>(first + (u64{record_count_} - 1) * kRecordSize);
+  DecodeRecords(frame.records, first, record_count_, stored_order_,
+                [&](u32 i) -> IFDEntryRecord& { return slots_[i].record; });
   SetDuplicatesAside();
   return frame.link;
 }

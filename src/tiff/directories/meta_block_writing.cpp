@@ -144,9 +144,12 @@ u32 CuxMetaBlockParser::ClaimDirectoriesBelow(ByteClaims& claims) {
   // An edited value may be shared with a directory that nobody has asked for yet.
   std::optional<UnreadDirectories> unread;
   u32 read = 0;
+  // The tags ascend, as the slots do, so one search finds them all.
+  static_assert(std::ranges::is_sorted(kTagsBelow));
+  auto slot = SlotAtOrAfter(kTagsBelow[0]);
   for (std::size_t i = 0; i < std::size(kTagsBelow); ++i) {
     const u16 tag = kTagsBelow[i];
-    const auto slot = SlotAtOrAfter(tag);
+    while (slot != slots_.end() && slot->record.tag < tag) ++slot;
     if (slot == slots_.end() || slot->record.tag != tag) continue;
     if (!slot->entry && OpensDirectory(tag) && !claims.KeepsLayout()) {
       if (!unread) {

@@ -22,20 +22,10 @@ void DecodeStoredRecords(const TiffSource& source, u64 offset, u16 count, ByteVi
                          StoredRecords& stored) {
   const ByteView held = bytes.subspan(kCountSize);
   stored.records.resize(count);
-  // With the byte order and the size of each record known to the compiler, which spares a test
-  // for each field.
-  const auto decode = [&]<ByteOrder kOrder>() {
-    bool ascending = true;
-    for (u32 i = 0; i < count; ++i) {
-      const auto position = static_cast<u32>(offset + kCountSize + u64{i} * kRecordSize);
-      IFDEntryRecord& record = stored.records[i];
-      DecodeRecord(held.subspan(u64{i} * kRecordSize, kRecordSize), position, kOrder, record);
-      ascending &= i == 0 || stored.records[i - 1].tag < record.tag;
-    }
-    return ascending;
-  };
-  stored.ascending = source.order == kLittleEndian ? decode.operator()<kLittleEndian>()
-                                                   : decode.operator()<kBigEndian>();
+  DecodeRecords(held, offset + kCountSize, count, source.order,
+                [&](u32 i) -> IFDEntryRecord& { return stored.records[i]; });
+  stored.ascending = std::ranges::adjacent_find(stored.records, std::greater_equal(),
+                                                &IFDEntryRecord::tag) == stored.records.end();
   const u64 link_at = u64{count} * kRecordSize;
   stored.link.reset();
   if (held.size() >= link_at + kLinkSize) stored.link = LoadInt<u32>(held, link_at, source.order);

@@ -91,6 +91,24 @@ inline void DecodeRecord(ByteView bytes, u32 position, ByteOrder order, IFDEntry
   record.order = order;
 }
 
+/// Fills in the `count` records of `bytes`, which follow one another from `position` on, each into
+/// `record_at(i)`. With the byte order known to the compiler, which spares a test for each field.
+/// Every position must fit an offset.
+template <class RecordAt>
+void DecodeRecords(ByteView bytes, u64 position, u32 count, ByteOrder order, RecordAt&& record_at) {
+  const auto decode = [&]<ByteOrder kOrder>() {
+    for (u32 i = 0; i < count; ++i) {
+      DecodeRecord(bytes.subspan(u64{i} * kRecordSize, kRecordSize),
+                   static_cast<u32>(position + u64{i} * kRecordSize), kOrder, record_at(i));
+    }
+  };
+  if (order == kLittleEndian) {
+    decode.template operator()<kLittleEndian>();
+  } else {
+    decode.template operator()<kBigEndian>();
+  }
+}
+
 /// How deep directories, or JPEG streams, may lie inside one another.
 constexpr u32 kMaxTiffNesting = 8;
 

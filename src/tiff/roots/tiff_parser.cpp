@@ -61,6 +61,7 @@ void CuxTIFFParser::Close() noexcept {
   removed_ = byte_order_changed_ = false;
   chain_flags_.reset();
   edits_shared_bytes_.reset();
+  moves_shrunk_values_.reset();
   note_gap_.reset();
   spreads_in_place_.reset();
   head_link_.reset();
@@ -70,6 +71,7 @@ void CuxTIFFParser::NoteEdit() noexcept {
   ifds_.NoteEdit();
   chain_flags_.reset();
   edits_shared_bytes_.reset();
+  moves_shrunk_values_.reset();
   kept_measure_.reset();
   rebuild_loses_data_.reset();
   note_gap_.reset();

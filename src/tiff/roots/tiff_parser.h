@@ -238,6 +238,8 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   std::optional<ChangeFlags> chain_flags_;
   /// Takes a look at every record, and each level of a save asks for it.
   std::optional<bool> edits_shared_bytes_;
+  /// Walks every entry, and each level of a save asks for it too.
+  std::optional<bool> moves_shrunk_values_;
   std::optional<KeptMeasure> kept_measure_;
   std::optional<bool> rebuild_loses_data_;
   std::optional<u32> note_gap_;

@@ -82,7 +82,11 @@ bool CuxTIFFParser::MovesShrunkValues() {
   // Inside another file, zeros that a value leaves where it shrinks cannot be told from data at
   // the next open, which would then append all that grows. At the end of the data they go with
   // it, where the value moves; elsewhere it stays, which a host writes in one small write.
-  return host_ && ifds_.Head() && ifds_.Head()->LeavesRoomAtTheEnd() && GrowthKeepsLayout();
+  if (!moves_shrunk_values_) {
+    moves_shrunk_values_ =
+        host_ && ifds_.Head() && ifds_.Head()->LeavesRoomAtTheEnd() && GrowthKeepsLayout();
+  }
+  return *moves_shrunk_values_;
 }
 
 Result CuxTIFFParser::GetSpareRoom(u64* spare) {
@@ -488,6 +492,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
     removed_ = byte_order_changed_ = false;
     chain_flags_.reset();
     edits_shared_bytes_.reset();
+    moves_shrunk_values_.reset();
     kept_measure_.reset();
     rebuild_loses_data_.reset();
     note_gap_.reset();

@@ -30,6 +30,8 @@ std::uint32_t LoadLe32(const Blob& bytes, std::size_t offset) {
 
 constexpr const char* kArtist = "/ifd/{ushort=0x013B}";
 constexpr std::uint16_t kArtistTag = 0x013B;
+constexpr std::uint16_t kOrientationTag = 0x0112;
+constexpr std::uint16_t kLensModelTag = 0xA434;
 constexpr std::uint16_t kSubIfdsTag = 0x014A;
 constexpr std::uint16_t kQuantizationTablesTag = 0x0207;
 
@@ -594,6 +596,22 @@ TEST(KeptLayoutFaults, AValueThatShrinksInPlaceLeavesNothingOfItsOldBytes) {
     }
   }
   EXPECT_LE(largest, jpeg.size() + 64);
+}
+
+TEST(KeptLayoutFaults, AValueThatShrinksAfterAnEditInPlaceStillMoves) {
+  // Another maker's note makes the JPEG keep the layout of its TIFF data, and the text, whose
+  // value ends the data, moves where it shrinks. What the first edit told of the save must not
+  // outlast the second.
+  const Blob long_text(40, 'l');
+  const Ifd exif =
+      Ifd().Data(kMakerNoteTag, "OTHERCAM" + Pattern(300, 5)).Ascii(kLensModelTag, long_text);
+  const Blob tiff = BuildTiff({Ifd().Shorts(kOrientationTag, {1}).Sub(kExifTag, exif)});
+  ASSERT_EQ(tiff.rfind(long_text) + long_text.size() + 1, tiff.size());
+  const Document file(SmallJpeg(ExifSegment(tiff)));
+  ASSERT_EQ(file.Set("/app1/ifd/{ushort=0x0112}", Short(6)), ResultOk);
+  EXPECT_EQ(file.Flags(), "modified");
+  ASSERT_EQ(file.Set("/app1/ifd/exif/{ushort=0xA434}", Text("abc")), ResultOk);
+  EXPECT_EQ(file.Flags(), "modified resized");
 }
 
 TEST(KeptLayoutFaults, ADirectoryBelowANoteThatStaysStaysToo) {
