@@ -339,8 +339,15 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
   if (needle.size() == 1) return text.find(needle.front(), from);
   const std::size_t anchor = std::ranges::find_if_not(needle, is_alphanumeric) - needle.begin();
   if (anchor == 0 || anchor == needle.size()) return text.find(needle, from);
+  // The bytes on either side of the anchor turn most of its places away before a comparison.
+  const std::size_t after = anchor + 1 < needle.size() ? anchor + 1 : anchor;
   for (std::size_t at = from + anchor; (at = text.find(needle[anchor], at)) != text.npos; ++at) {
-    if (text.substr(at - anchor).starts_with(needle)) return at - anchor;
+    const std::size_t start = at - anchor;
+    if (text[at - 1] != needle[anchor - 1] || start + after >= text.size() ||
+        text[start + after] != needle[after]) {
+      continue;
+    }
+    if (text.substr(start).starts_with(needle)) return start;
   }
   return text.npos;
 }
@@ -419,6 +426,14 @@ Namespaces DeclaredNamespaces(std::string_view packet) {
 }
 
 bool NestsTooDeeply(std::string_view packet) {
+  // Each level opens at a '<' of its own, and a count of them costs far less than a walk of the
+  // tags: most packets have fewer than the limit.
+  u32 opened = 0;
+  for (std::size_t at = packet.find('<'); at != packet.npos && opened <= kMaxNesting;
+       at = packet.find('<', at + 1)) {
+    ++opened;
+  }
+  if (opened <= kMaxNesting) return false;
   return IsUtf8Packet(packet) ? MarkupNestsTooDeeply(packet)
                               : MarkupNestsTooDeeply(AsciiOf(packet));
 }
