@@ -193,12 +193,12 @@ std::vector<std::string> AboutValues(std::string_view scheme) {
 }  // namespace
 
 KeptApart KeepApart(std::string_view packet) {
-  const std::vector<std::string> legacy = AboutValues(kLegacyName);
   bool has_legacy_name = false;
   for (std::size_t at = 0;
        !has_legacy_name && (at = FindText(packet, kAboutAttribute, at)) != packet.npos; ++at) {
-    has_legacy_name = std::ranges::any_of(
-        legacy, [&](const std::string& value) { return packet.substr(at).starts_with(value); });
+    const std::string_view value = packet.substr(at + kAboutAttribute.size());
+    has_legacy_name = (value.starts_with('"') || value.starts_with('\'')) &&
+                      value.substr(1).starts_with(kLegacyName);
   }
   KeptApart kept;
   // Most packets hold no alias, which the names in their text show at less cost than an outline.
@@ -214,6 +214,7 @@ KeptApart KeepApart(std::string_view packet) {
 
   std::string text = WithAliasesMasked(packet, names, kept.names);
   if (has_legacy_name) {
+    const std::vector<std::string> legacy = AboutValues(kLegacyName);
     const std::vector<std::string> mask = AboutValues(kMaskedLegacyName);
     for (std::size_t i = 0; i < legacy.size(); ++i) ReplaceAll(text, legacy[i], mask[i]);
   }
