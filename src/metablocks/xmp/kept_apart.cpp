@@ -192,10 +192,11 @@ std::vector<std::string> AboutValues(std::string_view scheme) {
 
 }  // namespace
 
-KeptApart KeepApart(std::string_view packet) {
+KeptApart KeepApart(const ColonPlaces& places) {
+  const std::string_view packet = places.Text();
   bool has_legacy_name = false;
   for (std::size_t at = 0;
-       !has_legacy_name && (at = FindText(packet, kAboutAttribute, at)) != packet.npos; ++at) {
+       !has_legacy_name && (at = places.Find(kAboutAttribute, at)) != packet.npos; ++at) {
     const std::string_view value = packet.substr(at + kAboutAttribute.size());
     has_legacy_name = (value.starts_with('"') || value.starts_with('\'')) &&
                       value.substr(1).starts_with(kLegacyName);
@@ -205,7 +206,7 @@ KeptApart KeepApart(std::string_view packet) {
   const auto is_alias = [](std::string_view uri, std::string_view local) {
     return BaseOf(uri, local).has_value();
   };
-  if (!has_legacy_name && !MayNameAnyOf(packet, AliasLocalNames(), is_alias)) return kept;
+  if (!has_legacy_name && !MayNameAnyOf(places, AliasLocalNames(), is_alias)) return kept;
   const std::vector<PropertyName> names = OutlineOf(packet).properties;
   const bool has_alias = std::ranges::any_of(names, [](const PropertyName& property) {
     return BaseOf(property.uri, property.local).has_value();
