@@ -637,6 +637,8 @@ TEST(XmpPacket, RepairsStrayBytesAndKeepsShortReferences) {
       {"\xC3\xC3\xA9\xE2\x82", "\u00C3\u00E9\u00E2\u201A"},
       {"\x01\x7F\x81&#x1;&#x1f;", "     "},
       {"caf&#xE9;&#x3c;&#xA;&#x20AC;&amp;#x1;", "caf\u00E9<\n\u20AC&#x1;"},
+      // Behind a line feed, among bytes that need nothing.
+      {"line\nfeed\x01 caf\xE9 line\tfeed\x7F.", "line\nfeed  caf\u00E9 line\tfeed ."},
   };
   for (const auto& [stored, text] : cases) {
     const Xmp xmp;

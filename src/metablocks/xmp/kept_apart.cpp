@@ -192,20 +192,21 @@ std::vector<std::string> AboutValues(std::string_view scheme) {
 
 }  // namespace
 
-KeptApart KeepApart(std::string_view packet) {
-  const std::vector<std::string> legacy = AboutValues(kLegacyName);
+KeptApart KeepApart(const ColonPlaces& places) {
+  const std::string_view packet = places.Text();
   bool has_legacy_name = false;
   for (std::size_t at = 0;
-       !has_legacy_name && (at = FindText(packet, kAboutAttribute, at)) != packet.npos; ++at) {
-    has_legacy_name = std::ranges::any_of(
-        legacy, [&](const std::string& value) { return packet.substr(at).starts_with(value); });
+       !has_legacy_name && (at = places.Find(kAboutAttribute, at)) != packet.npos; ++at) {
+    const std::string_view value = packet.substr(at + kAboutAttribute.size());
+    has_legacy_name = (value.starts_with('"') || value.starts_with('\'')) &&
+                      value.substr(1).starts_with(kLegacyName);
   }
   KeptApart kept;
   // Most packets hold no alias, which the names in their text show at less cost than an outline.
   const auto is_alias = [](std::string_view uri, std::string_view local) {
     return BaseOf(uri, local).has_value();
   };
-  if (!has_legacy_name && !MayNameAnyOf(packet, AliasLocalNames(), is_alias)) return kept;
+  if (!has_legacy_name && !MayNameAnyOf(places, AliasLocalNames(), is_alias)) return kept;
   const std::vector<PropertyName> names = OutlineOf(packet).properties;
   const bool has_alias = std::ranges::any_of(names, [](const PropertyName& property) {
     return BaseOf(property.uri, property.local).has_value();
@@ -214,6 +215,7 @@ KeptApart KeepApart(std::string_view packet) {
 
   std::string text = WithAliasesMasked(packet, names, kept.names);
   if (has_legacy_name) {
+    const std::vector<std::string> legacy = AboutValues(kLegacyName);
     const std::vector<std::string> mask = AboutValues(kMaskedLegacyName);
     for (std::size_t i = 0; i < legacy.size(); ++i) ReplaceAll(text, legacy[i], mask[i]);
   }

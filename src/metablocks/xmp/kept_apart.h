@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "metablocks/xmp/packet_scan.h"
+
 // The toolkit takes some pairs of names for one property: an alias and the property it stands for,
 // such as exif:DateTimeDigitized for xmp:CreateDate. It also takes a legacy rdf:about="uuid:..."
 // for xmpMM:InstanceID. It renames an alias that stands alone, and of a pair that a packet holds it
@@ -42,7 +44,7 @@ struct KeptApart {
 };
 
 /// Of a packet in UTF-8.
-KeptApart KeepApart(std::string_view packet);
+KeptApart KeepApart(const ColonPlaces& packet);
 
 /// An alias of this name kept apart; nothing when the toolkit knows no such alias.
 std::optional<KeptName> AsKeptAlias(std::string_view uri, std::string_view local,

@@ -34,7 +34,9 @@ bool IsPlain(char c) {
 }
 
 /// Behind the bytes from `at` on that need no repair. Sixteen at a time, as long as none of them is
-/// below a space, from DEL on or '&': the test of a word holds exactly for all its bytes.
+/// below a space, from DEL on or '&': the test of a word holds exactly for all its bytes. Sixteen
+/// that fail it, such as those around a line feed, are read one by one, and the next sixteen again
+/// as words.
 std::size_t EndOfPlainRun(std::string_view text, std::size_t at) {
   constexpr u64 kOnes = 0x0101010101010101;
   constexpr u64 kHighBits = 0x80 * kOnes;
@@ -51,8 +53,9 @@ std::size_t EndOfPlainRun(std::string_view text, std::size_t at) {
       at += kStep;
       continue;
     }
-    if (!IsPlain(text[at])) return at;
-    ++at;
+    for (const std::size_t end = std::min(at + kStep, text.size()); at < end; ++at) {
+      if (!IsPlain(text[at])) return at;
+    }
   }
   return at;
 }

@@ -339,10 +339,36 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
   if (needle.size() == 1) return text.find(needle.front(), from);
   const std::size_t anchor = std::ranges::find_if_not(needle, is_alphanumeric) - needle.begin();
   if (anchor == 0 || anchor == needle.size()) return text.find(needle, from);
+  // The bytes on either side of the anchor turn most of its places away before a comparison.
+  const std::size_t after = anchor + 1 < needle.size() ? anchor + 1 : anchor;
   for (std::size_t at = from + anchor; (at = text.find(needle[anchor], at)) != text.npos; ++at) {
-    if (text.substr(at - anchor).starts_with(needle)) return at - anchor;
+    const std::size_t start = at - anchor;
+    if (text[at - 1] != needle[anchor - 1] || start + after >= text.size() ||
+        text[start + after] != needle[after]) {
+      continue;
+    }
+    if (text.substr(start).starts_with(needle)) return start;
   }
   return text.npos;
+}
+
+ColonPlaces::ColonPlaces(std::string_view text) : text_(text) {
+  Require(std::in_range<u32>(text.size()), ParseResultTooLarge);
+  for (std::size_t at = text.find(':'); at != text.npos; at = text.find(':', at + 1)) {
+    places_.push_back(static_cast<u32>(at));
+  }
+}
+
+std::size_t ColonPlaces::Find(std::string_view needle, std::size_t from) const {
+  const std::size_t anchor = needle.find(':');
+  for (auto place = std::ranges::lower_bound(places_, from + anchor); place != places_.end();
+       ++place) {
+    const std::size_t start = *place - anchor;
+    // The byte in front of the colon turns most places away before a comparison.
+    if (anchor > 0 && text_[*place - 1] != needle[anchor - 1]) continue;
+    if (text_.substr(start).starts_with(needle)) return start;
+  }
+  return text_.npos;
 }
 
 bool IsUtf8Packet(std::string_view packet) {
@@ -387,9 +413,10 @@ std::optional<std::string> WideAsUtf8(std::string_view packet) {
   return WithUtf8Declared(ToUtf8Text(utf16));
 }
 
-std::string AboutAttributeValue(std::string_view packet) {
+std::string AboutAttributeValue(const ColonPlaces& places) {
   constexpr std::string_view kAbout = "rdf:about=";
-  const std::size_t at = FindText(packet, kAbout);
+  const std::string_view packet = places.Text();
+  const std::size_t at = places.Find(kAbout);
   if (at == std::string_view::npos || at + kAbout.size() >= packet.size()) return {};
   const std::size_t start = at + kAbout.size();
   const char quote = packet[start];
@@ -400,12 +427,15 @@ std::string AboutAttributeValue(std::string_view packet) {
   return std::string(packet.substr(start, end + 1 - start));
 }
 
-Namespaces DeclaredNamespaces(std::string_view packet) {
+namespace {
+
+/// Of a text in ASCII or UTF-8.
+Namespaces DeclaredIn(const ColonPlaces& places) {
   constexpr std::string_view kDeclaration = "xmlns:";
-  const std::string ascii = IsUtf8Packet(packet) ? std::string() : AsciiOf(packet);
-  std::string_view text = ascii.empty() ? packet : ascii;
+  const std::string_view packet = places.Text();
   Namespaces namespaces;
-  while (SkipPast(text, kDeclaration)) {
+  for (std::size_t at = 0; (at = places.Find(kDeclaration, at)) != packet.npos;) {
+    const std::string_view text = packet.substr(at + kDeclaration.size());
     const std::size_t equals = text.find('=');
     const std::size_t quote = kQuotes.FindIn(text, equals);
     if (quote == std::string_view::npos) break;
@@ -413,12 +443,32 @@ Namespaces DeclaredNamespaces(std::string_view packet) {
     const std::size_t end = text.find(text[quote], quote + 1);
     if (end == std::string_view::npos) break;
     namespaces.emplace(prefix, text.substr(quote + 1, end - quote - 1));
-    text.remove_prefix(end + 1);
+    at += kDeclaration.size() + end + 1;
   }
   return namespaces;
 }
 
+}  // namespace
+
+Namespaces DeclaredNamespaces(std::string_view packet) {
+  if (IsUtf8Packet(packet)) return DeclaredIn(ColonPlaces(packet));
+  const std::string ascii = AsciiOf(packet);
+  return DeclaredIn(ColonPlaces(ascii));
+}
+
+Namespaces DeclaredNamespaces(const ColonPlaces& packet) {
+  return IsUtf8Packet(packet.Text()) ? DeclaredIn(packet) : DeclaredNamespaces(packet.Text());
+}
+
 bool NestsTooDeeply(std::string_view packet) {
+  // Each level opens at a '<' of its own, and a count of them costs far less than a walk of the
+  // tags: most packets have fewer than the limit.
+  u32 opened = 0;
+  for (std::size_t at = packet.find('<'); at != packet.npos && opened <= kMaxNesting;
+       at = packet.find('<', at + 1)) {
+    ++opened;
+  }
+  if (opened <= kMaxNesting) return false;
   return IsUtf8Packet(packet) ? MarkupNestsTooDeeply(packet)
                               : MarkupNestsTooDeeply(AsciiOf(packet));
 }
@@ -438,10 +488,14 @@ std::optional<std::string> WithMetadataElement(std::string_view packet) {
   return wrapped;
 }
 
-bool MayNameOtherLanguages(std::string_view packet) {
+bool MayNameOtherLanguages(const ColonPlaces& places) {
+  const std::string_view packet = places.Text();
   if (!IsUtf8Packet(packet)) return true;
-  while (SkipToLanguage(packet)) {
-    if (!packet.starts_with(kDefaultLanguage)) return true;
+  for (std::size_t at = 0; (at = places.Find(kLanguageQualifier, at)) != packet.npos;) {
+    std::string_view language = packet.substr(at + kLanguageQualifier.size());
+    language.remove_prefix(std::min(kBeforeLanguage.FindNotIn(language), language.size()));
+    if (!language.starts_with(kDefaultLanguage)) return true;
+    at = language.data() - packet.data();
   }
   return false;
 }
@@ -538,8 +592,9 @@ Outline OutlineOf(std::string_view packet) {
   return outline;
 }
 
-bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> locals,
+bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> locals,
                   const std::function<bool(std::string_view, std::string_view)>& is_wanted) {
+  const std::string_view packet = places.Text();
   const auto is_name_end = [&](std::size_t at) {
     return at == packet.size() || kAttributeNameEnds.Contains(packet[at]);
   };
@@ -566,7 +621,7 @@ bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> loc
     constexpr std::string_view kDeclaration = "xmlns:";
     constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
     declared.emplace();
-    for (std::size_t at = 0; (at = FindText(packet, kDeclaration, at)) != packet.npos; ++at) {
+    for (std::size_t at = 0; (at = places.Find(kDeclaration, at)) != packet.npos; ++at) {
       const std::size_t prefix = at + kDeclaration.size();
       const std::size_t end = std::min(kPrefixEnds.FindIn(packet, prefix), packet.size());
       // A prefix with a colon in it is none that a name can have.
@@ -628,17 +683,19 @@ bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> loc
   // start with it end.
   std::array<std::size_t, 256> ends = {};
   for (std::size_t i = 0; i < locals.size(); ++i) ends[static_cast<u8>(locals[i].front())] = i + 1;
-  for (const char mark : {'<', ':'}) {
-    for (std::size_t at = packet.find(mark); at != packet.npos; at = packet.find(mark, at + 1)) {
-      const std::string_view rest = packet.substr(at + 1);
-      if (rest.empty()) break;
-      for (std::size_t i = ends[static_cast<u8>(rest.front())];
-           i > 0 && locals[i - 1].front() == rest.front(); --i) {
-        if (rest.starts_with(locals[i - 1]) && is_named_at(at + 1, locals[i - 1])) return true;
-      }
+  const auto names_behind = [&](std::size_t mark) {
+    const std::string_view rest = packet.substr(mark + 1);
+    if (rest.empty()) return false;
+    for (std::size_t i = ends[static_cast<u8>(rest.front())];
+         i > 0 && locals[i - 1].front() == rest.front(); --i) {
+      if (rest.starts_with(locals[i - 1]) && is_named_at(mark + 1, locals[i - 1])) return true;
     }
+    return false;
+  };
+  for (std::size_t at = packet.find('<'); at != packet.npos; at = packet.find('<', at + 1)) {
+    if (names_behind(at)) return true;
   }
-  return false;
+  return std::ranges::any_of(places.All(), names_behind);
 }
 
 std::vector<std::string_view> PrefixesUsedIn(std::string_view markup) {

@@ -30,6 +30,24 @@ bool IsUtf8Packet(std::string_view packet);
 /// digit: a long value holds runs of letters that would stop a search for its first byte at each.
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from = 0);
 
+/// A text with the places of its colons. Most names that are looked for before a parse have a
+/// colon behind their prefix, and markup holds far fewer colons than letters: each read walks these
+/// places, which are found once, rather than searching the text again.
+class ColonPlaces {
+ public:
+  explicit ColonPlaces(std::string_view text);
+
+  std::string_view Text() const { return text_; }
+  std::span<const u32> All() const { return places_; }
+  /// As FindText, for a needle that holds a colon.
+  std::size_t Find(std::string_view needle, std::size_t from = 0) const;
+
+ private:
+  std::string_view text_;
+  /// Four bytes for each colon, which a packet's length leaves room for.
+  std::vector<u32> places_;
+};
+
 /// A packet in UTF-16 or UTF-32 of either byte order, with or without its mark, in UTF-8, with an
 /// XML declaration that names UTF-8; nothing for one in an 8-bit encoding or with a unit that is no
 /// character. The toolkit reads no UTF-32, and a packet must be in UTF-8 to be kept apart.
@@ -84,7 +102,7 @@ Outline OutlineOf(std::string_view packet);
 /// name behind its prefix, and a declaration anywhere binds that prefix to such a uri. It looks for
 /// the names in the text and so costs far less than an outline, which it answers for: where it
 /// says no, the outline has no such name.
-bool MayNameAnyOf(std::string_view packet, std::span<const std::string_view> locals,
+bool MayNameAnyOf(const ColonPlaces& packet, std::span<const std::string_view> locals,
                   const std::function<bool(std::string_view, std::string_view)>& is_wanted);
 
 /// The prefixes of the names of elements and attributes in a piece of markup, but xml and xmlns.
@@ -96,10 +114,11 @@ using Namespaces = std::map<std::string, std::string, std::less<>>;
 /// The namespaces that a packet, in UTF-16 or an 8-bit encoding, binds to prefixes. The first
 /// binding of a prefix counts.
 Namespaces DeclaredNamespaces(std::string_view packet);
+Namespaces DeclaredNamespaces(const ColonPlaces& packet);
 
 /// The first rdf:about value, in its quotes as written, where the toolkit keeps it as the name of
 /// the tree: not empty, and no legacy "uuid:" name, which it turns into the instance id.
-std::string AboutAttributeValue(std::string_view packet);
+std::string AboutAttributeValue(const ColonPlaces& packet);
 
 /// Whether the elements of a packet, in UTF-16 or an 8-bit encoding, nest beyond kMaxNesting.
 bool NestsTooDeeply(std::string_view packet);
@@ -108,7 +127,7 @@ bool NestsTooDeeply(std::string_view packet);
 std::optional<std::string> WithMetadataElement(std::string_view packet);
 
 /// False only if x-default is the one language that the packet names, or it names none.
-bool MayNameOtherLanguages(std::string_view packet);
+bool MayNameOtherLanguages(const ColonPlaces& packet);
 
 /// The packet with x-default, where an attribute names it as a language, turned into its mask.
 std::string WithDefaultLanguageMasked(std::string_view packet);

@@ -190,20 +190,23 @@ std::optional<std::string> GetNamespaceURI(const std::string& prefix) {
 
 void Model::Free::operator()(void* handle) const { xmp_free(static_cast<XmpPtr>(handle)); }
 
-Model::Model(std::string_view packet) : multilingual_(MayNameOtherLanguages(packet)) {
+Model::Model(std::string_view packet) {
   EnsureXmpToolkitInitialized();
   handle_.reset(xmp_new_empty());
   Done(handle_ != nullptr);
+  // Each read of the text below walks its colons, found anew only where the text changes.
+  std::optional<ColonPlaces> places(std::in_place, packet);
+  multilingual_ = MayNameOtherLanguages(*places);
   const std::optional<std::string> repaired = Repaired(packet);
   repaired_ = repaired.has_value();
-  if (repaired) packet = *repaired;
-  declared_ = Own().Followed(DeclaredNamespaces(packet));
+  if (repaired) places.emplace(packet = *repaired);
+  declared_ = Own().Followed(DeclaredNamespaces(*places));
   KeptApart kept;
-  if (IsUtf8Packet(packet)) kept = KeepApart(packet);
-  if (kept.packet) packet = *kept.packet;
+  if (IsUtf8Packet(packet)) kept = KeepApart(*places);
+  if (kept.packet) places.emplace(packet = *kept.packet);
   kept_apart_ = std::move(kept.names);
   if (!packet.empty()) Done(xmp_parse(Raw(handle_), packet.data(), packet.size()));
-  tree_name_ = AboutAttributeValue(packet);
+  tree_name_ = AboutAttributeValue(*places);
 }
 
 Model Model::Hollow() const {

@@ -32,12 +32,13 @@ void CuxXMPParser::Load() {
 
 void CuxXMPParser::Parse() {
   Require(placement_.length != 0, ParseResultNullArgument);
-  const Bytes stored =
-      ReadRange(*stream_, placement_.Start(), placement_.length, ParseResultBadFormat);
-  std::string text(AsChars(stored));
-  if (std::optional<std::string> utf8 = WideAsUtf8(text)) text = std::move(*utf8);
-  packet_ = Packet(std::move(text));
-  if (!IsUtf8Packet(AsChars(stored))) {
+  // A stream in memory lends its bytes, which are copied once, into the packet.
+  Bytes room;
+  const std::string_view stored = AsChars(
+      ViewRange(*stream_, placement_.Start(), placement_.length, room, ParseResultBadFormat));
+  std::optional<std::string> utf8 = WideAsUtf8(stored);
+  packet_ = Packet(utf8 ? std::move(*utf8) : std::string(stored));
+  if (!IsUtf8Packet(stored)) {
     // The next save turns it into UTF-8, in the room that it had.
     packet_.RewriteWhole();
     packet_.Reserve(Narrow<u32>(stored.size()));
