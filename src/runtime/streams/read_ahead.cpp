@@ -1,9 +1,69 @@
 #include "runtime/streams/read_ahead.h"
 
 #include <algorithm>
+#include <array>
+#include <mutex>
 #include <new>
 
+#include "runtime/object/managed_global.h"
+
 namespace cux {
+namespace {
+
+/// The rooms of full heads that closed streams left, for the next opens to take. Every read of a
+/// file opens a stream, and a room of that size would otherwise go through the slow paths of the
+/// allocator at each open and close. A few are kept, for a few threads that read side by side.
+class SpareHeads final : public ManagedGlobalObject {
+ public:
+  /// Null when none is left, or the store cannot be had.
+  static std::unique_ptr<u8[]> Take() noexcept {
+    SpareHeads* spares = Find();
+    if (!spares) return nullptr;
+    const std::lock_guard held(spares->lock_);
+    return spares->count_ == 0 ? nullptr : std::move(spares->rooms_[--spares->count_]);
+  }
+
+  /// What the store has no place for is freed.
+  static void Give(std::unique_ptr<u8[]> room) noexcept {
+    SpareHeads* spares = Find();
+    if (!spares) return;
+    const std::lock_guard held(spares->lock_);
+    if (spares->count_ < kKept) spares->rooms_[spares->count_++] = std::move(room);
+  }
+
+  void Destroy() noexcept override {
+    ManagedGlobal<SpareHeads>::Forget();
+    delete this;
+  }
+
+ private:
+  static constexpr std::size_t kKept = 4;
+
+  static SpareHeads* Find() noexcept {
+    SpareHeads* spares = nullptr;
+    Ignore(RuntimeBoundary([&] { spares = &ManagedGlobal<SpareHeads>::Get(); }));
+    return spares;
+  }
+
+  std::mutex lock_;
+  std::array<std::unique_ptr<u8[]>, kKept> rooms_;
+  std::size_t count_ = 0;
+};
+
+}  // namespace
+
+ReadAhead::~ReadAhead() {
+  // A room as large as the head's may hold what was read there; only the bytes that the next
+  // stream reads into it are ever shown again, since a window shows no more than its length.
+  if (head_.room_size == kHeadSize) SpareHeads::Give(std::move(head_.room));
+}
+
+std::unique_ptr<u8[]> ReadAhead::NewRoom(std::size_t size) {
+  if (size == kHeadSize) {
+    if (std::unique_ptr<u8[]> spare = SpareHeads::Take()) return spare;
+  }
+  return std::unique_ptr<u8[]>(new (std::nothrow) u8[size]);
+}
 
 bool ReadAhead::Fill(Window& window, u64 offset) {
   // Asking for more than the file has would take a second call to find its end.
@@ -12,7 +72,7 @@ bool ReadAhead::Fill(Window& window, u64 offset) {
   if (window.room_size < wanted) {
     // Without the memory, the file answers itself.
     window.length = window.room_size = 0;
-    window.room.reset(new (std::nothrow) u8[wanted]);
+    window.room = NewRoom(wanted);
     if (!window.room) return false;
     window.room_size = wanted;
   }
