@@ -1,34 +1,30 @@
 #include "runtime/streams/read_ahead.h"
 
 #include <algorithm>
-#include <array>
-#include <mutex>
 #include <new>
 
 #include "runtime/object/managed_global.h"
+#include "runtime/object/per_thread.h"
 
 namespace cux {
 namespace {
 
-/// The rooms of full heads that closed streams left, for the next opens to take. Every read of a
-/// file opens a stream, and a room of that size would otherwise go through the slow paths of the
-/// allocator at each open and close. A few are kept, for a few threads that read side by side.
+/// The room of a full head that the last stream of a thread left, for the thread's next open to
+/// take. Every read of a file opens a stream, and a room of that size would otherwise go through
+/// the slow paths of the allocator at each open and close. Each thread keeps one room at most,
+/// which goes when the thread does, and no thread waits for another.
 class SpareHeads final : public ManagedGlobalObject {
  public:
-  /// Null when none is left, or the store cannot be had.
+  /// Null when the thread has none, or no place to keep one.
   static std::unique_ptr<u8[]> Take() noexcept {
-    SpareHeads* spares = Find();
-    if (!spares) return nullptr;
-    const std::lock_guard held(spares->lock_);
-    return spares->count_ == 0 ? nullptr : std::move(spares->rooms_[--spares->count_]);
+    Spare* spare = Find();
+    return spare ? std::move(spare->room) : nullptr;
   }
 
-  /// What the store has no place for is freed.
+  /// Freed where the thread keeps one already.
   static void Give(std::unique_ptr<u8[]> room) noexcept {
-    SpareHeads* spares = Find();
-    if (!spares) return;
-    const std::lock_guard held(spares->lock_);
-    if (spares->count_ < kKept) spares->rooms_[spares->count_++] = std::move(room);
+    Spare* spare = Find();
+    if (spare && !spare->room) spare->room = std::move(room);
   }
 
   void Destroy() noexcept override {
@@ -37,17 +33,17 @@ class SpareHeads final : public ManagedGlobalObject {
   }
 
  private:
-  static constexpr std::size_t kKept = 4;
+  struct Spare final : ThreadObject {
+    std::unique_ptr<u8[]> room;
+  };
 
-  static SpareHeads* Find() noexcept {
-    SpareHeads* spares = nullptr;
-    Ignore(RuntimeBoundary([&] { spares = &ManagedGlobal<SpareHeads>::Get(); }));
-    return spares;
+  static Spare* Find() noexcept {
+    SpareHeads* heads = nullptr;
+    Ignore(RuntimeBoundary([&] { heads = &ManagedGlobal<SpareHeads>::Get(); }));
+    return heads ? heads->spares_.Get() : nullptr;
   }
 
-  std::mutex lock_;
-  std::array<std::unique_ptr<u8[]>, kKept> rooms_;
-  std::size_t count_ = 0;
+  PerThread<Spare> spares_;
 };
 
 }  // namespace
