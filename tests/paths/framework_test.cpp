@@ -5,6 +5,7 @@
 #include "paths/parsers/root_parser.h"
 #include "support/client.h"
 #include "support/files.h"
+#include "support/tiff_builder.h"
 
 namespace cux::test {
 namespace {
@@ -37,6 +38,8 @@ TEST(Detection, GoesByTheFirstBytes) {
       {"....ftypmp42....mp42avc1ifrmZAEP", kFormatMp4, kDetectedMp4},
       {"....ftypKTVC....KTVCmp42iso2", kFormatMp4, kDetectedProfessionalMovie},
       {"....ftypzrx ", kFormatZr3, kDetectedZr3},
+      {Hex("FFD8") + "..ftypzrx ", kFormatJpeg, kDetectedJpeg},
+      {"BM..ftypqt  ", kFormatBitmap, kDetectedBitmap},
       {"....ftypisom....isomiso2mp41", kFormatUnknown, kDetectedNone},
       {Hex("49492A"), kFormatUnknown, kDetectedNone},
       {Hex("49492B00 08000000"), kFormatUnknown, kDetectedNone},
@@ -46,9 +49,29 @@ TEST(Detection, GoesByTheFirstBytes) {
     const auto stream = MemoryStream(test.head);
     EXPECT_EQ(DetectFileFormat(*stream), test.format) << test.head;
     EXPECT_EQ(DetectFileTypeCheck(*stream), test.detected) << test.head;
+    // What the factory hands to the root that it opens in place of the root's own detection.
+    if (const std::optional<u32> handed = FileTypeCheckOf(test.format)) {
+      EXPECT_EQ(*handed, test.detected) << test.head;
+    }
   }
   EXPECT_EQ(Document::TryOpen("hello"), ResultNotSupported);
   EXPECT_EQ(Document::TryOpen(""), ResultNotSupported);
+}
+
+TEST(Detection, ARootThatOpensAgainLooksAgain) {
+  // The factory's answer serves the first open only, even where the next is on the same stream.
+  const Ref<CuxMemoryStream_i> stream = MemoryStream(BuildTiff({GrayImage()}));
+  const Document file{Ref<CuxStream_i>(stream.Get())};
+  EXPECT_EQ(file.Root().GetDetectedFileType(), kDetectedTiff);
+  const Blob zr2 = BuildTiff({GrayImage()}, Endian::Little, {.lead = "ZR" + Hex("0200") + Le32(0)});
+  Must(stream->SetSize(0));
+  Must(stream->Write(zr2.data(), zr2.size(), nullptr));
+  Must(stream->SetPosition(0));
+  Ref<CuxRootBlockParsePrivate_i> root;
+  Must(file.Root().QueryInterface(CuxRootBlockParsePrivate_i::kIid,
+                                  reinterpret_cast<void**>(root.Put())));
+  Must(root->Open(stream.Get(), 0));
+  EXPECT_EQ(file.Root().GetDetectedFileType(), kDetectedZr2);
 }
 
 TEST(Detection, UsesTheExtensionOnlyWithoutASignature) {

@@ -306,6 +306,39 @@ TEST(FileStream, ReadingAheadGivesTheBytesOfTheFile) {
   EXPECT_FALSE(file->IsOpen());
 }
 
+TEST(FileStream, AHeadShowsOnlyItsOwnFile) {
+  // Streams that close leave the rooms of their heads to the next ones, which must never show what
+  // an earlier file held there, whatever their order and however many are open at once.
+  const TempFolder folder;
+  const Blob large = Pattern(30000);
+  const Blob small = Pattern(100, 2);
+  const std::u16string large_name = folder.Add("large", large).u16string();
+  const std::u16string small_name = folder.Add("small", small).u16string();
+  const std::u16string empty_name = folder.Add("empty", Blob()).u16string();
+  const auto open = [](const std::u16string& name) {
+    const Ref<CuxFileStream> file = MakeObject<CuxFileStream>();
+    Must(file->OpenReadingAhead(name.c_str(), kOpenRead | kOpenShareRead));
+    return file;
+  };
+  const auto held = [](CuxFileStream& file) {
+    const ByteView view = file.Held(0);
+    return Blob(view.begin(), view.end());
+  };
+  for (int round = 0; round < 3; ++round) {
+    std::vector<Ref<CuxFileStream>> larges;
+    for (int i = 0; i < 6; ++i) larges.push_back(open(large_name));
+    for (const Ref<CuxFileStream>& file : larges) EXPECT_EQ(held(*file), large.substr(0, 24576));
+    larges.clear();
+    const Ref<CuxFileStream> file = open(small_name);
+    EXPECT_EQ(held(*file), small);
+    EXPECT_EQ(Read(*file, 200), small);
+    EXPECT_EQ(ContentOf(*file), small);
+    const Ref<CuxFileStream> empty = open(empty_name);
+    EXPECT_TRUE(empty->Held(0).empty());
+    EXPECT_EQ(ContentOf(*empty), Blob());
+  }
+}
+
 TEST(FileStream, AViewOfTheHeadIsWhatAReadWouldGive) {
   const TempFolder folder;
   Blob bytes = Pattern(30000);

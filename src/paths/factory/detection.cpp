@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "runtime/object/component.h"
 
@@ -60,6 +61,16 @@ constexpr FileTypeSignatureRow FileTypeCheckTable[] = {
     {kDetectedProfessionalMovie, "????ftypKTVC????????????iso2"},
 };
 
+/// The formats whose row in the first table has its twin in the second, where no earlier row of the
+/// second can match the same bytes: those rows look for signatures that the first table tried
+/// before, or for another brand where the format has its own.
+constexpr std::pair<u32, u32> kFileTypeCheckOfFormat[] = {
+    {kFormatZrw, kDetectedZrw},   {kFormatTiffRaw, kDetectedTiffRaw},
+    {kFormatZr2, kDetectedZr2},   {kFormatJpeg, kDetectedJpeg},
+    {kFormatTiff, kDetectedTiff}, {kFormatBitmap, kDetectedBitmap},
+    {kFormatZr3, kDetectedZr3},
+};
+
 constexpr std::size_t ScanLength(std::span<const FileTypeSignatureRow> table) {
   std::size_t longest = 0;
   for (const FileTypeSignatureRow& row : table) longest = std::max(longest, row.signature.size());
@@ -109,6 +120,13 @@ u32 DetectFileFormat(CuxStream_i& stream) { return Detect<FileTypeSignatureTable
 u32 DetectFileTypeCheck(CuxStream_i& stream) {
   Ignore(stream.SetPosition(0));
   return Detect<FileTypeCheckTable>(stream);
+}
+
+std::optional<u32> FileTypeCheckOf(u32 format_code) {
+  const auto* row =
+      std::ranges::find(kFileTypeCheckOfFormat, format_code, &std::pair<u32, u32>::first);
+  if (row == std::end(kFileTypeCheckOfFormat)) return std::nullopt;
+  return row->second;
 }
 
 }  // namespace cux

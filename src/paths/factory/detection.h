@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "cux/formats.h"
 #include "cux/stream.h"
 #include "runtime/types.h"
@@ -16,5 +18,9 @@ u32 DetectFileFormat(CuxStream_i& stream);
 
 /// The DetectedFileType of the bytes at position 0.
 u32 DetectFileTypeCheck(CuxStream_i& stream);
+
+/// What DetectFileTypeCheck gives for bytes in which DetectFileFormat has found `format_code`;
+/// nothing where the code alone does not decide it.
+std::optional<u32> FileTypeCheckOf(u32 format_code);
 
 }  // namespace cux

@@ -4,8 +4,10 @@
 
 #include "paths/factory/detection.h"
 #include "paths/interfaces/parser_interfaces.h"
+#include "paths/parsers/root_parser.h"
 #include "runtime/io/stream_io.h"
 #include "runtime/object/class_table.h"
+#include "runtime/object/remembered_cast.h"
 #include "runtime/streams/file_stream.h"
 
 namespace cux {
@@ -55,9 +57,14 @@ Result CuxBaseParseFactory::ParseFile(const char16_t* path, u32 open_mode,
 Result CuxBaseParseFactory::ParseStream(CuxStream_i* stream, CuxRootBlockParse_i** out) {
   return RuntimeBoundary([&] {
     // A stream that cannot be rewound cannot be read either, which detection finds out.
-    Ignore(Required(stream).SetPosition(0));
-    const Ref<CuxRootBlockParsePrivate_i> root = NewRoot(DetectFileFormat(*stream));
+    const bool from_start = Succeeded(Required(stream).SetPosition(0));
+    const u32 format_code = DetectFileFormat(*stream);
+    const Ref<CuxRootBlockParsePrivate_i> root = NewRoot(format_code);
     if (!root) return ResultNotSupported;
+    // What the root's own detection would find in the same bytes.
+    const std::optional<u32> detected = FileTypeCheckOf(format_code);
+    auto* const own = detected && from_start ? RememberedCast<CuxRootParser>(root.Get()) : nullptr;
+    if (own) own->HandFileType(*stream, *detected);
     // A root starts where the stream stands, and detection does not say if it failed to go back.
     SeekTo(*stream, 0);
     const Result result = root->Open(stream, 0);

@@ -1,5 +1,7 @@
 #include "paths/parsers/root_parser.h"
 
+#include <utility>
+
 #include "paths/factory/detection.h"
 #include "paths/model/path_step.h"
 #include "runtime/io/work_stream.h"
@@ -165,7 +167,15 @@ void CuxRootParser::BindSource(CuxStream_i& stream, u64 base) {
   model_id_ = 0;
 }
 
-void CuxRootParser::DetectFileType() { detected_file_type_ = DetectFileTypeCheck(*stream_); }
+void CuxRootParser::DetectFileType() {
+  const std::optional<HandedFileType> handed = std::exchange(handed_file_type_, std::nullopt);
+  if (!handed || handed->stream != stream_.Get()) {
+    detected_file_type_ = DetectFileTypeCheck(*stream_);
+    return;
+  }
+  Ignore(stream_->SetPosition(0));
+  detected_file_type_ = handed->detected;
+}
 
 void CuxRootParser::RefreshFileKind() {
   if (file_kind_stale_) file_kind_stale_ = Failed(DetermineFileKind());

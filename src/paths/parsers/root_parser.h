@@ -81,6 +81,10 @@ class CuxRootParser
   Result ClearConfig() override;
   Result GetConfigKeys(CuxVariant_i** out) override;
 
+  /// Gives the next Open, where it is on `stream`, the DetectedFileType of the stream's bytes at
+  /// position 0, which the caller has just found, so that the Open need not read them again.
+  void HandFileType(CuxStream_i& stream, u32 detected) { handed_file_type_ = {&stream, detected}; }
+
  protected:
   explicit CuxRootParser(u32 file_kind) : file_kind_(file_kind) {}
 
@@ -127,8 +131,16 @@ class CuxRootParser
   bool removed_ = false;
 
  private:
+  struct HandedFileType {
+    /// Only told apart from the stream of the Open, never reached through.
+    const CuxStream_i* stream;
+    u32 detected;
+  };
+
   std::map<u32, Ref<CuxVariant_i>> settings_;
   RoomLedger released_room_;
+  /// Taken by the next detection, whichever stream that is on.
+  std::optional<HandedFileType> handed_file_type_;
 };
 
 /// The base of the roots that another file can carry inside its data, and drop.

@@ -3,7 +3,63 @@
 #include <algorithm>
 #include <new>
 
+#include "runtime/object/managed_global.h"
+#include "runtime/object/per_thread.h"
+
 namespace cux {
+namespace {
+
+/// The room of a full head that the last stream of a thread left, for the thread's next open to
+/// take. Every read of a file opens a stream, and a room of that size would otherwise go through
+/// the slow paths of the allocator at each open and close. Each thread keeps one room at most,
+/// which goes when the thread does, and no thread waits for another.
+class SpareHeads final : public ManagedGlobalObject {
+ public:
+  /// Null when the thread has none, or no place to keep one.
+  static std::unique_ptr<u8[]> Take() noexcept {
+    Spare* spare = Find();
+    return spare ? std::move(spare->room) : nullptr;
+  }
+
+  /// Freed where the thread keeps one already.
+  static void Give(std::unique_ptr<u8[]> room) noexcept {
+    Spare* spare = Find();
+    if (spare && !spare->room) spare->room = std::move(room);
+  }
+
+  void Destroy() noexcept override {
+    ManagedGlobal<SpareHeads>::Forget();
+    delete this;
+  }
+
+ private:
+  struct Spare final : ThreadObject {
+    std::unique_ptr<u8[]> room;
+  };
+
+  static Spare* Find() noexcept {
+    SpareHeads* heads = nullptr;
+    Ignore(RuntimeBoundary([&] { heads = &ManagedGlobal<SpareHeads>::Get(); }));
+    return heads ? heads->spares_.Get() : nullptr;
+  }
+
+  PerThread<Spare> spares_;
+};
+
+}  // namespace
+
+ReadAhead::~ReadAhead() {
+  // A room as large as the head's may hold what was read there; only the bytes that the next
+  // stream reads into it are ever shown again, since a window shows no more than its length.
+  if (head_.room_size == kHeadSize) SpareHeads::Give(std::move(head_.room));
+}
+
+std::unique_ptr<u8[]> ReadAhead::NewRoom(std::size_t size) {
+  if (size == kHeadSize) {
+    if (std::unique_ptr<u8[]> spare = SpareHeads::Take()) return spare;
+  }
+  return std::unique_ptr<u8[]>(new (std::nothrow) u8[size]);
+}
 
 bool ReadAhead::Fill(Window& window, u64 offset) {
   // Asking for more than the file has would take a second call to find its end.
@@ -12,7 +68,7 @@ bool ReadAhead::Fill(Window& window, u64 offset) {
   if (window.room_size < wanted) {
     // Without the memory, the file answers itself.
     window.length = window.room_size = 0;
-    window.room.reset(new (std::nothrow) u8[wanted]);
+    window.room = NewRoom(wanted);
     if (!window.room) return false;
     window.room_size = wanted;
   }

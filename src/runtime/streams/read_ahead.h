@@ -17,6 +17,8 @@ class ReadAhead {
  public:
   /// The file has just been opened.
   explicit ReadAhead(const platform::CuxFile& file) : file_(file), length_(file.LengthAtOpen()) {}
+  /// Leaves the room of a full head to the next open.
+  ~ReadAhead();
   ReadAhead(const ReadAhead&) = delete;
   ReadAhead& operator=(const ReadAhead&) = delete;
 
@@ -57,6 +59,8 @@ class ReadAhead {
   };
 
   bool Fill(Window& window, u64 offset);
+  /// Null without the memory.
+  static std::unique_ptr<u8[]> NewRoom(std::size_t size);
 
   const platform::CuxFile& file_;
   std::optional<u64> length_;
