@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "paths/changes/change_flags.h"
+#include "paths/interfaces/format_interfaces.h"
+#include "paths/interfaces/parser_interfaces.h"
 #include "runtime/io/stream_io.h"
 #include "support/client.h"
 #include "support/faulty_stream.h"
@@ -192,6 +194,23 @@ TEST(TiffRoot, RemovedFileIsEmptiedByASave) {
   EXPECT_EQ(file.Content(), ThreePages());
   ASSERT_EQ(file.Save(), ResultOk);
   EXPECT_EQ(file.Content(), "");
+}
+
+TEST(TiffRoot, AReopenedRootMeasuresItsNewFile) {
+  // What a root worked out about the room of one file must not answer for the next it opens.
+  Blob padded = BuildTiff({GrayImage().Ascii(0x013B, "Ann")});
+  padded.append(4096, '\0');
+  const Blob unpadded = BuildTiff({GrayImage().Ascii(0x013B, "Ann")});
+  const auto spare_of = [](const Document& file) {
+    std::uint64_t spare = 0;
+    Must(As<CuxBaseTiffParsePrivate_i>(Ref(&file.Root()))->GetSpareRoom(&spare));
+    return spare;
+  };
+  const Document file(padded);
+  ASSERT_GT(spare_of(file), 0u);
+  const std::uint64_t fresh = spare_of(Document(unpadded));
+  Must(As<CuxRootBlockParsePrivate_i>(Ref(&file.Root()))->Open(MemoryStream(unpadded).Get(), 0));
+  EXPECT_EQ(spare_of(file), fresh);
 }
 
 TEST(TiffRoot, HostedStructureKeepsToItsBytesAndMovesWithItsHost) {

@@ -59,16 +59,16 @@ void CuxTIFFParser::Close() noexcept {
   stream_.Reset();
   header_ = {};
   removed_ = byte_order_changed_ = false;
-  chain_flags_.reset();
-  edits_shared_bytes_.reset();
-  moves_shrunk_values_.reset();
-  note_gap_.reset();
-  spreads_in_place_.reset();
+  ForgetKeptAnswers();
   head_link_.reset();
 }
 
 void CuxTIFFParser::NoteEdit() noexcept {
   ifds_.NoteEdit();
+  ForgetKeptAnswers();
+}
+
+void CuxTIFFParser::ForgetKeptAnswers() noexcept {
   chain_flags_.reset();
   edits_shared_bytes_.reset();
   moves_shrunk_values_.reset();

@@ -149,6 +149,8 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   void Close() noexcept;
   /// Must follow whatever may have changed the body or the trailer.
   void NoteEdit() noexcept;
+  /// Drops the answers kept below about the body, which an edit, another source or a save outdates.
+  void ForgetKeptAnswers() noexcept;
   /// Where the source holds the structure, with its trailer.
   Extent StoredData() const;
   Ref<IfdChain::Ifd> NewIfd();

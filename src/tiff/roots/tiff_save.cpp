@@ -490,13 +490,7 @@ Result CuxTIFFParser::Rebase(CuxStream_i* stream, u64 base) {
       released_known_ = true;
     }
     removed_ = byte_order_changed_ = false;
-    chain_flags_.reset();
-    edits_shared_bytes_.reset();
-    moves_shrunk_values_.reset();
-    kept_measure_.reset();
-    rebuild_loses_data_.reset();
-    note_gap_.reset();
-    spreads_in_place_.reset();
+    ForgetKeptAnswers();
     head_link_.reset();
     optional_data_.Reset();
     ifds_.Rebase(*stream_, StoredData());
