@@ -426,6 +426,21 @@ TEST(MakerNote, OnlyTheMakersNoteIsADirectory) {
   }
 }
 
+TEST(MakerNote, FollowsAMakeThatASaveWroteWhereTheOldOneLay) {
+  // Each save writes the new make over the old one, of the same size; the note follows what the
+  // file holds after it, whatever was asked of the make before.
+  const Document file(BuildTiff({WithCameraTags()}));
+  const auto note_opens = [&] { return file.Exists(kNote + "/{ushort=0x10}") == "true"; };
+  ASSERT_TRUE(note_opens());
+  for (const std::string_view make : {"Other", "Zelno", "Other"}) {
+    ASSERT_EQ(file.Set("/ifd/{ushort=0x010F}", Text(make)), ResultOk);
+    const std::size_t size = file.Content().size();
+    ASSERT_EQ(file.Save(), ResultOk);
+    ASSERT_EQ(file.Content().size(), size);
+    EXPECT_EQ(note_opens(), make == "Zelno") << make;
+  }
+}
+
 TEST(MakerNote, AForeignNoteStaysAndTheOffsetSchemaAddsUpItsMoves) {
   const Blob note = Pattern(33);
   const Blob original = BuildTiff({Ifd().Sub(kExifTag, Ifd().Data(kMakerNoteTag, note))});

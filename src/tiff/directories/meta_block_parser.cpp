@@ -313,14 +313,16 @@ bool CuxMetaBlockParser::HoldsMakersMake() {
     return text->starts_with(kMakerName);
   }
   // Nobody has made the entry, so the make is what the file holds, and its head tells. It fails
-  // as making the entry would.
+  // as making the entry would, and is asked again then.
+  if (stored_make_is_makers_) return *stored_make_is_makers_;
   const IFDEntryRecord record = Corrected(slot->record);
   const Extent value = record.Value();
   Source().RequireInside(value);
   if (record.type != TiffFieldType::Ascii && record.type != TiffFieldType::Utf8) {
     Fail(kWrongFieldType);
   }
-  return StartsWithMakersName(*stream_, placement_.base, value);
+  stored_make_is_makers_ = StartsWithMakersName(*stream_, placement_.base, value);
+  return *stored_make_is_makers_;
 }
 
 bool CuxMetaBlockParser::PointsPastTheData(const IFDEntryRecord& record) const {

@@ -346,6 +346,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   std::shared_ptr<u64> bytes_held_;
   /// What the walks of a save have read of the directories below that nobody has opened.
   StoredDirectories stored_below_;
+  /// Whether the make that the file holds is the maker's, once asked while nobody has made its
+  /// entry: a save asks it for its walk and again for the note's offset tags. An entry, once made,
+  /// tells instead, and the stored bytes stay what they are until the entries are forgotten.
+  std::optional<bool> stored_make_is_makers_;
   u64 data_size_ = 0;
   u64 link_position_ = 0;  ///< In the stream last written to.
   u16 record_count_ = 0;

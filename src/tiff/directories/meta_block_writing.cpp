@@ -416,6 +416,7 @@ void CuxMetaBlockParser::RebaseOwn(CuxStream_i& stream, u64 base) noexcept {
 void CuxMetaBlockParser::ForgetEntries() noexcept {
   slots_.clear();
   stored_below_.Forget();
+  stored_make_is_makers_.reset();
   duplicates_.clear();
   flags_ = {};
   parsed_ = entries_added_ = moving_ = false;
