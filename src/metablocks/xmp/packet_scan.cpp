@@ -598,10 +598,9 @@ bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> l
   const auto is_name_end = [&](std::size_t at) {
     return at == packet.size() || kAttributeNameEnds.Contains(packet[at]);
   };
-  // A value that does not end, or a declaration out of reach, answers yes: the outline tells.
-  bool is_in_doubt = false;
   // The value of a declaration whose name ends at `at`, as ForEachAttribute would take it. One
-  // that ends behind a later declaration is not looked for again from there.
+  // that ends behind a later declaration is not looked for again from there. A value that does
+  // not end answers yes: the outline tells.
   std::size_t searched_from = packet.npos;
   std::size_t quote = 0;
   std::size_t close = 0;
@@ -614,50 +613,44 @@ bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> l
     if (close == packet.npos) return std::nullopt;
     return packet.substr(quote + 1, close - quote - 1);
   };
-  // Every declaration of a prefix in the text, by prefix, read once where a name asks for one.
-  std::optional<Bindings> declared;
-  const auto declarations = [&]() -> const Bindings& {
-    if (declared) return *declared;
-    constexpr std::string_view kDeclaration = "xmlns:";
-    constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
-    declared.emplace();
-    for (std::size_t at = 0; (at = places.Find(kDeclaration, at)) != packet.npos; ++at) {
-      const std::size_t prefix = at + kDeclaration.size();
-      const std::size_t end = std::min(kPrefixEnds.FindIn(packet, prefix), packet.size());
-      // A prefix with a colon in it is none that a name can have.
-      if (end < packet.size() && packet[end] == ':') continue;
-      const std::optional<std::string_view> uri = value_behind(end);
-      if (!uri) {
-        is_in_doubt = true;
-        break;
-      }
-      declared->emplace_back(packet.substr(prefix, end - prefix), *uri);
+  // Whether a declaration that `find(from)` finds, of a name `length` long, binds its prefix to a
+  // wanted namespace.
+  const auto binds_wanted = [&](const auto& find, std::size_t length, std::string_view local) {
+    for (std::size_t at = 0; (at = find(at)) != packet.npos; ++at) {
+      // Of a longer name.
+      if (!is_name_end(at + length)) continue;
+      const std::optional<std::string_view> uri = value_behind(at + length);
+      if (!uri || is_wanted(*uri, local)) return true;
     }
-    std::ranges::sort(*declared);
-    return *declared;
+    return false;
   };
-  std::map<std::pair<std::string_view, std::string_view>, bool> answers;
-  const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
-    const auto [answer, is_new] = answers.try_emplace({prefix, local}, false);
-    if (is_new && prefix.empty()) {
-      for (std::size_t at = 0; (at = FindText(packet, kXmlns, at)) != packet.npos; ++at) {
-        if (!is_name_end(at + kXmlns.size())) continue;
-        const std::optional<std::string_view> uri = value_behind(at + kXmlns.size());
-        if (!uri || is_wanted(*uri, local)) {
-          answer->second = true;
-          break;
-        }
-      }
-    } else if (is_new) {
-      const Bindings& all = declarations();
-      const auto first = std::ranges::lower_bound(all, prefix, {}, &Bindings::value_type::first);
-      const auto last =
-          std::ranges::upper_bound(first, all.end(), prefix, {}, &Bindings::value_type::first);
-      answer->second = is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
-                         return is_wanted(binding.second, local);
-                       });
+  // Only the declarations of a name's own prefix are read: most prefixes of a packet are bound to
+  // namespaces that hold no wanted name, and are turned away without a look at the others.
+  const auto prefix_binds_wanted = [&](std::string_view prefix, std::string_view local) {
+    if (prefix.empty()) {
+      const auto find = [&](std::size_t from) { return FindText(packet, kXmlns, from); };
+      return binds_wanted(find, kXmlns.size(), local);
     }
-    return answer->second;
+    std::string declaration(kXmlns);
+    declaration.append(1, ':').append(prefix);
+    const auto find = [&](std::size_t from) { return places.Find(declaration, from); };
+    return binds_wanted(find, declaration.size(), local);
+  };
+  // A name is asked for at each place that it stands; a packet names few of them.
+  struct Answer {
+    std::string_view prefix;
+    std::string_view local;
+    bool is_wanted;
+  };
+  std::vector<Answer> answers;
+  const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
+    const auto known = std::ranges::find_if(answers, [&](const Answer& answer) {
+      return answer.prefix == prefix && answer.local == local;
+    });
+    if (known != answers.end()) return known->is_wanted;
+    const bool wanted = prefix_binds_wanted(prefix, local);
+    answers.push_back({prefix, local, wanted});
+    return wanted;
   };
   // A name in a tag starts behind one of these or behind a quote, and its prefix ends at its first
   // colon; so its prefix is one of those between the quotes in front of its colon.
