@@ -624,33 +624,59 @@ bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> l
     }
     return false;
   };
-  // Only the declarations of a name's own prefix are read: most prefixes of a packet are bound to
-  // namespaces that hold no wanted name, and are turned away without a look at the others.
+  // Every declaration of a prefix in the text, by prefix, read once where a packet asks for more
+  // prefixes than a search of the text for each would pay for. A value that does not end puts
+  // every prefix in doubt.
+  std::optional<Bindings> declared;
+  bool is_in_doubt = false;
+  const auto declarations = [&]() -> const Bindings& {
+    if (declared) return *declared;
+    constexpr std::string_view kDeclaration = "xmlns:";
+    constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
+    declared.emplace();
+    for (std::size_t at = 0; (at = places.Find(kDeclaration, at)) != packet.npos; ++at) {
+      const std::size_t prefix = at + kDeclaration.size();
+      const std::size_t end = std::min(kPrefixEnds.FindIn(packet, prefix), packet.size());
+      // A prefix with a colon in it is none that a name can have.
+      if (end < packet.size() && packet[end] == ':') continue;
+      const std::optional<std::string_view> uri = value_behind(end);
+      if (!uri) {
+        is_in_doubt = true;
+        break;
+      }
+      declared->emplace_back(packet.substr(prefix, end - prefix), *uri);
+    }
+    std::ranges::sort(*declared);
+    return *declared;
+  };
+  // Most packets ask for one or two prefixes, such as rdf for rdf:Description, and a search for the
+  // declarations of each costs less than reading them all.
+  constexpr std::size_t kSearchedPrefixes = 4;
+  std::size_t searched = 0;
   const auto prefix_binds_wanted = [&](std::string_view prefix, std::string_view local) {
     if (prefix.empty()) {
       const auto find = [&](std::size_t from) { return FindText(packet, kXmlns, from); };
       return binds_wanted(find, kXmlns.size(), local);
     }
-    std::string declaration(kXmlns);
-    declaration.append(1, ':').append(prefix);
-    const auto find = [&](std::size_t from) { return places.Find(declaration, from); };
-    return binds_wanted(find, declaration.size(), local);
+    if (searched++ < kSearchedPrefixes) {
+      std::string declaration(kXmlns);
+      declaration.append(1, ':').append(prefix);
+      const auto find = [&](std::size_t from) { return places.Find(declaration, from); };
+      return binds_wanted(find, declaration.size(), local);
+    }
+    const Bindings& all = declarations();
+    const auto first = std::ranges::lower_bound(all, prefix, {}, &Bindings::value_type::first);
+    const auto last =
+        std::ranges::upper_bound(first, all.end(), prefix, {}, &Bindings::value_type::first);
+    return is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
+             return is_wanted(binding.second, local);
+           });
   };
-  // A name is asked for at each place that it stands; a packet names few of them.
-  struct Answer {
-    std::string_view prefix;
-    std::string_view local;
-    bool is_wanted;
-  };
-  std::vector<Answer> answers;
+  std::map<std::pair<std::string_view, std::string_view>, bool> answers;
   const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
-    const auto known = std::ranges::find_if(answers, [&](const Answer& answer) {
-      return answer.prefix == prefix && answer.local == local;
-    });
-    if (known != answers.end()) return known->is_wanted;
-    const bool wanted = prefix_binds_wanted(prefix, local);
-    answers.push_back({prefix, local, wanted});
-    return wanted;
+    const auto [answer, is_new] = answers.try_emplace({prefix, local}, false);
+    if (is_new) answer->second = prefix_binds_wanted(prefix, local);
+    return answer->second;
   };
   // A name in a tag starts behind one of these or behind a quote, and its prefix ends at its first
   // colon; so its prefix is one of those between the quotes in front of its colon.
