@@ -291,10 +291,23 @@ TEST(XmpValues, ALoneAliasKeepsItsName) {
 TEST(XmpValues, AnAliasIsKeptUnderEveryPrefixThatNamesItsNamespace) {
   // A packet's aliases are looked for in its text before its properties are laid out.
   constexpr char kExif[] = "'http://ns.adobe.com/exif/1.0/'";
+  constexpr char kOther[] = "http://example.com/other/";
+  // Behind names of aliases under many other prefixes.
+  Blob others;
+  for (const char prefix : std::string_view("efghij")) {
+    others += std::string(" xmlns:") + prefix + "='" + kOther + prefix + "/' " + prefix +
+              ":Title='" + prefix + "'";
+  }
   const Blob packets[] = {
       XmpPacketOf("<DateTimeDigitized xmlns=" + Blob(kExif) + ">2001</DateTimeDigitized>"),
       XmpPacketOf("<a:DateTimeDigitized xmlns:a=" + Blob(kExif) + ">2001</a:DateTimeDigitized>"),
       XmpPacketOf({}, "xmlns:b = " + Blob(kExif) + " b:DateTimeDigitized='2001'"),
+      // Behind the declaration of a longer prefix, and behind another binding of the same one.
+      XmpPacketOf({}, "xmlns:cd='" + Blob(kOther) + "' xmlns:c=" + Blob(kExif) +
+                          " c:DateTimeDigitized='2001'"),
+      XmpPacketOf("<d:DateTimeDigitized xmlns:d=" + Blob(kExif) + ">2001</d:DateTimeDigitized>",
+                  "xmlns:d='" + Blob(kOther) + "'"),
+      XmpPacketOf({}, others + " xmlns:k=" + Blob(kExif) + " k:DateTimeDigitized='2001'"),
   };
   for (const Blob& packet : packets) {
     const Xmp xmp(packet);

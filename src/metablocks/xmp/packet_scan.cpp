@@ -598,10 +598,9 @@ bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> l
   const auto is_name_end = [&](std::size_t at) {
     return at == packet.size() || kAttributeNameEnds.Contains(packet[at]);
   };
-  // A value that does not end, or a declaration out of reach, answers yes: the outline tells.
-  bool is_in_doubt = false;
   // The value of a declaration whose name ends at `at`, as ForEachAttribute would take it. One
-  // that ends behind a later declaration is not looked for again from there.
+  // that ends behind a later declaration is not looked for again from there. A value that does
+  // not end answers yes: the outline tells.
   std::size_t searched_from = packet.npos;
   std::size_t quote = 0;
   std::size_t close = 0;
@@ -614,8 +613,22 @@ bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> l
     if (close == packet.npos) return std::nullopt;
     return packet.substr(quote + 1, close - quote - 1);
   };
-  // Every declaration of a prefix in the text, by prefix, read once where a name asks for one.
+  // Whether a declaration that `find(from)` finds, of a name `length` long, binds its prefix to a
+  // wanted namespace.
+  const auto binds_wanted = [&](const auto& find, std::size_t length, std::string_view local) {
+    for (std::size_t at = 0; (at = find(at)) != packet.npos; ++at) {
+      // Of a longer name.
+      if (!is_name_end(at + length)) continue;
+      const std::optional<std::string_view> uri = value_behind(at + length);
+      if (!uri || is_wanted(*uri, local)) return true;
+    }
+    return false;
+  };
+  // Every declaration of a prefix in the text, by prefix, read once where a packet asks for more
+  // prefixes than a search of the text for each would pay for. A value that does not end puts
+  // every prefix in doubt.
   std::optional<Bindings> declared;
+  bool is_in_doubt = false;
   const auto declarations = [&]() -> const Bindings& {
     if (declared) return *declared;
     constexpr std::string_view kDeclaration = "xmlns:";
@@ -636,27 +649,33 @@ bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> l
     std::ranges::sort(*declared);
     return *declared;
   };
+  // Most packets ask for one or two prefixes, such as rdf for rdf:Description, and a search for the
+  // declarations of each costs less than reading them all.
+  constexpr std::size_t kSearchedPrefixes = 4;
+  std::size_t searched = 0;
+  const auto prefix_binds_wanted = [&](std::string_view prefix, std::string_view local) {
+    if (prefix.empty()) {
+      const auto find = [&](std::size_t from) { return FindText(packet, kXmlns, from); };
+      return binds_wanted(find, kXmlns.size(), local);
+    }
+    if (searched++ < kSearchedPrefixes) {
+      std::string declaration(kXmlns);
+      declaration.append(1, ':').append(prefix);
+      const auto find = [&](std::size_t from) { return places.Find(declaration, from); };
+      return binds_wanted(find, declaration.size(), local);
+    }
+    const Bindings& all = declarations();
+    const auto first = std::ranges::lower_bound(all, prefix, {}, &Bindings::value_type::first);
+    const auto last =
+        std::ranges::upper_bound(first, all.end(), prefix, {}, &Bindings::value_type::first);
+    return is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
+             return is_wanted(binding.second, local);
+           });
+  };
   std::map<std::pair<std::string_view, std::string_view>, bool> answers;
   const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
     const auto [answer, is_new] = answers.try_emplace({prefix, local}, false);
-    if (is_new && prefix.empty()) {
-      for (std::size_t at = 0; (at = FindText(packet, kXmlns, at)) != packet.npos; ++at) {
-        if (!is_name_end(at + kXmlns.size())) continue;
-        const std::optional<std::string_view> uri = value_behind(at + kXmlns.size());
-        if (!uri || is_wanted(*uri, local)) {
-          answer->second = true;
-          break;
-        }
-      }
-    } else if (is_new) {
-      const Bindings& all = declarations();
-      const auto first = std::ranges::lower_bound(all, prefix, {}, &Bindings::value_type::first);
-      const auto last =
-          std::ranges::upper_bound(first, all.end(), prefix, {}, &Bindings::value_type::first);
-      answer->second = is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
-                         return is_wanted(binding.second, local);
-                       });
-    }
+    if (is_new) answer->second = prefix_binds_wanted(prefix, local);
     return answer->second;
   };
   // A name in a tag starts behind one of these or behind a quote, and its prefix ends at its first
