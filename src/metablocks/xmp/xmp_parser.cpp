@@ -32,7 +32,7 @@ void CuxXMPParser::Load() {
 
 void CuxXMPParser::Parse() {
   Require(placement_.length != 0, ParseResultNullArgument);
-  // A stream in memory lends its bytes, which are copied once, into the packet.
+  // Bytes that the stream keeps already, as a file's head, are copied once, into the packet.
   Bytes room;
   const std::string_view stored = AsChars(
       ViewRange(*stream_, placement_.Start(), placement_.length, room, ParseResultBadFormat));
