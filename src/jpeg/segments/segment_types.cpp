@@ -1,6 +1,7 @@
 #include "jpeg/segments/segment_types.h"
 
 #include <array>
+#include <limits>
 
 #include "jpeg/segments/segment_interfaces.h"
 #include "paths/parsers/parent_link.h"
@@ -24,17 +25,20 @@ constexpr SegmentType kSegmentTypes[] = {
     {kSof0, FrameHeader, 0, {}, ClassId::JPEGSOFParser},
 };
 
-/// Which markers some type has, by their low bytes: most segments of a header have no type.
+/// Every marker is the prefix byte and a code, which tells it.
+constexpr u8 CodeOf(u16 marker) { return static_cast<u8>(marker); }
+
+/// Which markers some type has, by their codes: most segments of a header have no type.
 constexpr auto kTypedMarkers = [] {
-  std::array<bool, 256> typed{};
-  for (const SegmentType& type : kSegmentTypes) typed[type.marker & 0xFF] = true;
+  std::array<bool, std::numeric_limits<u8>::max() + 1> typed{};
+  for (const SegmentType& type : kSegmentTypes) typed[CodeOf(type.marker)] = true;
   return typed;
 }();
 
 template <class Matches>
 const SegmentType* FindType(u16 marker, Matches matches) {
   if (IsFrameHeader(marker)) marker = kSof0;
-  if (!kTypedMarkers[marker & 0xFF]) return nullptr;
+  if (!kTypedMarkers[CodeOf(marker)]) return nullptr;
   for (const SegmentType& type : kSegmentTypes) {
     if (type.marker == marker && matches(type)) return &type;
   }
