@@ -1,5 +1,6 @@
 #include "runtime/streams/file_stream.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <thread>
@@ -44,11 +45,9 @@ Result OpenFile(platform::CuxFile& file, std::u16string_view path, u32 mode,
 }
 
 void CuxFileStream::AssignPath(const char16_t* path) {
-  if (path) {
-    path_ = path;
-  } else {
-    path_.clear();
-  }
+  const std::u16string_view given = path ? path : u"";
+  path_.Resize(given.size());
+  std::ranges::copy(given, path_.begin());
 }
 
 Result CuxFileStream::Open(const char16_t* path, u32 mode, bool open_now) {
@@ -62,7 +61,7 @@ Result CuxFileStream::Open(const char16_t* path, u32 mode, bool open_now) {
 
 Result CuxFileStream::OpenUnnamed(const std::string& folder) {
   Ignore(Close());
-  path_.clear();
+  path_.Resize(0);
   mode_ = kOpenReadWrite;
   position_ = 0;
   return file_.OpenUnnamed(folder) ? ResultOk : ResultOpenFailed;
@@ -90,7 +89,7 @@ Result CuxFileStream::Reopen(u32 mode) {
 
 Result CuxFileStream::OpenNow(bool reads_at_once) {
   position_ = 0;
-  const Result result = OpenFile(file_, path_, mode_, creation_, reads_at_once);
+  const Result result = OpenFile(file_, Path(), mode_, creation_, reads_at_once);
   if (Succeeded(result)) {
     creation_ = platform::Creation::IfMissing;
     seen_version_.reset();
@@ -185,7 +184,7 @@ Result CuxFileStream::Copy64(CuxStream_i* destination, u64 count, u64* bytes_rea
 
 Result CuxFileStream::GetPath(char16_t* buffer, u32* length) {
   if (path_.empty()) return ResultNotInitialized;
-  ReportPath(path_, buffer, length);
+  ReportPath(Path(), buffer, length);
   return ResultOk;
 }
 
@@ -216,7 +215,7 @@ bool CuxFileStream::ReplaceWhole(const std::function<void(CuxStream_i& successor
       platform::IsHeldByOthers(file_.Descriptor())) {
     return false;
   }
-  const std::optional<std::string> name = platform::ToFileName(path_);
+  const std::optional<std::string> name = platform::ToFileName(Path());
   platform::CuxSuccessor replacement;
   const Ref<CuxFileStream> successor = MakeObject<CuxFileStream>();
   // As the save found it, and as it must be when the new file takes its name.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/file.h"
+#include "runtime/pod_array.h"
 #include "runtime/streams/read_ahead.h"
 #include "runtime/streams/stream_support.h"
 
@@ -69,13 +70,15 @@ class CuxFileStream : public Component<PrimaryStreamFace<CuxFileStream_i>, Strea
   Result OpenNow(bool reads_at_once);
   /// Null is the empty path.
   void AssignPath(const char16_t* path);
+  std::u16string_view Path() const { return {path_.data(), path_.size()}; }
   Result Copy(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
   Result Copy64(CuxStream_i* destination, u64 count, u64* bytes_read, u64* bytes_written) override;
 
   platform::CuxFile file_;
   std::optional<ReadAhead> read_ahead_;
   platform::Creation creation_;
-  std::u16string path_;
+  /// Most paths fit here, which spares every open of a file an allocation.
+  uxContainer::pod_array<char16_t, 128> path_;
   /// The file as this stream last saw it; nothing once the stream has changed it since.
   std::optional<platform::FileVersion> seen_version_;
   u64 position_ = 0;
