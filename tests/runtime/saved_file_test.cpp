@@ -173,6 +173,21 @@ TEST(SavedFile, ASaveRefusesAFileThatAnotherHasChanged) {
   }
 }
 
+TEST(SavedFile, ASaveThatWritesNothingStillGuardsTheNext) {
+  const TempFolder folder;
+  const fs::path path = folder.Add("photo", SampleJpeg());
+  const Document photo = Document::ByPath(path);
+  Must(photo.Save());
+  Must(photo.Set(kJpegMake, Text("Abcde")));
+  Must(photo.Save());
+  Must(photo.Save());
+  const Blob changed = Rewritten(ReadFile(path));
+  ChangeBehindTheRoot(path, changed);
+  Must(photo.Set(kJpegMake, Text("Vwxyz")));
+  EXPECT_EQ(photo.Save(), ResultFileOperationFailed);
+  EXPECT_TRUE(ReadFile(path) == changed);
+}
+
 TEST(SavedFile, OfTwoRootsThatShareWritingOnlyTheFirstSaves) {
   const TempFolder folder;
   const fs::path path = folder.Add("photo.tif", BuildTiff({GrayImage(64).Ascii(0x010F, "Acme")}));

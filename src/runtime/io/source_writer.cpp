@@ -206,7 +206,8 @@ class SourceWriter::Hold {
   Hold(const Hold&) = delete;
   Hold& operator=(const Hold&) = delete;
   ~Hold() {
-    if (checked_) writer_.version_ = file_->Version();
+    // A save that wrote nothing leaves the file as the check found it, which the stream keeps.
+    if (checked_) writer_.version_ = file_->VersionAsSeen();
     if (claimed_) file_->EndSave();
   }
 
