@@ -26,6 +26,9 @@ constexpr u64 kHeldPerDirectory = 64;
 /// numbers, which need no allocation.
 using SmallIntegers = uxContainer::pod_array<u32, 2>;
 
+/// The numbers of a SHORT or LONG value that lies in its record; none for a value of another type.
+SmallIntegers InlineIntegers(const IFDEntryRecord& record);
+
 /// One TIFF directory, and through it the chain of those that follow. The records are read in one
 /// go; each becomes an entry when its tag is first asked for.
 ///
@@ -243,6 +246,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   // What a chain-wide operation does with each directory.
   virtual void LoadOwn();
   virtual void ClaimOwn(ByteClaims& claims);
+  /// Claims the directory that follows this one, which nobody has made, from its records alone,
+  /// where they tell all that its parser would claim. False, having claimed nothing, where the
+  /// parser must tell.
+  virtual bool ClaimUnmadeFollower(ByteClaims& /*claims*/) { return false; }
   /// Whether a record points at data that the library carries through a save but does not open.
   virtual bool LeadsToUnopenedData(const IFDEntryRecord& record) const {
     return record.type == TiffFieldType::Ifd;
