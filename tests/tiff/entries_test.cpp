@@ -221,6 +221,15 @@ TEST(Entry, AnEditOfBytesThatADirectoryBehindTakesLeavesThemAlone) {
       EXPECT_EQ(saved.Get(other), "Rational 72/1");
     }
   }
+
+  // Once asked for, the directory behind tells of its own edits.
+  const Document file(BuildTiff({one, one}, Endian::Little, {.lead = rational}));
+  ASSERT_EQ(file.Get(value), "Rational 72/1");
+  ASSERT_EQ(file.Set(value, Scalar(VariantType::Rational, Ratio(300, 1))), ResultOk);
+  EXPECT_EQ(file.Flags(), "modified resized");
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(saved.Get(value), "Rational 300/1");
+  EXPECT_EQ(saved.Get(kEntry), "Rational 72/1");
 }
 
 TEST(Entry, ASetThatFailsOrIsForbiddenCreatesNothing) {
