@@ -129,9 +129,11 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// The next directory of the chain, removed or not, or null. One that the file holds is made when
   /// it is first asked for, from its records as the stream then has them, as values are read: the
   /// open has checked them, so only a stream that changed meanwhile, or the memory, can fail then.
-  CuxMetaBlockParser* Next() { return next_ || !follower_due_ ? next_.Get() : MakeFollower(); }
+  CuxMetaBlockParser* Next() { return FollowerUnmade() ? MakeFollower() : next_.Get(); }
   /// The next directory that has been made, or null.
   CuxMetaBlockParser* MadeNext() const { return next_.Get(); }
+  /// Whether the file holds a next directory that nobody has made yet.
+  bool FollowerUnmade() const { return !next_ && follower_due_; }
   bool Removed() const { return flags_.removed; }
   u32 FormatCode() const { return format_code_; }
   ByteOrder Order() const { return byte_order_; }

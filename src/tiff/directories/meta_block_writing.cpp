@@ -70,9 +70,8 @@ void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
     } else {
       directory->ClaimOwn(claims);
     }
-    if (!directory->next_ && directory->follower_due_ && directory->ClaimUnmadeFollower(claims)) {
-      return;
-    }
+    // A follower that nobody has made may tell its claims without a parser.
+    if (directory->FollowerUnmade() && directory->ClaimUnmadeFollower(claims)) return;
   }
 }
 
