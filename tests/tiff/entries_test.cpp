@@ -189,6 +189,49 @@ TEST(Entry, AnEditOfSharedBytesLeavesTheOtherEntryAlone) {
   }
 }
 
+TEST(Entry, AnEditOfBytesThatADirectoryBehindTakesLeavesThemAlone) {
+  // The directories of the chain that nobody has asked for: the last, whose records tell all, with
+  // a value or a picture over the edited bytes; one that another follows; one whose strips are
+  // listed outside its records.
+  const Ifd one = Ifd().Raw(kTag, kRationalField, 1, 8);
+  const Ifd picture = Ifd().Raw(0x0201, kLongField, 1, 8).Longs(0x0202, {8});
+  const std::string value = "/[1]ifd/{ushort=0xC000}";
+  const std::pair<std::vector<Ifd>, std::string> cases[] = {
+      {{one}, value},
+      {{picture}, "/[1]ifd/image"},
+      {{one, Ifd().Shorts(1, {1})}, value},
+      {{Ifd(one).Longs(0x0111, {8, 8}).Longs(0x0117, {1, 1})}, value},
+      {{Ifd().Shorts(1, {1}), one}, "/[2]ifd/{ushort=0xC000}"},
+  };
+  const Blob rational = Le32(72) + Le32(1);
+  for (const auto& [behind, other] : cases) {
+    SCOPED_TRACE(other);
+    std::vector<Ifd> chain = {Ifd(one).Shorts(1, {1})};
+    chain.insert(chain.end(), behind.begin(), behind.end());
+    const Document file(BuildTiff(chain, Endian::Little, {.lead = rational}));
+    Must(file.Set("/ifd/{ushort=1}", Short(2)));
+    EXPECT_EQ(file.Flags(), "modified");
+    ASSERT_EQ(file.Set(kEntry, Scalar(VariantType::Rational, Ratio(300, 1))), ResultOk);
+    EXPECT_EQ(file.Flags(), "modified resized");
+    const Document saved = file.SavedAndReopened();
+    EXPECT_EQ(saved.Get(kEntry), "Rational 300/1");
+    if (other.ends_with("image")) {
+      EXPECT_EQ(saved.GetBytes(other), rational);
+    } else {
+      EXPECT_EQ(saved.Get(other), "Rational 72/1");
+    }
+  }
+
+  // Once asked for, the directory behind tells of its own edits.
+  const Document file(BuildTiff({one, one}, Endian::Little, {.lead = rational}));
+  ASSERT_EQ(file.Get(value), "Rational 72/1");
+  ASSERT_EQ(file.Set(value, Scalar(VariantType::Rational, Ratio(300, 1))), ResultOk);
+  EXPECT_EQ(file.Flags(), "modified resized");
+  const Document saved = file.SavedAndReopened();
+  EXPECT_EQ(saved.Get(value), "Rational 300/1");
+  EXPECT_EQ(saved.Get(kEntry), "Rational 72/1");
+}
+
 TEST(Entry, ASetThatFailsOrIsForbiddenCreatesNothing) {
   const Document file(BuildTiff({Ifd().Shorts(1, {1})}));
   EXPECT_EQ(file.Set("@[2:1]," + kEntry, Short(1)), ParseResultNotCreated);

@@ -5,7 +5,9 @@
 #include <numeric>
 
 #include "paths/parsers/answers.h"
+#include "tiff/directories/unread_directories.h"
 #include "tiff/layout/unopened_data.h"
+#include "tiff/tags.h"
 
 // An image directory's data: finding it and writing it. ifd_image_paths.cpp has the element
 // "image".
@@ -196,6 +198,44 @@ void CuxIFDBlockParser::ClaimOwn(ByteClaims& claims) {
       if (offsets[i] != 0) claims.Add({offsets[i], strip_size}, false);
     }
   }
+}
+
+bool CuxIFDBlockParser::ClaimUnmadeFollower(ByteClaims& claims) {
+  // Only a save in place claims directories from their records.
+  if (claims.KeepsLayout()) return false;
+  const TiffSource source = Source();
+  StoredRecords follower;
+  bool read = false;
+  const Result result =
+      ParserBoundary([&] { read = ReadStoredRecords(source, NextOffset(), follower); });
+  if (!IsContentFailure(result)) Check(result);
+  const auto parser_tells = [](const IFDEntryRecord& record) {
+    const auto locates = [&](const ImagePair& pair) {
+      return record.tag == pair.offsets || record.tag == pair.byte_counts;
+    };
+    return IsDirectoryTag(record.tag) || record.tag == Tag::MakerNote ||
+           (!record.IsInline() && std::ranges::any_of(kImagePairs, locates));
+  };
+  const u32 link = follower.link.value_or(0);
+  if (!read || (link != 0 && link < source.size) ||
+      std::ranges::any_of(follower.records, parser_tells)) {
+    return false;
+  }
+
+  ClaimStoredFrame(NextOffset(), follower.records.size(), follower.link, source.size, claims);
+  for (const IFDEntryRecord& record : follower.records) {
+    ClaimRecordValue(record, source, {.leads_to_unopened = PointsAtUnopenedData(record)}, claims);
+  }
+  const auto integers = [&](u16 tag) {
+    const IFDEntryRecord* record = FirstOfTag(follower.records, tag, follower.ascending);
+    return record ? InlineIntegers(*record) : SmallIntegers();
+  };
+  for (const ImagePair& pair : kImagePairs) {
+    if (const SmallIntegers offsets = integers(pair.offsets); !offsets.empty()) {
+      ClaimPieces(offsets, integers(pair.byte_counts), false, claims);
+    }
+  }
+  return true;
 }
 
 void CuxIFDBlockParser::ClaimPieces(std::span<const u32> offsets, std::span<const u32> byte_counts,

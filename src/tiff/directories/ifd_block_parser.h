@@ -53,6 +53,10 @@ class CuxIFDBlockParser
   void LoadOwn() override;
   ChangeFlags OwnFlags() override;
   void ClaimOwn(ByteClaims& claims) override;
+  /// For the last directory of a chain, as most thumbnails' are, that points at no directory below
+  /// it and holds the pieces of its image data in its records: then the records tell what its
+  /// parser would claim, whatever the class of that parser.
+  bool ClaimUnmadeFollower(ByteClaims& claims) override;
   bool LeadsToUnopenedData(const IFDEntryRecord& record) const override;
   void WriteOwnInPlace(const TiffTarget& target) override;
   void DropOwnRecords(Drop how) override;

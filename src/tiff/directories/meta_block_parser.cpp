@@ -279,22 +279,24 @@ CuxIFDEntryNode* CuxMetaBlockParser::FindSoundEntry(u16 tag) {
   return entry;
 }
 
+SmallIntegers InlineIntegers(const IFDEntryRecord& record) {
+  SmallIntegers numbers;
+  const bool is_short = record.type == TiffFieldType::Short;
+  if (!record.IsInline() || (!is_short && record.type != TiffFieldType::Long)) return numbers;
+  numbers.Resize(record.count);
+  for (u32 i = 0; i < record.count; ++i) {
+    numbers[i] = is_short ? LoadInt<u16>(record.field, u64{i} * 2, record.order)
+                          : LoadInt<u32>(record.field, 0, record.order);
+  }
+  return numbers;
+}
+
 SmallIntegers CuxMetaBlockParser::SoundIntegers(u16 tag) {
   SmallIntegers numbers;
   const auto slot = SlotAtOrAfter(tag);
   if (slot == slots_.end() || slot->record.tag != tag) return numbers;
-  if (!slot->entry && slot->record.IsInline()) {
-    // Such a record always makes a sound entry: its value lies inside the directory.
-    const IFDEntryRecord record = Corrected(slot->record);
-    const bool is_short = record.type == TiffFieldType::Short;
-    if (!is_short && record.type != TiffFieldType::Long) return numbers;
-    numbers.Resize(record.count);
-    for (u32 i = 0; i < record.count; ++i) {
-      numbers[i] = is_short ? LoadInt<u16>(record.field, u64{i} * 2, record.order)
-                            : LoadInt<u32>(record.field, 0, record.order);
-    }
-    return numbers;
-  }
+  // Such a record always makes a sound entry: its value lies inside the directory.
+  if (!slot->entry && slot->record.IsInline()) return InlineIntegers(Corrected(slot->record));
   if (CuxIFDEntryNode* const entry = FindSoundEntry(tag)) {
     const std::vector<u32> integers = entry->Integers();
     numbers.Resize(integers.size());

@@ -26,6 +26,9 @@ constexpr u64 kHeldPerDirectory = 64;
 /// numbers, which need no allocation.
 using SmallIntegers = uxContainer::pod_array<u32, 2>;
 
+/// The numbers of a SHORT or LONG value that lies in its record; none for a value of another type.
+SmallIntegers InlineIntegers(const IFDEntryRecord& record);
+
 /// One TIFF directory, and through it the chain of those that follow. The records are read in one
 /// go; each becomes an entry when its tag is first asked for.
 ///
@@ -126,9 +129,11 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   /// The next directory of the chain, removed or not, or null. One that the file holds is made when
   /// it is first asked for, from its records as the stream then has them, as values are read: the
   /// open has checked them, so only a stream that changed meanwhile, or the memory, can fail then.
-  CuxMetaBlockParser* Next() { return next_ || !follower_due_ ? next_.Get() : MakeFollower(); }
+  CuxMetaBlockParser* Next() { return FollowerUnmade() ? MakeFollower() : next_.Get(); }
   /// The next directory that has been made, or null.
   CuxMetaBlockParser* MadeNext() const { return next_.Get(); }
+  /// Whether the file holds a next directory that nobody has made yet.
+  bool FollowerUnmade() const { return !next_ && follower_due_; }
   bool Removed() const { return flags_.removed; }
   u32 FormatCode() const { return format_code_; }
   ByteOrder Order() const { return byte_order_; }
@@ -243,6 +248,10 @@ class CuxMetaBlockParser : public Extended<CuxBlockParser, TiffDirectory_i> {
   // What a chain-wide operation does with each directory.
   virtual void LoadOwn();
   virtual void ClaimOwn(ByteClaims& claims);
+  /// Claims the directory that follows this one, which nobody has made, from its records alone,
+  /// where they tell all that its parser would claim. False, having claimed nothing, where the
+  /// parser must tell.
+  virtual bool ClaimUnmadeFollower(ByteClaims& /*claims*/) { return false; }
   /// Whether a record points at data that the library carries through a save but does not open.
   virtual bool LeadsToUnopenedData(const IFDEntryRecord& record) const {
     return record.type == TiffFieldType::Ifd;

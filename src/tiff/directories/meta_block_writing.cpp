@@ -70,6 +70,8 @@ void CuxMetaBlockParser::ClaimChain(ByteClaims& claims) {
     } else {
       directory->ClaimOwn(claims);
     }
+    // A follower that nobody has made may tell its claims without a parser.
+    if (directory->FollowerUnmade() && directory->ClaimUnmadeFollower(claims)) return;
   }
 }
 
@@ -361,8 +363,11 @@ Ref<CuxMetaBlockParser> CuxMetaBlockParser::Clone() {
 
 Result CuxMetaBlockParser::WriteInPlace(CuxStream_i* stream) {
   return ParserBoundary([&] {
+    // No directory moves, so no link changes, and one that nobody has made has not changed.
     InPlaceWriter writer(Required(stream));
-    WriteChain(writer);
+    for (auto* directory = this; directory; directory = directory->MadeNext()) {
+      writer.Write(*directory);
+    }
   });
 }
 
@@ -432,7 +437,8 @@ void CuxMetaBlockParser::DropOwnRecords(Drop how) {
 }
 
 Result CuxMetaBlockParser::DropWriteRecords(Drop how) {
-  for (auto* directory = this; directory; directory = directory->Next()) {
+  // A follower that nobody has made has not been written either.
+  for (auto* directory = this; directory; directory = directory->MadeNext()) {
     directory->DropOwnRecords(how);
   }
   return ResultOk;

@@ -120,12 +120,7 @@ bool UnreadDirectories::ClaimDirectory(u16 tag, u64 offset, ByteOrder order, boo
       !Spend(kHeldPerDirectory + DirectorySize(directory.records.size()))) {
     return false;
   }
-  claims_.Add({offset, directory.RecordsEnd() - offset}, false);
-  if (directory.link) {
-    claims_.Add({directory.RecordsEnd(), kLinkSize}, false);
-    // A link beyond the data ends the chain only while nothing new lands where it leads.
-    if (*directory.link >= source_.size) claims_.Shield({*directory.link, DirectorySize(0)});
-  }
+  ClaimStoredFrame(offset, directory.records.size(), directory.link, source_.size, claims_);
   ClaimRecords(directory);
   return true;
 }

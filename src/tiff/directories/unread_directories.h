@@ -44,6 +44,18 @@ inline void ClaimRecordValue(const IFDEntryRecord& record, const TiffSource& sou
   }
 }
 
+/// Claims, as not rewritten, the count and the records of the directory at `offset` that holds
+/// `count` of them, and its link where the data holds it, in data of `data_size` bytes.
+inline void ClaimStoredFrame(u64 offset, u64 count, std::optional<u32> link, u64 data_size,
+                             ByteClaims& claims) {
+  const u64 records_end = offset + DirectorySize(count) - kLinkSize;
+  claims.Add({offset, records_end - offset}, false);
+  if (!link) return;
+  claims.Add({records_end, kLinkSize}, false);
+  // A link beyond the data ends the chain only while nothing new lands where it leads.
+  if (*link >= data_size) claims.Shield({*link, DirectorySize(0)});
+}
+
 /// The question whether a save in place writes over bytes that another part reads must take in
 /// the directories that nobody has asked for: the Exif, GPS and interoperability directories and
 /// the maker's own note. Their records tell enough for that, and reading them is far cheaper than
