@@ -261,6 +261,13 @@ std::string WithUtf8Declared(std::string text) {
 constexpr std::string_view kRdfUri = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view kXmlns = "xmlns";
 
+/// Whether the colon at `colon` stands behind "xmlns", as in a declaration of a prefix.
+bool IsBehindXmlns(std::string_view text, std::size_t colon) {
+  // The byte in front of the colon turns most places away before a comparison.
+  return colon >= kXmlns.size() && text[colon - 1] == kXmlns.back() &&
+         text.substr(colon - kXmlns.size(), kXmlns.size()) == kXmlns;
+}
+
 struct Attribute {
   std::string_view name;
   std::string_view value;
@@ -446,7 +453,11 @@ Namespaces DeclaredIn(const ColonPlaces& places) {
   constexpr std::string_view kDeclaration = "xmlns:";
   const std::string_view packet = places.Text();
   Namespaces namespaces;
-  for (std::size_t at = 0; (at = places.Find(kDeclaration, at)) != packet.npos;) {
+  // A declaration's value may hold what looks like another.
+  std::size_t at = 0;
+  for (const std::size_t colon : places.All()) {
+    if (colon < at + kXmlns.size() || !IsBehindXmlns(packet, colon)) continue;
+    at = colon - kXmlns.size();
     const std::string_view text = packet.substr(at + kDeclaration.size());
     const std::size_t equals = text.find('=');
     const std::size_t quote = kQuotes.FindIn(text, equals);
@@ -664,11 +675,7 @@ class WantedBindings {
       : packet_(places.Text()), names_(names) {
     constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
     for (const std::size_t colon : places.All()) {
-      // The byte in front of the colon turns most places away before a comparison.
-      if (colon < kXmlns.size() || packet_[colon - 1] != kXmlns.back() ||
-          !packet_.substr(0, colon).ends_with(kXmlns)) {
-        continue;
-      }
+      if (!IsBehindXmlns(packet_, colon)) continue;
       const std::size_t end = std::min(kPrefixEnds.FindIn(packet_, colon + 1), packet_.size());
       // A prefix with a colon in it is none that a name can have.
       if (end == packet_.size() || packet_[end] != ':') {
@@ -680,7 +687,7 @@ class WantedBindings {
 
   /// A declaration whose value does not end puts every prefix in doubt.
   bool IsInDoubt() const { return is_in_doubt_; }
-  /// False where no bound prefix that stands in front of a colon can end with this byte.
+  /// False where no prefix in front of a colon behind this byte can be bound.
   bool MayEndPrefix(char c) const { return may_end_prefix_[static_cast<u8>(c)]; }
 
   /// Whether the text from `at` on holds the whole local name of a wanted name, in a namespace
@@ -726,6 +733,10 @@ class WantedBindings {
     if (bound_.size() > 1) Deduplicate();
     for (const Binding& binding : bound_) {
       if (!binding.prefix.empty()) may_end_prefix_[static_cast<u8>(binding.prefix.back())] = true;
+    }
+    // The empty prefix stands in front of a colon where a name starts, and may be the default one.
+    for (const std::string_view starts : {kPrefixBoundBytes, kQuoteBytes}) {
+      for (const char c : starts) may_end_prefix_[static_cast<u8>(c)] = true;
     }
   }
 
@@ -779,10 +790,7 @@ bool MayNameAnyOf(const ColonPlaces& places, const WantedNames& names) {
   // first colon; so its prefix is one of those between the quotes in front of its colon.
   const auto names_behind = [&](std::size_t colon) {
     if (colon == 0) return false;
-    const char last = packet[colon - 1];
-    if (!bindings.MayEndPrefix(last) && !kPrefixBounds.Contains(last) && !kQuotes.Contains(last)) {
-      return false;
-    }
+    if (!bindings.MayEndPrefix(packet[colon - 1])) return false;
     for (std::size_t start = colon; start > 0; --start) {
       const char c = packet[start - 1];
       const bool is_bound = kPrefixBounds.Contains(c);
