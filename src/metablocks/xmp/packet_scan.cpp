@@ -682,12 +682,12 @@ class WantedBindings {
         Add(packet_.substr(colon + 1, end - colon - 1), values_.Behind(end));
       }
     }
-    Sort();
+    Index();
   }
 
   /// A declaration whose value does not end puts every prefix in doubt.
   bool IsInDoubt() const { return is_in_doubt_; }
-  /// False where no prefix in front of a colon behind this byte can be bound.
+  /// False where the byte in front of a colon shows that no bound prefix stands there.
   bool MayEndPrefix(char c) const { return may_end_prefix_[static_cast<u8>(c)]; }
 
   /// Whether the text from `at` on holds the whole local name of a wanted name, in a namespace
@@ -725,11 +725,12 @@ class WantedBindings {
       const std::size_t end = at + kXmlns.size();
       if (IsNameEnd(packet_, end)) Add({}, values_.Behind(end));
     }
-    Sort();
+    Index();
   }
 
-  /// A packet may declare one prefix many times.
-  void Sort() {
+  /// Readies the bindings for NamesAt.
+  void Index() {
+    // A packet may declare one prefix many times.
     if (bound_.size() > 1) Deduplicate();
     for (const Binding& binding : bound_) {
       if (!binding.prefix.empty()) may_end_prefix_[static_cast<u8>(binding.prefix.back())] = true;
