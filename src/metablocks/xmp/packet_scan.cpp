@@ -698,10 +698,14 @@ class WantedBindings {
       ReadDefaults();
     }
     if (is_in_doubt_) return true;
-    const auto bindings =
-        std::ranges::equal_range(bound_, prefix, IsShorterOrLess, &Binding::prefix);
-    return std::ranges::any_of(
-        bindings, [&](const Binding& binding) { return HasLocalAt(packet_, at, binding.names); });
+    const auto precedes = [](const Binding& binding, std::string_view other) {
+      return IsShorterOrLess(binding.prefix, other);
+    };
+    for (auto binding = std::lower_bound(bound_.begin(), bound_.end(), prefix, precedes);
+         binding != bound_.end() && binding->prefix == prefix; ++binding) {
+      if (HasLocalAt(packet_, at, binding->names)) return true;
+    }
+    return false;
   }
 
  private:
