@@ -308,6 +308,9 @@ TEST(XmpValues, AnAliasIsKeptUnderEveryPrefixThatNamesItsNamespace) {
       XmpPacketOf("<d:DateTimeDigitized xmlns:d=" + Blob(kExif) + ">2001</d:DateTimeDigitized>",
                   "xmlns:d='" + Blob(kOther) + "'"),
       XmpPacketOf({}, others + " xmlns:k=" + Blob(kExif) + " k:DateTimeDigitized='2001'"),
+      // Under one of the prefixes that bind the namespace, some of them more than once.
+      XmpPacketOf("<m:DateTimeDigitized xmlns:m=" + Blob(kExif) + ">2001</m:DateTimeDigitized>",
+                  "xmlns:l=" + Blob(kExif) + " xmlns:m=" + Blob(kExif)),
   };
   for (const Blob& packet : packets) {
     const Xmp xmp(packet);

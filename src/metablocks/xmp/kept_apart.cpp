@@ -1,7 +1,6 @@
 #include "metablocks/xmp/kept_apart.h"
 
 #include <algorithm>
-#include <functional>
 #include <vector>
 
 #include "metablocks/xmp/packet_scan.h"
@@ -26,10 +25,7 @@ constexpr std::string_view kLegacyName = "uuid:";
 constexpr std::string_view kMaskedLegacyName = "cux.kept-uuid:";
 constexpr std::string_view kAboutAttribute = "rdf:about=";
 
-struct Name {
-  std::string_view uri;
-  std::string_view local;
-};
+using Name = ExpandedName;
 
 /// A property, and the aliases that the toolkit registers for it.
 struct AliasGroup {
@@ -90,16 +86,13 @@ struct Edit {
   std::string text;
 };
 
-/// The local names of all aliases, sorted.
-const std::vector<std::string_view>& AliasLocalNames() {
-  static const std::vector<std::string_view> names = [] {
-    std::vector<std::string_view> all;
+const WantedNames& AliasNames() {
+  static const WantedNames names = [] {
+    std::vector<Name> all;
     for (const AliasGroup& group : AliasGroups()) {
-      for (const Name& alias : group.aliases) all.push_back(alias.local);
+      all.insert(all.end(), group.aliases.begin(), group.aliases.end());
     }
-    std::ranges::sort(all);
-    all.erase(std::unique(all.begin(), all.end()), all.end());
-    return all;
+    return WantedNames(std::move(all));
   }();
   return names;
 }
@@ -203,10 +196,7 @@ KeptApart KeepApart(const ColonPlaces& places) {
   }
   KeptApart kept;
   // Most packets hold no alias, which the names in their text show at less cost than an outline.
-  const auto is_alias = [](std::string_view uri, std::string_view local) {
-    return BaseOf(uri, local).has_value();
-  };
-  if (!has_legacy_name && !MayNameAnyOf(places, AliasLocalNames(), is_alias)) return kept;
+  if (!has_legacy_name && !MayNameAnyOf(places, AliasNames())) return kept;
   const std::vector<PropertyName> names = OutlineOf(packet).properties;
   const bool has_alias = std::ranges::any_of(names, [](const PropertyName& property) {
     return BaseOf(property.uri, property.local).has_value();

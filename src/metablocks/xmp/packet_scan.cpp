@@ -55,7 +55,8 @@ constexpr ByteSet kNameEnds(" \t\r\n/>");
 constexpr ByteSet kAttributeNameEnds(" \t\r\n=/>");
 constexpr ByteSet kDeclaredPrefixEnds(" \t\r\n=");
 constexpr ByteSet kSpaceBytes(" \t\r\n");
-constexpr ByteSet kQuotes("\"'");
+constexpr std::string_view kQuoteBytes = "\"'";
+constexpr ByteSet kQuotes(kQuoteBytes);
 constexpr ByteSet kBeforeLanguage(" \t\r\n=\"'");
 
 /// Where in each pair of bytes a UTF-16 packet has the low one.
@@ -260,6 +261,13 @@ std::string WithUtf8Declared(std::string text) {
 constexpr std::string_view kRdfUri = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view kXmlns = "xmlns";
 
+/// Whether the colon at `colon` stands behind "xmlns", as in a declaration of a prefix.
+bool IsBehindXmlns(std::string_view text, std::size_t colon) {
+  // The byte in front of the colon turns most places away before a comparison.
+  return colon >= kXmlns.size() && text[colon - 1] == kXmlns.back() &&
+         text.substr(colon - kXmlns.size(), kXmlns.size()) == kXmlns;
+}
+
 struct Attribute {
   std::string_view name;
   std::string_view value;
@@ -330,6 +338,9 @@ class Scopes {
 /// What an element is to the scan for top-level properties.
 enum class Role { Other, Rdf, Description, Property };
 
+constexpr std::size_t kBytesPerColon = 20;
+constexpr std::size_t kFirstColons = 256;
+
 }  // namespace
 
 std::size_t FindText(std::string_view text, std::string_view needle, std::size_t from) {
@@ -354,6 +365,9 @@ std::size_t FindText(std::string_view text, std::string_view needle, std::size_t
 
 ColonPlaces::ColonPlaces(std::string_view text) : text_(text) {
   Require(std::in_range<u32>(text.size()), ParseResultTooLarge);
+  // Markup has some colon in twenty bytes; a vector that starts with room for a small packet's does
+  // not grow many times over.
+  places_.reserve(std::min(text.size() / kBytesPerColon, kFirstColons));
   for (std::size_t at = text.find(':'); at != text.npos; at = text.find(':', at + 1)) {
     places_.push_back(static_cast<u32>(at));
   }
@@ -361,11 +375,16 @@ ColonPlaces::ColonPlaces(std::string_view text) : text_(text) {
 
 std::size_t ColonPlaces::Find(std::string_view needle, std::size_t from) const {
   const std::size_t anchor = needle.find(':');
+  // The bytes on either side of the colon turn most places away before a comparison.
+  const std::size_t before = anchor > 0 ? anchor - 1 : anchor;
+  const std::size_t after = anchor + 1 < needle.size() ? anchor + 1 : anchor;
   for (auto place = std::ranges::lower_bound(places_, from + anchor); place != places_.end();
        ++place) {
     const std::size_t start = *place - anchor;
-    // The byte in front of the colon turns most places away before a comparison.
-    if (anchor > 0 && text_[*place - 1] != needle[anchor - 1]) continue;
+    if (text_[start + before] != needle[before] || start + after >= text_.size() ||
+        text_[start + after] != needle[after]) {
+      continue;
+    }
     if (text_.substr(start).starts_with(needle)) return start;
   }
   return text_.npos;
@@ -434,7 +453,11 @@ Namespaces DeclaredIn(const ColonPlaces& places) {
   constexpr std::string_view kDeclaration = "xmlns:";
   const std::string_view packet = places.Text();
   Namespaces namespaces;
-  for (std::size_t at = 0; (at = places.Find(kDeclaration, at)) != packet.npos;) {
+  // A declaration's value may hold what looks like another.
+  std::size_t at = 0;
+  for (const std::size_t colon : places.All()) {
+    if (colon < at + kXmlns.size() || !IsBehindXmlns(packet, colon)) continue;
+    at = colon - kXmlns.size();
     const std::string_view text = packet.substr(at + kDeclaration.size());
     const std::size_t equals = text.find('=');
     const std::size_t quote = kQuotes.FindIn(text, equals);
@@ -592,129 +615,207 @@ Outline OutlineOf(std::string_view packet) {
   return outline;
 }
 
-bool MayNameAnyOf(const ColonPlaces& places, std::span<const std::string_view> locals,
-                  const std::function<bool(std::string_view, std::string_view)>& is_wanted) {
-  const std::string_view packet = places.Text();
-  const auto is_name_end = [&](std::size_t at) {
-    return at == packet.size() || kAttributeNameEnds.Contains(packet[at]);
-  };
-  // The value of a declaration whose name ends at `at`, as ForEachAttribute would take it. One
-  // that ends behind a later declaration is not looked for again from there. A value that does
-  // not end answers yes: the outline tells.
-  std::size_t searched_from = packet.npos;
-  std::size_t quote = 0;
-  std::size_t close = 0;
-  const auto value_behind = [&](std::size_t at) -> std::optional<std::string_view> {
-    if (searched_from > at || at > quote) {
-      searched_from = at;
-      quote = kQuotes.FindIn(packet, at);
-      close = quote == packet.npos ? quote : packet.find(packet[quote], quote + 1);
+namespace {
+
+/// A name in a tag starts behind one of these or behind a quote.
+constexpr std::string_view kPrefixBoundBytes = "< \t\r\n=/>:";
+constexpr ByteSet kPrefixBounds(kPrefixBoundBytes);
+
+bool IsNameEnd(std::string_view text, std::size_t at) {
+  return at == text.size() || kAttributeNameEnds.Contains(text[at]);
+}
+
+/// The values of declarations, each in the quotes behind its name, as ForEachAttribute takes it.
+/// One that ends behind a later declaration is not looked for again from there, so that the
+/// declarations of a packet whose quotes do not close are read once.
+class DeclarationValues {
+ public:
+  explicit DeclarationValues(std::string_view packet) : packet_(packet) {}
+
+  /// Of a declaration whose name ends at `at`; nothing for one whose value does not end.
+  std::optional<std::string_view> Behind(std::size_t at) {
+    if (searched_from_ > at || at > quote_) {
+      searched_from_ = at;
+      quote_ = kQuotes.FindIn(packet_, at);
+      close_ = quote_ == packet_.npos ? quote_ : packet_.find(packet_[quote_], quote_ + 1);
     }
-    if (close == packet.npos) return std::nullopt;
-    return packet.substr(quote + 1, close - quote - 1);
-  };
-  // Whether a declaration that `find(from)` finds, of a name `length` long, binds its prefix to a
-  // wanted namespace.
-  const auto binds_wanted = [&](const auto& find, std::size_t length, std::string_view local) {
-    for (std::size_t at = 0; (at = find(at)) != packet.npos; ++at) {
-      // Of a longer name.
-      if (!is_name_end(at + length)) continue;
-      const std::optional<std::string_view> uri = value_behind(at + length);
-      if (!uri || is_wanted(*uri, local)) return true;
+    if (close_ == packet_.npos) return std::nullopt;
+    return packet_.substr(quote_ + 1, close_ - quote_ - 1);
+  }
+
+ private:
+  std::string_view packet_;
+  std::size_t searched_from_ = std::string_view::npos;
+  std::size_t quote_ = 0;
+  std::size_t close_ = 0;
+};
+
+/// Texts by their length first, so that a search among them compares the bytes of those of the
+/// same length alone.
+bool IsShorterOrLess(std::string_view a, std::string_view b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+/// Whether a local name of `names` stands from `at` on, whole.
+bool HasLocalAt(std::string_view text, std::size_t at, std::span<const ExpandedName> names) {
+  const std::string_view rest = text.substr(at);
+  // The first byte turns most names away before a comparison.
+  return !rest.empty() && std::ranges::any_of(names, [&](const ExpandedName& name) {
+    return rest.front() == name.local.front() && rest.starts_with(name.local) &&
+           IsNameEnd(text, at + name.local.size());
+  });
+}
+
+/// The prefixes that declarations anywhere in a packet bind to the namespace of a wanted name; the
+/// default namespace has the empty prefix. Most packets bind one or two such prefixes, if any, and
+/// few declare a default namespace, which is read only where a name without a prefix is wanted.
+class WantedBindings {
+ public:
+  WantedBindings(const ColonPlaces& places, const WantedNames& names)
+      : packet_(places.Text()), names_(names) {
+    constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
+    for (const std::size_t colon : places.All()) {
+      if (!IsBehindXmlns(packet_, colon)) continue;
+      const std::size_t end = std::min(kPrefixEnds.FindIn(packet_, colon + 1), packet_.size());
+      // A prefix with a colon in it is none that a name can have.
+      if (end == packet_.size() || packet_[end] != ':') {
+        Add(packet_.substr(colon + 1, end - colon - 1), values_.Behind(end));
+      }
+    }
+    Index();
+  }
+
+  /// A declaration whose value does not end puts every prefix in doubt.
+  bool IsInDoubt() const { return is_in_doubt_; }
+  /// False where the byte in front of a colon shows that no bound prefix stands there.
+  bool MayEndPrefix(char c) const { return may_end_prefix_[static_cast<u8>(c)]; }
+
+  /// Whether the text from `at` on holds the whole local name of a wanted name, in a namespace
+  /// that the prefix is bound to; or every prefix is in doubt.
+  bool NamesAt(std::string_view prefix, std::size_t at) {
+    if (prefix.empty() && !defaults_read_) {
+      if (!names_.IsLocalAt(packet_, at)) return false;
+      ReadDefaults();
+    }
+    if (is_in_doubt_) return true;
+    const auto precedes = [](const Binding& binding, std::string_view other) {
+      return IsShorterOrLess(binding.prefix, other);
+    };
+    for (auto binding = std::lower_bound(bound_.begin(), bound_.end(), prefix, precedes);
+         binding != bound_.end() && binding->prefix == prefix; ++binding) {
+      if (HasLocalAt(packet_, at, binding->names)) return true;
     }
     return false;
+  }
+
+ private:
+  struct Binding {
+    std::string_view prefix;
+    /// The wanted names in the namespace that it binds the prefix to.
+    std::span<const ExpandedName> names;
   };
-  // Every declaration of a prefix in the text, by prefix, read once where a packet asks for more
-  // prefixes than a search of the text for each would pay for. A value that does not end puts
-  // every prefix in doubt.
-  std::optional<Bindings> declared;
-  bool is_in_doubt = false;
-  const auto declarations = [&]() -> const Bindings& {
-    if (declared) return *declared;
-    constexpr std::string_view kDeclaration = "xmlns:";
-    constexpr ByteSet kPrefixEnds(" \t\r\n=/>:");
-    declared.emplace();
-    for (std::size_t at = 0; (at = places.Find(kDeclaration, at)) != packet.npos; ++at) {
-      const std::size_t prefix = at + kDeclaration.size();
-      const std::size_t end = std::min(kPrefixEnds.FindIn(packet, prefix), packet.size());
-      // A prefix with a colon in it is none that a name can have.
-      if (end < packet.size() && packet[end] == ':') continue;
-      const std::optional<std::string_view> uri = value_behind(end);
-      if (!uri) {
-        is_in_doubt = true;
-        break;
-      }
-      declared->emplace_back(packet.substr(prefix, end - prefix), *uri);
+
+  void Add(std::string_view prefix, std::optional<std::string_view> uri) {
+    if (!uri) {
+      is_in_doubt_ = true;
+    } else if (const std::span<const ExpandedName> in = names_.In(*uri); !in.empty()) {
+      bound_.push_back({prefix, in});
     }
-    std::ranges::sort(*declared);
-    return *declared;
-  };
-  // Most packets ask for one or two prefixes, such as rdf for rdf:Description, and a search for the
-  // declarations of each costs less than reading them all.
-  constexpr std::size_t kSearchedPrefixes = 4;
-  std::size_t searched = 0;
-  const auto prefix_binds_wanted = [&](std::string_view prefix, std::string_view local) {
-    if (prefix.empty()) {
-      const auto find = [&](std::size_t from) { return FindText(packet, kXmlns, from); };
-      return binds_wanted(find, kXmlns.size(), local);
+  }
+
+  void ReadDefaults() {
+    defaults_read_ = true;
+    for (std::size_t at = 0; (at = packet_.find(kXmlns, at)) != packet_.npos; ++at) {
+      const std::size_t end = at + kXmlns.size();
+      if (IsNameEnd(packet_, end)) Add({}, values_.Behind(end));
     }
-    if (searched++ < kSearchedPrefixes) {
-      std::string declaration(kXmlns);
-      declaration.append(1, ':').append(prefix);
-      const auto find = [&](std::size_t from) { return places.Find(declaration, from); };
-      return binds_wanted(find, declaration.size(), local);
+    Index();
+  }
+
+  /// Readies the bindings for NamesAt.
+  void Index() {
+    // A packet may declare one prefix many times.
+    if (bound_.size() > 1) Deduplicate();
+    for (const Binding& binding : bound_) {
+      if (!binding.prefix.empty()) may_end_prefix_[static_cast<u8>(binding.prefix.back())] = true;
     }
-    const Bindings& all = declarations();
-    const auto first = std::ranges::lower_bound(all, prefix, {}, &Bindings::value_type::first);
-    const auto last =
-        std::ranges::upper_bound(first, all.end(), prefix, {}, &Bindings::value_type::first);
-    return is_in_doubt || std::any_of(first, last, [&](const auto& binding) {
-             return is_wanted(binding.second, local);
-           });
-  };
-  std::map<std::pair<std::string_view, std::string_view>, bool> answers;
-  const auto any_uri_of = [&](std::string_view prefix, std::string_view local) {
-    const auto [answer, is_new] = answers.try_emplace({prefix, local}, false);
-    if (is_new) answer->second = prefix_binds_wanted(prefix, local);
-    return answer->second;
-  };
-  // A name in a tag starts behind one of these or behind a quote, and its prefix ends at its first
-  // colon; so its prefix is one of those between the quotes in front of its colon.
-  constexpr ByteSet kPrefixBounds("< \t\r\n=/>:");
-  const auto is_named_at = [&](std::size_t at, std::string_view local) {
-    if (at == 0 || !is_name_end(at + local.size())) return false;
-    if (packet[at - 1] == '<') return any_uri_of({}, local);
-    const std::size_t colon = at - 1;
-    if (packet[colon] != ':') return false;
+    // The empty prefix stands in front of a colon where a name starts, and may be the default one.
+    for (const std::string_view starts : {kPrefixBoundBytes, kQuoteBytes}) {
+      for (const char c : starts) may_end_prefix_[static_cast<u8>(c)] = true;
+    }
+  }
+
+  void Deduplicate() {
+    std::ranges::sort(bound_, [](const Binding& a, const Binding& b) {
+      return a.prefix != b.prefix ? IsShorterOrLess(a.prefix, b.prefix)
+                                  : a.names.data() < b.names.data();
+    });
+    bound_.erase(std::unique(bound_.begin(), bound_.end(),
+                             [](const Binding& a, const Binding& b) {
+                               return a.prefix == b.prefix && a.names.data() == b.names.data();
+                             }),
+                 bound_.end());
+  }
+
+  std::string_view packet_;
+  const WantedNames& names_;
+  DeclarationValues values_{packet_};
+  std::vector<Binding> bound_;
+  std::array<bool, 256> may_end_prefix_ = {};
+  bool defaults_read_ = false;
+  bool is_in_doubt_ = false;
+};
+
+}  // namespace
+
+WantedNames::WantedNames(std::vector<ExpandedName> names) : names_(std::move(names)) {
+  std::ranges::sort(names_, {}, &ExpandedName::uri);
+  for (auto first = names_.begin(); first != names_.end();) {
+    const auto end = std::ranges::find_if(
+        first, names_.end(), [&](const ExpandedName& name) { return name.uri != first->uri; });
+    namespaces_.emplace_back(first, end);
+    first = end;
+  }
+  for (const ExpandedName& name : names_) starts_[static_cast<u8>(name.local.front())] = true;
+}
+
+bool WantedNames::IsLocalAt(std::string_view text, std::size_t at) const {
+  return at < text.size() && starts_[static_cast<u8>(text[at])] && HasLocalAt(text, at, names_);
+}
+
+std::span<const ExpandedName> WantedNames::In(std::string_view uri) const {
+  const auto in = std::ranges::find(namespaces_, uri, [](auto names) { return names.front().uri; });
+  return in == namespaces_.end() ? std::span<const ExpandedName>() : *in;
+}
+
+bool MayNameAnyOf(const ColonPlaces& places, const WantedNames& names) {
+  WantedBindings bindings(places, names);
+  const std::string_view packet = places.Text();
+  // A name in a tag starts behind one of the bounds or behind a quote, and its prefix ends at its
+  // first colon; so its prefix is one of those between the quotes in front of its colon.
+  const auto names_behind = [&](std::size_t colon) {
+    if (colon == 0) return false;
+    if (!bindings.MayEndPrefix(packet[colon - 1])) return false;
     for (std::size_t start = colon; start > 0; --start) {
       const char c = packet[start - 1];
       const bool is_bound = kPrefixBounds.Contains(c);
       if ((is_bound || kQuotes.Contains(c)) &&
-          any_uri_of(packet.substr(start, colon - start), local)) {
+          bindings.NamesAt(packet.substr(start, colon - start), colon + 1)) {
         return true;
       }
       if (is_bound) return false;
     }
     return false;
   };
-  // A local name stands behind the colon of its prefix, or behind '<' without one: markup has far
-  // fewer of these than text has of any letter. By their first byte, where the sorted names that
-  // start with it end.
-  std::array<std::size_t, 256> ends = {};
-  for (std::size_t i = 0; i < locals.size(); ++i) ends[static_cast<u8>(locals[i].front())] = i + 1;
-  const auto names_behind = [&](std::size_t mark) {
-    const std::string_view rest = packet.substr(mark + 1);
-    if (rest.empty()) return false;
-    for (std::size_t i = ends[static_cast<u8>(rest.front())];
-         i > 0 && locals[i - 1].front() == rest.front(); --i) {
-      if (rest.starts_with(locals[i - 1]) && is_named_at(mark + 1, locals[i - 1])) return true;
+  // An element without a prefix is in the default namespace.
+  const auto names_without_prefix = [&] {
+    for (std::size_t at = packet.find('<'); at != packet.npos; at = packet.find('<', at + 1)) {
+      if (bindings.NamesAt({}, at + 1)) return true;
     }
     return false;
   };
-  for (std::size_t at = packet.find('<'); at != packet.npos; at = packet.find('<', at + 1)) {
-    if (names_behind(at)) return true;
-  }
-  return std::ranges::any_of(places.All(), names_behind);
+  return bindings.IsInDoubt() || std::ranges::any_of(places.All(), names_behind) ||
+         names_without_prefix();
 }
 
 std::vector<std::string_view> PrefixesUsedIn(std::string_view markup) {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <functional>
+#include <array>
 #include <map>
 #include <optional>
 #include <span>
@@ -97,13 +97,39 @@ struct Outline {
 };
 Outline OutlineOf(std::string_view packet);
 
-/// Whether the packet may name an element, or an attribute with a prefix, (uri, local) such that
-/// `is_wanted(uri, local)`, where `local` is one of `locals` (sorted): the text holds the local
-/// name behind its prefix, and a declaration anywhere binds that prefix to such a uri. It looks for
-/// the names in the text and so costs far less than an outline, which it answers for: where it
-/// says no, the outline has no such name.
-bool MayNameAnyOf(const ColonPlaces& packet, std::span<const std::string_view> locals,
-                  const std::function<bool(std::string_view, std::string_view)>& is_wanted);
+/// A name in a namespace.
+struct ExpandedName {
+  std::string_view uri;
+  std::string_view local;
+};
+
+/// Names to look for in packets, by namespace; no local name is empty.
+class WantedNames {
+ public:
+  explicit WantedNames(std::vector<ExpandedName> names);
+  // It holds views of its own names.
+  WantedNames(const WantedNames&) = delete;
+  WantedNames& operator=(const WantedNames&) = delete;
+
+  /// Those in the namespace, none for a namespace that holds none.
+  std::span<const ExpandedName> In(std::string_view uri) const;
+  /// Whether the text from `at` on holds the whole local name of one of them.
+  bool IsLocalAt(std::string_view text, std::size_t at) const;
+
+ private:
+  std::vector<ExpandedName> names_;
+  /// The first bytes of their local names.
+  std::array<bool, 256> starts_ = {};
+  /// The names of each namespace, side by side in `names_`. There are few namespaces, and most URIs
+  /// that a packet declares are of another length than theirs.
+  std::vector<std::span<const ExpandedName>> namespaces_;
+};
+
+/// Whether the packet may name an element, or an attribute with a prefix, that is one of `names`:
+/// the text holds its local name behind a prefix, and a declaration anywhere binds that prefix to
+/// its namespace. It reads the declarations and the names in the text and so costs far less than
+/// an outline, which it answers for: where it says no, the outline has no such name.
+bool MayNameAnyOf(const ColonPlaces& packet, const WantedNames& names);
 
 /// The prefixes of the names of elements and attributes in a piece of markup, but xml and xmlns.
 std::vector<std::string_view> PrefixesUsedIn(std::string_view markup);
