@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "paths/changes/change_flags.h"
 #include "paths/interfaces/format_interfaces.h"
 #include "paths/interfaces/parser_interfaces.h"
@@ -68,6 +70,42 @@ TEST(TiffRoot, FileKindFollowsExifAndBitDepth) {
   const Document camera(SampleTiff());
   EXPECT_EQ(camera.Root().GetFileKind(), 0x30Au);
   EXPECT_EQ(camera.Root().GetModelId(), 0x80000001u);
+}
+
+// The kind is that of the file as opened, as far as edits that tell of it have changed it since:
+// a directory set from a value tells nothing, whatever it holds.
+TEST(TiffRoot, FileKindFirstAskedAfterAnEditIsThatOfTheOpenAndWhatTheEditTold) {
+  const Blob gray = BuildTiff({GrayImage()});
+  const struct {
+    const char* edit;
+    Blob file;
+    std::function<Result(const Document&)> make;
+    std::uint32_t kind;
+  } cases[] = {
+      {"a value that tells nothing of the kind", gray,
+       [](const Document& file) { return file.Set(kArtist, Text("Somebody")); }, 0x308},
+      {"the bit depth", gray,
+       [](const Document& file) { return file.Set("/ifd/{ushort=0x0102}", Short(16)); }, 0x309},
+      {"a new Exif directory", gray,
+       [](const Document& file) {
+         return file.Set("/ifd/exif/{ushort=0x9003}", Text("2020:01:02 03:04:05"));
+       },
+       0x30A},
+      {"the first directory replaced", gray,
+       [](const Document& file) {
+         const Document deep(BuildTiff({GrayImage().Shorts(0x0102, {16})}));
+         return file.Set("/ifd", deep.GetValue("/ifd"));
+       },
+       0x308},
+      {"the Exif directory removed", SampleTiff(),
+       [](const Document& file) { return file.Remove("/ifd/exif"); }, 0x308},
+  };
+  for (const auto& [edit, bytes, make, kind] : cases) {
+    SCOPED_TRACE(edit);
+    const Document file(bytes);
+    ASSERT_EQ(make(file), ResultOk);
+    EXPECT_EQ(file.Root().GetFileKind(), kind);
+  }
 }
 
 TEST(TiffRoot, RefusesPathsThatLeadNowhere) {

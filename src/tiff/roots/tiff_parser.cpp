@@ -28,12 +28,9 @@ Result CuxTIFFParser::Open(CuxStream_i* stream, u64 base) {
     Close();
     BindSource(*source, base);
     Parse();
-    if (start_offset_ == 0) {
-      GetFileKind();
-    } else {
-      // Only now, for the IFDs keep the code that the host has given.
-      file_kind_ = kFormatTiff;
-    }
+    // Only now, for the IFDs keep the code that the host has given.
+    if (start_offset_ != 0) file_kind_ = kFormatTiff;
+    file_kind_due_ = start_offset_ == 0 && file_kind_ == kFormatTiff;
     // Nobody can ask a structure inside a host for its type, so that read is saved.
     if (start_offset_ == 0 || !host_) DetectFileType();
     unopened.Dismiss();
@@ -58,7 +55,7 @@ void CuxTIFFParser::Close() noexcept {
   released_known_ = false;
   stream_.Reset();
   header_ = {};
-  removed_ = byte_order_changed_ = false;
+  removed_ = byte_order_changed_ = file_kind_due_ = false;
   ForgetKeptAnswers();
   head_link_.reset();
 }
@@ -118,6 +115,7 @@ u32 CuxTIFFParser::GetFileKind() {
 
 Result CuxTIFFParser::DetermineFileKind() {
   file_kind_ = kFormatTiff;
+  file_kind_due_ = false;
   const Result result = ParserBoundary([&] { file_kind_ = KindOfContent(); });
   // A file whose tags tell no kind keeps the bare code; that is no reason to fail its edits.
   return IsContentFailure(result) ? ResultOk : result;
@@ -140,6 +138,7 @@ Result CuxTIFFParser::SetFormatCode(u32 code) {
     if (ifds_.Head()) Check(ifds_.Head()->SetFormatCode(code));
     optional_data_.SetFormatCode(code);
     file_kind_ = code;
+    file_kind_due_ = false;
   });
 }
 

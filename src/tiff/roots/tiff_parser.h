@@ -235,6 +235,10 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   /// The bytes that the structure takes in the source; 0 when it ends with the stream.
   u64 explicit_size_ = 0;
   bool byte_order_changed_ = false;
+  /// The kind of a file of its own is that of its content as opened. Few clients ask for it, and
+  /// the paths that tell it cost more than the rest of a small read, so it is worked out when one
+  /// does, or before an edit.
+  bool file_kind_due_ = false;
   /// What the chain reports, which each level of a save asks for. Every edit reaches the chain
   /// through this root, and forgets it.
   std::optional<ChangeFlags> chain_flags_;

@@ -55,6 +55,7 @@ Result CuxTIFFParser::SetValueAt(CuxPathBlockList_i* path, CuxVariant_i* value) 
     CuxVariant_i& given = Required(value);
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
+    if (file_kind_due_) GetFileKind();
     const ScopeGuard edited([&] { NoteEdit(); });
     const Result result = step ? SetChild(step, path, given) : ParseResultNotImplemented;
     if (result == ResultOk) RefreshFileKind();
@@ -114,6 +115,7 @@ Result CuxTIFFParser::RemoveAt(CuxPathBlockList_i* path) {
   return ParserBoundary([&] {
     if (removed_) return ParseResultNotFound;
     const PathStep step(path);
+    if (file_kind_due_) GetFileKind();
     if (!step) {
       removed_ = true;
       return ResultOk;
