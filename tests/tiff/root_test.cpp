@@ -108,6 +108,21 @@ TEST(TiffRoot, FileKindFirstAskedAfterAnEditIsThatOfTheOpenAndWhatTheEditTold) {
   }
 }
 
+// What a root worked out about one file does not answer for the next, whether or not a client
+// asked for it meanwhile.
+TEST(TiffRoot, AReopenedRootTellsTheKindOfItsNewFile) {
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "asked before" : "not asked before");
+    const Document file(SampleTiff());
+    if (asked) {
+      EXPECT_EQ(file.Root().GetFileKind(), 0x30Au);
+    }
+    const Ref<CuxMemoryStream_i> gray = MemoryStream(BuildTiff({GrayImage()}));
+    Must(As<CuxRootBlockParsePrivate_i>(Ref(&file.Root()))->Open(gray.Get(), 0));
+    EXPECT_EQ(file.Root().GetFileKind(), 0x308u);
+  }
+}
+
 TEST(TiffRoot, RefusesPathsThatLeadNowhere) {
   const Document file(ThreePages());
   const struct {

@@ -55,7 +55,8 @@ void CuxTIFFParser::Close() noexcept {
   released_known_ = false;
   stream_.Reset();
   header_ = {};
-  removed_ = byte_order_changed_ = file_kind_due_ = false;
+  if (file_kind_read_) file_kind_ = kFormatTiff;
+  removed_ = byte_order_changed_ = file_kind_due_ = file_kind_read_ = false;
   ForgetKeptAnswers();
   head_link_.reset();
 }
@@ -116,7 +117,10 @@ u32 CuxTIFFParser::GetFileKind() {
 Result CuxTIFFParser::DetermineFileKind() {
   file_kind_ = kFormatTiff;
   file_kind_due_ = false;
-  const Result result = ParserBoundary([&] { file_kind_ = KindOfContent(); });
+  const Result result = ParserBoundary([&] {
+    file_kind_ = KindOfContent();
+    file_kind_read_ = true;
+  });
   // A file whose tags tell no kind keeps the bare code; that is no reason to fail its edits.
   return IsContentFailure(result) ? ResultOk : result;
 }
@@ -138,7 +142,7 @@ Result CuxTIFFParser::SetFormatCode(u32 code) {
     if (ifds_.Head()) Check(ifds_.Head()->SetFormatCode(code));
     optional_data_.SetFormatCode(code);
     file_kind_ = code;
-    file_kind_due_ = false;
+    file_kind_due_ = file_kind_read_ = false;
   });
 }
 

@@ -239,6 +239,8 @@ class CuxTIFFParser : public Extended<HostableRootParser, CuxBaseTiffParsePrivat
   /// the paths that tell it cost more than the rest of a small read, so it is worked out when one
   /// does, or before an edit.
   bool file_kind_due_ = false;
+  /// The kind was worked out from the file, which another open replaces; a host's code stays.
+  bool file_kind_read_ = false;
   /// What the chain reports, which each level of a save asks for. Every edit reaches the chain
   /// through this root, and forgets it.
   std::optional<ChangeFlags> chain_flags_;
